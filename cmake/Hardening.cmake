@@ -1,0 +1,23 @@
+# Instrumented builds for the hardening checks. DAR_SANITIZE puts AddressSanitizer and
+# UndefinedBehaviorSanitizer (with float-to-integer overflow, which -fsanitize=undefined
+# leaves out under GCC) on every target, and any report ends the process with an error.
+# DAR_FUZZ adds libFuzzer's coverage instrumentation (clang only) for fuzz/. Both add
+# options to the whole project; the library's floating-point options are target options
+# and stay in force.
+option(DAR_SANITIZE "Build every target with AddressSanitizer and UBSan" OFF)
+option(DAR_FUZZ "Build the libFuzzer harness in fuzz/ (clang; implies DAR_SANITIZE)" OFF)
+
+if(DAR_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "DAR_FUZZ needs clang (libFuzzer); use the fuzz preset")
+  endif()
+  set(DAR_SANITIZE ON)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+if(DAR_SANITIZE)
+  set(DAR_SANITIZERS address,undefined,float-cast-overflow)
+  add_compile_options(-fsanitize=${DAR_SANITIZERS} -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=${DAR_SANITIZERS})
+endif()

@@ -43,4 +43,8 @@ inline bool sameBits(double a, double b) {
     EXPECT_PRED2(sameBits, expected, actual)                                                       \
         << std::hexfloat << (expected) << " vs " << (actual) << std::defaultfloat
 
+#define ASSERT_BITS(expected, actual)                                                              \
+    ASSERT_PRED2(sameBits, expected, actual)                                                       \
+        << std::hexfloat << (expected) << " vs " << (actual) << std::defaultfloat
+
 #endif

@@ -8,6 +8,18 @@
  *   position = floor((wavelength - saStartNm) / saNmPerPosition + 0.5)
  * saturated to the 32-bit range; NaN gives -1. The default, 1200 nm and 1 nm per
  * position, puts 1200..1650 nm on positions 0..450. DAR4410 reads the low 16 bits.
+ *
+ * Units. The stand-in attaches none; the analyzer (tools/) fills the record in these,
+ * so that the library's results come out in ps/km, ps/(nm km), ps/(nm^2 km) and ps/nm:
+ *   marker        one step is 100.0692 ps of round-trip delay (the fit's delay value
+ *                 (m * 300) * 0.33356409519815206 counts picoseconds there and back),
+ *                 i.e. 50.0346 ps of one-way group delay;
+ *   lengthFactor  the fibre length in centimetres (25 km: 2500000), so that the fit's
+ *                 L * 0.00002 is twice the length in km and the relative delay
+ *                 (x - x_ref) / (L * 0.00002) is the group delay difference in ps/km,
+ *                 and the total dispersion (D * L) * 0.00001 is D times the length in
+ *                 km, in ps/nm;
+ *   wavelength    thousandths of a nanometre; attenuation in dB/km.
  */
 #ifndef VUDU4410_SIM_H
 #define VUDU4410_SIM_H

@@ -1,0 +1,105 @@
+// The analysis of one measurement through the library's exports, in the application's
+// order, and everything it returned or published. The analyzer computes no result of
+// its own: the numbers here are the exports' answers and what they published in the
+// data library; only the likely cause of a failure and the warnings are the analyzer's.
+#ifndef DAR_TOOLS_ANALYSIS_H
+#define DAR_TOOLS_ANALYSIS_H
+
+#include "measurement.h"
+
+#include <string>
+#include <vector>
+
+namespace tool {
+
+// The selections a dispersion run uses: the file's, overridden by the command line.
+struct DispersionSettings {
+    int aprox = 0;
+    int graph = 1;
+    int axisKind = 0;
+    double scale = 0.0;             // per division, nm or THz
+    std::vector<double> levelsAtNm; // wavelengths for levels and total dispersion
+};
+
+struct StepFailure {
+    std::string step;  // the export that returned -1
+    std::string cause; // in plain words
+};
+
+// The graph array as the library filled it, with the axis value of each position.
+struct GraphArray {
+    std::vector<double> axisValue; // a_PositionToWlen / a_PositionToFreq of each position
+    std::vector<double> value;
+};
+
+struct MeasuredRow {
+    double wavelengthNm = 0.0; // the wavelength the library used: thousandths * 0.001
+    bool takesPart = false;
+    double relativeDelay = 0.0; // published by the fit, ps/km
+    double fittedDelay = 0.0;   // a_CDCalcLevel, ps/km
+    int position = 0;           // on the graph's axis
+};
+
+struct LevelRow {
+    double wavelengthNm = 0.0;
+    double delay = 0.0;      // ps/km
+    double dispersion = 0.0; // ps/(nm km)
+    double slope = 0.0;      // ps/(nm^2 km)
+    double total = 0.0;      // ps/nm
+};
+
+struct DispersionResult {
+    DispersionSettings settings;
+    double lengthKm = 0.0;
+    double lengthFactor = 0.0;
+    int reference = 0;
+    int takingPart = 0;
+    double rangeLowNm = 0.0, rangeHighNm = 0.0; // fitting range
+    // Stages reached, in order; a failure stops the run.
+    bool fitted = false, graphed = false, scaled = false, zeroFound = false, levelled = false;
+    StepFailure failure; // step empty when everything succeeded
+    MeasuredRow measured[4];
+    int coefKind = 0;
+    double coef[5] = {};
+    double graphMax = 0.0, graphMin = 0.0; // published by a_CDMakeGraph
+    GraphArray graph;
+    double division = 0.0, offset = 0.0; // a_CDGetVertScale
+    double zeroNm = 0.0;                 // a_CDGetZeroDispWavelen
+    double zeroSlope = 0.0;              // a_CDCalcLevel at zeroNm
+    int zeroPosition = 0;
+    std::vector<LevelRow> levels;
+    std::vector<std::string> warnings;
+};
+
+DispersionResult runDispersion(const DispersionInput &input, const DispersionSettings &settings);
+
+struct OutputRow {
+    int32_t wavelengthNm = 0;
+    double attenuation = 0.0; // a_SACalcLevel at the output wavelength, dB/km
+};
+
+struct SaLevelRow {
+    double wavelengthNm = 0.0;
+    double level = 0.0; // dB/km
+};
+
+struct AttenuationResult {
+    std::vector<double> levelsAtNm;
+    bool graphed = false, levelled = false;
+    StepFailure failure;
+    std::vector<OutputRow> outputs;
+    double graphMax = 0.0, graphMin = 0.0; // published by a_SAMakeGraph
+    std::vector<double> graph;             // the data library's 451 positions
+    std::vector<SaLevelRow> levels;
+    // The stand-in's position rule, for the graph's axis.
+    double graphStartNm = 0.0, graphNmPerPosition = 1.0;
+    // The measured attenuations, as the file gave them, for the plot.
+    double measuredNm[4] = {}, measuredDbPerKm[4] = {};
+};
+
+AttenuationResult runAttenuation(const AttenuationInput &input,
+                                 const std::vector<double> &levelsAtNm);
+
+} // namespace tool
+
+#endif

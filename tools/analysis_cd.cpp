@@ -1,0 +1,208 @@
+// The dispersion run: loads the measurement into the stand-in data library, binds the
+// graph buffer and axis record, and calls the exports in the application's order: fit,
+// coefficients, graph, vertical scale, zero-dispersion wavelength, levels, total
+// dispersion.
+#include "analysis.h"
+
+#include "dar4410.h"
+#include "names.h"
+#include "units.h"
+#include "vudu4410_sim.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace tool {
+
+namespace {
+
+// The application's buffer, sized for the largest graph the library can fill.
+double graphBuffer[kMaxGraphPoints];
+CdGraphPos graphPos;
+
+std::string nm(double v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3f nm", v);
+    return text;
+}
+
+void loadDataLibrary(const DispersionInput &in, const DispersionSettings &s) {
+    vsim_reset();
+    VsimState *sim = vsim_state();
+    sim->aprox = s.aprox;
+    sim->graph = s.graph;
+    sim->wavelenNo = in.reference;
+    for (int n = 0; n < 4; ++n) {
+        sim->wavelength[n] = in.wavelengthThousandths[n];
+        sim->marker[n] = in.marker[n];
+        sim->mark[n] = in.takesPart[n] ? 1 : 0;
+    }
+    sim->lengthFactor = in.lengthKm * kLengthFactorPerKm;
+}
+
+// Position of a wavelength on the bound axis, by the library's conversions.
+int axisPosition(double wavelengthNm, int axisKind) {
+    if (axisKind == AXIS_WAVELENGTH) return a_WlenToPosition(wavelengthNm);
+    return a_FreqToPosition(a_WlenToFreq(wavelengthNm, 6));
+}
+
+// Point count of the bound axis: the position of its far end plus one, which is the
+// library's own count 1 + trunc((span / scale) * 50).
+int pointCount(int axisKind) {
+    if (axisKind == AXIS_WAVELENGTH) return 1 + a_WlenToPosition(kWavelengthAxisEndNm);
+    return 1 + a_FreqToPosition(kFrequencyAxisEndThz);
+}
+
+std::string fitCause(const DispersionResult &r) {
+    if (r.takingPart == 0) return "no wavelength takes part in the fit";
+    int distinct = 0;
+    for (int n = 0; n < 4; ++n) {
+        if (!r.measured[n].takesPart) continue;
+        bool seen = false;
+        for (int m = 0; m < n; ++m)
+            seen = seen || (r.measured[m].takesPart &&
+                            r.measured[m].wavelengthNm == r.measured[n].wavelengthNm);
+        distinct += seen ? 0 : 1;
+    }
+    if (r.takingPart < 3)
+        return "fewer than three wavelengths take part (" + std::to_string(r.takingPart) +
+               "); the fit needs at least three";
+    if (distinct < 3) return "fewer than three different wavelengths take part";
+    return "the fit's equations are singular for these wavelengths and delays";
+}
+
+std::string zeroCause(const DispersionResult &r) {
+    switch (r.settings.aprox) {
+    case APROX_SELLMEIER3:
+        return "the fitted dispersion 2*B*l - 2*C*l^-3 has no zero: B is 0 or C/B is "
+               "negative, so the dispersion has one sign at every wavelength";
+    case APROX_QUADRATIC:
+        return "the fitted curve has no l^2 term (A = 0), so its dispersion is constant";
+    default:
+        return "no sign change of the dispersion between 1300 and 1699 nm";
+    }
+}
+
+void addWarnings(DispersionResult &r) {
+    const AproxInfo &info = aproxInfo(r.settings.aprox);
+    if (r.takingPart <= info.coefficients) {
+        if (r.settings.aprox == APROX_SELLMEIER5)
+            r.warnings.push_back("the five-term fit has " + std::to_string(r.takingPart) +
+                                 " measured points for 5 coefficients: its zero-dispersion "
+                                 "wavelength and slope are not unique");
+        else if (r.takingPart < info.coefficients)
+            r.warnings.push_back("the three-term fit has " + std::to_string(r.takingPart) +
+                                 " measured points for 3 coefficients: the curve is not "
+                                 "determined by the measurement");
+    }
+    if (r.zeroFound) {
+        bool near = false;
+        for (const MeasuredRow &m : r.measured)
+            near = near || (m.takesPart && std::fabs(m.wavelengthNm - r.zeroNm) <= 100.0);
+        if (!near)
+            r.warnings.push_back("no measured wavelength lies within 100 nm of the zero-dispersion "
+                                 "wavelength " +
+                                 nm(r.zeroNm) + ": it is extrapolated");
+    }
+}
+
+} // namespace
+
+DispersionResult runDispersion(const DispersionInput &in, const DispersionSettings &settings) {
+    DispersionResult r;
+    r.settings = settings;
+    r.lengthKm = in.lengthKm;
+    r.reference = in.reference;
+    loadDataLibrary(in, settings);
+    r.lengthFactor = vsim_state()->lengthFactor;
+    for (int n = 0; n < 4; ++n) {
+        r.measured[n].wavelengthNm = in.wavelengthThousandths[n] * 0.001;
+        r.measured[n].takesPart = in.takesPart[n];
+        if (!in.takesPart[n]) continue;
+        const double wl = r.measured[n].wavelengthNm;
+        r.rangeLowNm = r.takingPart == 0 || wl < r.rangeLowNm ? wl : r.rangeLowNm;
+        r.rangeHighNm = r.takingPart == 0 || wl > r.rangeHighNm ? wl : r.rangeHighNm;
+        ++r.takingPart;
+    }
+
+    graphPos = CdGraphPos{};
+    graphPos.axisKind = static_cast<int16_t>(settings.axisKind);
+    graphPos.scale = settings.scale;
+    a_SetCdGraphDataPos(graphBuffer, &graphPos);
+
+    if (a_CDCalcCoef() != DAR_OK) {
+        r.failure = {"a_CDCalcCoef", fitCause(r)};
+        return r;
+    }
+    for (int n = 0; n < 4; ++n)
+        r.measured[n].relativeDelay = vsim_state()->delays[n];
+    r.coefKind = a_CDGetCoef(r.coef);
+    r.fitted = true;
+
+    if (a_CDMakeGraph() != DAR_OK) {
+        const int points = pointCount(settings.axisKind);
+        r.failure = {"a_CDMakeGraph",
+                     points > kMaxGraphPoints || points < 1
+                         ? "the horizontal scale gives " + std::to_string(points) +
+                               " graph points; the graph holds 1 to 32767 (choose a coarser "
+                               "scale)"
+                         : "the graph selection or approximation is not one the library knows"};
+        return r;
+    }
+    r.graphMax = vsim_state()->cdMax;
+    r.graphMin = vsim_state()->cdMin;
+    const int points = pointCount(settings.axisKind);
+    for (int p = 0; p < points; ++p) {
+        const int16_t position = static_cast<int16_t>(p);
+        r.graph.axisValue.push_back(settings.axisKind == AXIS_WAVELENGTH
+                                        ? a_PositionToWlen(position)
+                                        : a_PositionToFreq(position));
+        r.graph.value.push_back(graphBuffer[p]);
+    }
+    for (MeasuredRow &m : r.measured)
+        m.position = axisPosition(m.wavelengthNm, settings.axisKind);
+    r.graphed = true;
+
+    a_CDGetVertScale(&r.division, &r.offset);
+    r.scaled = true;
+
+    if (a_CDGetZeroDispWavelen(&r.zeroNm) != DAR_OK) {
+        r.failure = {"a_CDGetZeroDispWavelen", zeroCause(r)};
+        addWarnings(r);
+        return r;
+    }
+    double scratch = 0.0;
+    a_CDCalcLevel(r.zeroNm, &scratch, &scratch, &r.zeroSlope);
+    r.zeroPosition = axisPosition(r.zeroNm, settings.axisKind);
+    r.zeroFound = true;
+    addWarnings(r);
+
+    for (MeasuredRow &m : r.measured) {
+        // A wavelength that takes no part may be 0 nm, where the curve has no value.
+        if (!m.takesPart && !(m.wavelengthNm > 0.0)) continue;
+        double dispersion = 0.0, slope = 0.0;
+        if (a_CDCalcLevel(m.wavelengthNm, &m.fittedDelay, &dispersion, &slope) != DAR_OK) {
+            r.failure = {"a_CDCalcLevel",
+                         "the fitted curve cannot be evaluated at " + nm(m.wavelengthNm)};
+            return r;
+        }
+    }
+    for (double wl : settings.levelsAtNm) {
+        LevelRow row;
+        row.wavelengthNm = wl;
+        if (a_CDCalcLevel(wl, &row.delay, &row.dispersion, &row.slope) != DAR_OK) {
+            r.failure = {"a_CDCalcLevel", "the fitted curve cannot be evaluated at " + nm(wl)};
+            return r;
+        }
+        if (a_CDGetTotalDispersion(wl, &row.total) != DAR_OK) {
+            r.failure = {"a_CDGetTotalDispersion",
+                         "the fitted curve cannot be evaluated at " + nm(wl)};
+            return r;
+        }
+        r.levels.push_back(row);
+    }
+    r.levelled = true;
+    return r;
+}
+
+} // namespace tool

@@ -1,0 +1,47 @@
+// Typed reading of JSON fields for the measurement loader: each reader either returns
+// the value or throws FieldError naming the field's path ("dispersion.markers[2]") and
+// what was expected.
+#ifndef DAR_TOOLS_JSON_FIELDS_H
+#define DAR_TOOLS_JSON_FIELDS_H
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace tool {
+
+struct FieldError {
+    std::string field;
+    std::string message;
+};
+
+using Json = nlohmann::json;
+
+std::string memberPath(const std::string &parent, const char *key);
+std::string elementPath(const std::string &parent, size_t index);
+
+// The member, or null when absent.
+const Json *findMember(const Json &object, const char *key);
+// The member; FieldError "missing" when absent.
+const Json &requireMember(const Json &object, const std::string &path, const char *key);
+
+void requireObject(const Json &value, const std::string &path);
+// Refuses members other than `allowed` (a misspelt name would otherwise be ignored).
+void allowOnly(const Json &object, const std::string &path,
+               std::initializer_list<const char *> allowed);
+
+// A finite number with lo <= value <= hi (lo excluded when loExclusive).
+double readNumber(const Json &value, const std::string &path, double lo, double hi,
+                  bool loExclusive = false);
+// An integer (written without fraction or exponent) with lo <= value <= hi.
+int64_t readInteger(const Json &value, const std::string &path, int64_t lo, int64_t hi);
+bool readBool(const Json &value, const std::string &path);
+std::string readString(const Json &value, const std::string &path);
+// An array of minCount..maxCount elements.
+const Json &readArray(const Json &value, const std::string &path, size_t minCount, size_t maxCount);
+
+} // namespace tool
+
+#endif

@@ -1,0 +1,233 @@
+// SVG drawing of a graph: the horizontal axis in divisions of 50 positions labelled with
+// their wavelength or frequency, the vertical axis in five divisions from the offset
+// (the library's proposal on the dispersion graph), the curve, the measured points and
+// the zero-dispersion wavelength.
+#include "plot.h"
+
+#include "dar4410.h"
+#include "names.h"
+#include "text_format.h"
+#include "units.h"
+
+#include <cmath>
+#include <vector>
+
+namespace tool {
+
+namespace {
+
+struct Point {
+    double position;
+    double value;
+};
+
+struct Plot {
+    std::string title, subtitle, xTitle, yTitle;
+    std::vector<double> values;       // one per position, from position 0
+    std::vector<std::string> xLabels; // one per division, from position 0
+    double yOffset = 0.0, yDivision = 1.0;
+    std::vector<Point> points; // measured points
+    bool marker = false;       // a vertical line with a label
+    double markerPosition = 0.0;
+    std::string markerLabel;
+    bool zeroLine = false; // a horizontal line at value 0
+};
+
+constexpr int kWidth = 900, kHeight = 560;
+constexpr int kLeft = 100, kRight = 40, kTop = 70, kBottom = 70;
+constexpr int kYDivisions = 5;
+
+std::string escape(const std::string &text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string label(double v) {
+    // Rounded for display; -0 shows as 0.
+    const std::string text = format("%.6g", v);
+    return text == "-0" ? "0" : text;
+}
+
+std::string draw(const Plot &plot) {
+    const double width = kWidth - kLeft - kRight, height = kHeight - kTop - kBottom;
+    const double lastPosition = plot.values.size() > 1 ? plot.values.size() - 1.0 : 1.0;
+    const double top = plot.yOffset + kYDivisions * plot.yDivision;
+    auto x = [&](double position) { return kLeft + position / lastPosition * width; };
+    auto y = [&](double value) { return kTop + (top - value) / (top - plot.yOffset) * height; };
+    std::string out = format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+                             "viewBox=\"0 0 %d %d\" font-family=\"sans-serif\" font-size=\"13\">\n",
+                             kWidth, kHeight, kWidth, kHeight);
+    out += format("<rect width=\"%d\" height=\"%d\" fill=\"white\"/>\n", kWidth, kHeight);
+    out += format("<text x=\"%d\" y=\"26\" font-size=\"16\" font-weight=\"bold\">%s</text>\n",
+                  kLeft, escape(plot.title).c_str());
+    out += format("<text x=\"%d\" y=\"46\">%s</text>\n", kLeft, escape(plot.subtitle).c_str());
+    out += format("<clipPath id=\"area\"><rect x=\"%d\" y=\"%d\" width=\"%g\" height=\"%g\"/>"
+                  "</clipPath>\n",
+                  kLeft, kTop, width, height);
+
+    // Grid and labels: a vertical line every 50 positions, five horizontal divisions.
+    out += "<g stroke=\"#d0d0d0\" stroke-width=\"1\">\n";
+    for (size_t d = 0; d < plot.xLabels.size(); ++d) {
+        const double px = x(static_cast<double>(d * kPositionsPerDivision));
+        out += format("<line x1=\"%.2f\" y1=\"%d\" x2=\"%.2f\" y2=\"%g\"/>\n", px, kTop, px,
+                      kTop + height);
+    }
+    for (int d = 0; d <= kYDivisions; ++d) {
+        const double py = kTop + height * d / kYDivisions;
+        out += format("<line x1=\"%d\" y1=\"%.2f\" x2=\"%g\" y2=\"%.2f\"/>\n", kLeft, py,
+                      kLeft + width, py);
+    }
+    out += "</g>\n<g text-anchor=\"middle\">\n";
+    for (size_t d = 0; d < plot.xLabels.size(); ++d)
+        out += format("<text x=\"%.2f\" y=\"%g\">%s</text>\n",
+                      x(static_cast<double>(d * kPositionsPerDivision)), kTop + height + 20,
+                      escape(plot.xLabels[d]).c_str());
+    out += format("<text x=\"%g\" y=\"%d\">%s</text>\n", kLeft + width / 2, kHeight - 18,
+                  escape(plot.xTitle).c_str());
+    out += "</g>\n<g text-anchor=\"end\">\n";
+    for (int d = 0; d <= kYDivisions; ++d)
+        out += format("<text x=\"%d\" y=\"%.2f\">%s</text>\n", kLeft - 8,
+                      kTop + height * (kYDivisions - d) / kYDivisions + 4,
+                      label(plot.yOffset + d * plot.yDivision).c_str());
+    out += "</g>\n";
+    out += format("<text transform=\"translate(24 %g) rotate(-90)\" text-anchor=\"middle\">%s"
+                  "</text>\n",
+                  kTop + height / 2, escape(plot.yTitle).c_str());
+    out += format("<rect x=\"%d\" y=\"%d\" width=\"%g\" height=\"%g\" fill=\"none\" "
+                  "stroke=\"black\"/>\n",
+                  kLeft, kTop, width, height);
+
+    out += "<g clip-path=\"url(#area)\">\n";
+    if (plot.zeroLine && plot.yOffset < 0.0 && top > 0.0)
+        out += format("<line x1=\"%d\" y1=\"%.2f\" x2=\"%g\" y2=\"%.2f\" stroke=\"#808080\"/>\n",
+                      kLeft, y(0.0), kLeft + width, y(0.0));
+    // The curve, broken where a value is not finite.
+    std::string path;
+    bool drawing = false;
+    for (size_t p = 0; p < plot.values.size(); ++p) {
+        const double v = plot.values[p];
+        if (!std::isfinite(v)) {
+            drawing = false;
+            continue;
+        }
+        path += format("%s%.2f %.2f ", drawing ? "L" : "M", x(static_cast<double>(p)), y(v));
+        drawing = true;
+    }
+    out += "<path fill=\"none\" stroke=\"#1f5fbf\" stroke-width=\"2\" d=\"" + path + "\"/>\n";
+    for (const Point &pt : plot.points)
+        out += format("<circle cx=\"%.2f\" cy=\"%.2f\" r=\"5\" fill=\"#d62728\"/>\n",
+                      x(pt.position), y(pt.value));
+    if (plot.marker) {
+        const double px = x(plot.markerPosition);
+        out += format("<line x1=\"%.2f\" y1=\"%d\" x2=\"%.2f\" y2=\"%g\" stroke=\"#2ca02c\" "
+                      "stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n",
+                      px, kTop, px, kTop + height);
+        out += format("<text x=\"%.2f\" y=\"%d\" fill=\"#2ca02c\">%s</text>\n", px + 6, kTop + 18,
+                      escape(plot.markerLabel).c_str());
+    }
+    out += "</g>\n</svg>\n";
+    return out;
+}
+
+// The axis value of every 50th position, from position 0.
+std::vector<std::string> divisionLabels(const std::vector<double> &axisValues) {
+    std::vector<std::string> labels;
+    for (size_t p = 0; p < axisValues.size(); p += kPositionsPerDivision)
+        labels.push_back(label(axisValues[p]));
+    return labels;
+}
+
+Plot dispersionPlot(const FileReport &f) {
+    const DispersionResult &r = f.dispersion;
+    const GraphInfo &graph = graphInfo(r.settings.graph);
+    const AxisInfo &axis = axisInfo(r.settings.axisKind);
+    Plot plot;
+    plot.title = f.description.empty() ? f.path : f.description;
+    plot.subtitle = format("%s, %s fit; %g %s per division horizontally, %g %s vertically",
+                           graph.title, aproxInfo(r.settings.aprox).title, r.settings.scale,
+                           axis.unit, r.division, graph.unit);
+    plot.xTitle = format("%s (%s)", axis.key, axis.unit);
+    plot.yTitle = format("%s (%s)", graph.title, graph.unit);
+    plot.values = r.graph.value;
+    plot.xLabels = divisionLabels(r.graph.axisValue);
+    plot.yOffset = r.offset;
+    plot.yDivision = r.division;
+    if (r.settings.graph == CD_GRAPH_DELAY)
+        for (const MeasuredRow &m : r.measured)
+            if (m.takesPart)
+                plot.points.push_back({static_cast<double>(m.position), m.relativeDelay});
+    if (r.settings.graph == CD_GRAPH_DISPERSION && r.zeroFound) {
+        plot.marker = true;
+        plot.markerPosition = r.zeroPosition;
+        plot.markerLabel = format("zero dispersion %.2f nm", r.zeroNm);
+        plot.zeroLine = true;
+    }
+    return plot;
+}
+
+// A division of 1, 2 or 5 times a power of ten such that five divisions from a multiple
+// of it below the minimum reach the maximum; the attenuation graph has no proposal of
+// the library's.
+void attenuationScale(double minimum, double maximum, double &offset, double &division) {
+    const double span = maximum > minimum ? maximum - minimum : 1e-3;
+    double unit = std::pow(10.0, std::floor(std::log10(span / kYDivisions)));
+    const double steps[] = {1.0, 2.0, 5.0, 10.0};
+    for (int grow = 0; grow < 8; ++grow) {
+        for (double s : steps) {
+            division = s * unit;
+            offset = std::floor(minimum / division) * division;
+            if (offset + kYDivisions * division >= maximum) return;
+        }
+        unit *= 10.0;
+    }
+}
+
+Plot attenuationPlot(const FileReport &f) {
+    const AttenuationResult &r = f.attenuation;
+    Plot plot;
+    plot.title = f.description.empty() ? f.path : f.description;
+    plot.subtitle = format("spectral attenuation, %zu output wavelengths", r.outputs.size());
+    plot.xTitle = "wavelength (nm)";
+    plot.yTitle = "attenuation (dB/km)";
+    plot.values = r.graph;
+    // The stand-in's rule: position p lies at start + p * step.
+    std::vector<double> wavelengths;
+    for (size_t p = 0; p < r.graph.size(); ++p)
+        wavelengths.push_back(r.graphStartNm + p * r.graphNmPerPosition);
+    plot.xLabels = divisionLabels(wavelengths);
+    attenuationScale(r.graphMin, r.graphMax, plot.yOffset, plot.yDivision);
+    plot.subtitle += format("; %g dB/km per division vertically", plot.yDivision);
+    for (int k = 0; k < 4; ++k) {
+        const double position =
+            std::floor((r.measuredNm[k] - r.graphStartNm) / r.graphNmPerPosition + 0.5);
+        if (position >= 0.0 && position <= kSaPositions - 1)
+            plot.points.push_back({position, r.measuredDbPerKm[k]});
+    }
+    return plot;
+}
+
+} // namespace
+
+std::string svgPlot(Command command, const FileReport &f) {
+    return draw(command == Command::Dispersion ? dispersionPlot(f) : attenuationPlot(f));
+}
+
+} // namespace tool

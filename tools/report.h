@@ -1,0 +1,47 @@
+// The reports of a run: a readable table, one JSON document, the graph as CSV. Each
+// returns the whole text; the caller writes it to stdout or to a file.
+#ifndef DAR_TOOLS_REPORT_H
+#define DAR_TOOLS_REPORT_H
+
+#include "analysis.h"
+#include "check.h"
+
+#include <string>
+#include <vector>
+
+namespace tool {
+
+enum class Command { Dispersion, Attenuation };
+
+enum class Status {
+    Ok,      // every step succeeded
+    Failed,  // an export returned -1
+    Invalid, // the file could not be read or was refused
+};
+
+// Exit status of the whole run: the worst of its files.
+int exitCode(Status status);
+
+struct FileReport {
+    std::string path;
+    std::string description;
+    Status status = Status::Ok;
+    std::string error; // the message, when not Ok
+    DispersionResult dispersion;
+    AttenuationResult attenuation;
+    bool checked = false;
+    CheckResult check;
+};
+
+// One file, every section it reached.
+std::string textReport(Command command, const FileReport &file);
+// One row per file.
+std::string textSummary(Command command, const std::vector<FileReport> &files);
+std::string jsonReport(Command command, const std::vector<FileReport> &files);
+// position, axis value, graph value: the dispersion graph over its axis, or the
+// attenuation graph over its 451 positions.
+std::string csvGraph(Command command, const FileReport &file);
+
+} // namespace tool
+
+#endif

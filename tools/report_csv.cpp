@@ -1,0 +1,28 @@
+// The graph array as CSV: one row per position, its axis value, the graph's value.
+#include "report.h"
+
+#include "names.h"
+#include "text_format.h"
+
+namespace tool {
+
+std::string csvGraph(Command command, const FileReport &f) {
+    std::string out;
+    if (command == Command::Dispersion) {
+        const DispersionResult &r = f.dispersion;
+        out = format("position,%s,%s\n", axisInfo(r.settings.axisKind).csvColumn,
+                     graphInfo(r.settings.graph).csvColumn);
+        for (size_t p = 0; p < r.graph.value.size(); ++p)
+            out += format("%zu,%.17g,%.17g\n", p, r.graph.axisValue[p], r.graph.value[p]);
+    } else {
+        const AttenuationResult &r = f.attenuation;
+        out = "position,wavelength_nm,attenuation_db_per_km\n";
+        // The stand-in's rule: position p lies at start + p * step.
+        for (size_t p = 0; p < r.graph.size(); ++p)
+            out += format("%zu,%.17g,%.17g\n", p, r.graphStartNm + p * r.graphNmPerPosition,
+                          r.graph[p]);
+    }
+    return out;
+}
+
+} // namespace tool

@@ -1,0 +1,137 @@
+// The JSON report: one document, one object per file, every number at full precision
+// (shortest text that reads back to the same double).
+#include "report.h"
+
+#include "json_format.h"
+#include "names.h"
+
+#include <nlohmann/json.hpp>
+
+namespace tool {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const char *statusKey(Status s) {
+    switch (s) {
+    case Status::Ok:
+        return "ok";
+    case Status::Failed:
+        return "failed";
+    default:
+        return "invalid";
+    }
+}
+
+Json dispersionJson(const FileReport &f) {
+    const DispersionResult &r = f.dispersion;
+    const AproxInfo &aprox = aproxInfo(r.settings.aprox);
+    Json out;
+    out["approximation"] = {{"key", aprox.key}, {"name", aprox.title}, {"formula", aprox.formula}};
+    out["fittingRangeNm"] = {r.rangeLowNm, r.rangeHighNm};
+    out["wavelengthsTakingPart"] = r.takingPart;
+    out["reference"] = {{"index", r.reference},
+                        {"wavelengthNm", r.measured[r.reference].wavelengthNm},
+                        {"fibreLengthKm", r.lengthKm},
+                        {"lengthFactor", r.lengthFactor}};
+    if (r.fitted) {
+        Json coef = Json::array();
+        for (int i = 0; i < aprox.coefficients; ++i)
+            coef.push_back(
+                {{"name", aprox.names[i]}, {"value", r.coef[i]}, {"unit", aprox.units[i]}});
+        out["coefficients"] = {{"kind", r.coefKind},
+                               {"array", Json(std::vector<double>(r.coef, r.coef + 5))},
+                               {"terms", coef}};
+        Json rows = Json::array();
+        for (const MeasuredRow &m : r.measured) {
+            Json row = {{"wavelengthNm", m.wavelengthNm}, {"takesPart", m.takesPart}};
+            row["relativeDelayPsPerKm"] = m.relativeDelay;
+            if (r.levelled && (m.takesPart || m.wavelengthNm > 0.0))
+                row["fittedDelayPsPerKm"] = m.fittedDelay;
+            if (r.levelled && m.takesPart) row["residualPsPerKm"] = m.relativeDelay - m.fittedDelay;
+            rows.push_back(row);
+        }
+        out["measured"] = rows;
+    }
+    if (r.graphed) {
+        const GraphInfo &graph = graphInfo(r.settings.graph);
+        const AxisInfo &axis = axisInfo(r.settings.axisKind);
+        out["graph"] = {{"quantity", graph.key},  {"unit", graph.unit},
+                        {"axis", axis.key},       {"scalePerDivision", r.settings.scale},
+                        {"scaleUnit", axis.unit}, {"points", r.graph.value.size()},
+                        {"maximum", r.graphMax},  {"minimum", r.graphMin}};
+    }
+    if (r.scaled) out["verticalScale"] = {{"division", r.division}, {"offset", r.offset}};
+    if (r.zeroFound)
+        out["zeroDispersion"] = {{"wavelengthNm", r.zeroNm}, {"slopePsPerNm2Km", r.zeroSlope}};
+    if (r.levelled) {
+        Json levels = Json::array();
+        for (const LevelRow &l : r.levels)
+            levels.push_back({{"wavelengthNm", l.wavelengthNm},
+                              {"delayPsPerKm", l.delay},
+                              {"dispersionPsPerNmKm", l.dispersion},
+                              {"slopePsPerNm2Km", l.slope},
+                              {"totalDispersionPsPerNm", l.total}});
+        out["levels"] = levels;
+    }
+    out["warnings"] = r.warnings;
+    if (f.checked) {
+        Json limits = Json::array();
+        for (const LimitResult &l : f.check.limits) {
+            Json limit = {{"quantity", l.quantity}, {"limit", l.limit}};
+            limit["value"] = l.available ? Json(l.value) : Json(nullptr);
+            limit["pass"] = l.pass;
+            limits.push_back(limit);
+        }
+        out["check"] = {
+            {"standard", f.check.standard}, {"title", f.check.title}, {"limits", limits}};
+    }
+    return out;
+}
+
+Json attenuationJson(const FileReport &f) {
+    const AttenuationResult &r = f.attenuation;
+    Json out;
+    out["graph"] = {{"startNm", r.graphStartNm}, {"nmPerPosition", r.graphNmPerPosition}};
+    if (r.graphed) {
+        out["graph"]["maximum"] = r.graphMax;
+        out["graph"]["minimum"] = r.graphMin;
+    }
+    if (r.levelled) {
+        Json outputs = Json::array();
+        for (const OutputRow &o : r.outputs)
+            outputs.push_back(
+                {{"wavelengthNm", o.wavelengthNm}, {"attenuationDbPerKm", o.attenuation}});
+        out["outputs"] = outputs;
+        Json levels = Json::array();
+        for (const SaLevelRow &l : r.levels)
+            levels.push_back({{"wavelengthNm", l.wavelengthNm}, {"attenuationDbPerKm", l.level}});
+        out["levels"] = levels;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string jsonReport(Command command, const std::vector<FileReport> &files) {
+    Json doc;
+    doc["command"] = command == Command::Dispersion ? "cd" : "sa";
+    Json results = Json::array();
+    for (const FileReport &f : files) {
+        Json file = {
+            {"file", f.path}, {"description", f.description}, {"status", statusKey(f.status)}};
+        if (f.status != Status::Ok) file["error"] = f.error;
+        if (f.status != Status::Invalid) {
+            if (command == Command::Dispersion)
+                file["dispersion"] = dispersionJson(f);
+            else
+                file["attenuation"] = attenuationJson(f);
+        }
+        results.push_back(file);
+    }
+    doc["results"] = results;
+    return layoutJson(doc);
+}
+
+} // namespace tool

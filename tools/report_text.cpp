@@ -1,0 +1,172 @@
+// The readable report: every number as the exports gave it, rounded for display, with
+// its unit.
+#include "report.h"
+
+#include "dar4410.h"
+#include "names.h"
+#include "text_format.h"
+
+namespace tool {
+
+namespace {
+
+const char *kSlopeUnit = "ps/(nm^2 km)";
+
+std::string failureLine(const FileReport &f) {
+    return "  failed: " + f.error + "\n";
+}
+
+std::string dispersionFit(const DispersionResult &r) {
+    const AproxInfo &aprox = aproxInfo(r.settings.aprox);
+    std::string out = format("  Chromatic dispersion: %s fit (%s)\n", aprox.title, aprox.key);
+    out += format("    fitting range     %.3f to %.3f nm, %d of 4 wavelengths take part\n",
+                  r.rangeLowNm, r.rangeHighNm, r.takingPart);
+    out += format("    reference         wavelength %d (%.3f nm), fibre length %g km "
+                  "(length factor %.10g)\n",
+                  r.reference, r.measured[r.reference].wavelengthNm, r.lengthKm, r.lengthFactor);
+    if (!r.fitted) return out;
+    out += format("    curve             %s   (tau in ps/km, l in nm)\n", aprox.formula);
+    for (int i = 0; i < aprox.coefficients; ++i)
+        out += format("    %-17s %s = %.10e %s\n", i == 0 ? "coefficients" : "", aprox.names[i],
+                      r.coef[i], aprox.units[i]);
+    out += "\n    wavelength  takes  relative delay  fitted delay    residual\n";
+    out += "          (nm)   part         (ps/km)       (ps/km)     (ps/km)\n";
+    for (const MeasuredRow &m : r.measured) {
+        if (!m.takesPart) {
+            out += format("    %10.3f     no               -  %12s           -\n", m.wavelengthNm,
+                          r.levelled ? format("%.3f", m.fittedDelay).c_str() : "-");
+            continue;
+        }
+        if (r.levelled)
+            out += format("    %10.3f    yes  %14.3f  %12.3f  %10.3f\n", m.wavelengthNm,
+                          m.relativeDelay, m.fittedDelay, m.relativeDelay - m.fittedDelay);
+        else
+            out += format("    %10.3f    yes  %14.3f             -           -\n", m.wavelengthNm,
+                          m.relativeDelay);
+    }
+    return out;
+}
+
+std::string dispersionResults(const DispersionResult &r) {
+    std::string out;
+    if (r.zeroFound) {
+        out += format("\n    zero-dispersion wavelength  %.3f nm\n", r.zeroNm);
+        out += format("    slope there                 %.5f %s\n", r.zeroSlope, kSlopeUnit);
+    }
+    if (r.levelled && !r.levels.empty()) {
+        out += "\n    wavelength       delay    dispersion          slope  total dispersion\n";
+        out += "          (nm)     (ps/km)  (ps/(nm km))  (ps/(nm^2 km))           (ps/nm)\n";
+        for (const LevelRow &l : r.levels)
+            out += format("    %10.3f  %10.3f  %12.4f  %14.6f  %16.3f\n", l.wavelengthNm, l.delay,
+                          l.dispersion, l.slope, l.total);
+    }
+    if (r.graphed) {
+        const GraphInfo &graph = graphInfo(r.settings.graph);
+        const AxisInfo &axis = axisInfo(r.settings.axisKind);
+        out += format("\n    graph             %s over %s, %zu points, %g %s per division\n",
+                      graph.title, axis.key, r.graph.value.size(), r.settings.scale, axis.unit);
+        out += format("    graph maximum     %.6g %s\n", r.graphMax, graph.unit);
+        out += format("    graph minimum     %.6g %s\n", r.graphMin, graph.unit);
+    }
+    if (r.scaled) {
+        const GraphInfo &graph = graphInfo(r.settings.graph);
+        out += format("    vertical scale    %g %s per division, from %g %s (5 divisions)\n",
+                      r.division, graph.unit, r.offset, graph.unit);
+    }
+    return out;
+}
+
+std::string checkSection(const CheckResult &c) {
+    std::string out = "  check against " + c.title + "\n";
+    for (const LimitResult &l : c.limits) {
+        const bool wavelength = l.quantity == "zeroDispersionWavelength";
+        const std::string value = !l.available ? "not available"
+                                  : wavelength ? format("%.3f nm", l.value)
+                                               : format("%.5f %s", l.value, kSlopeUnit);
+        out += format("    %-27s %-27s %-26s %s\n",
+                      wavelength ? "zero-dispersion wavelength" : "zero-dispersion slope",
+                      l.limit.c_str(), value.c_str(), l.pass ? "pass" : "FAIL");
+    }
+    return out;
+}
+
+std::string dispersionReport(const FileReport &f) {
+    const DispersionResult &r = f.dispersion;
+    std::string out = dispersionFit(r) + dispersionResults(r);
+    if (!r.warnings.empty()) {
+        out += "\n  warnings\n";
+        for (const std::string &w : r.warnings)
+            out += "    " + w + "\n";
+    }
+    if (f.checked) out += "\n" + checkSection(f.check);
+    return out;
+}
+
+std::string attenuationReport(const FileReport &f) {
+    const AttenuationResult &r = f.attenuation;
+    std::string out = "  Spectral attenuation\n";
+    if (r.graphed) {
+        out += format("    graph             451 positions, %g nm from %g nm per position\n",
+                      r.graphNmPerPosition, r.graphStartNm);
+        out += format("    graph maximum     %.4f dB/km\n", r.graphMax);
+        out += format("    graph minimum     %.4f dB/km\n", r.graphMin);
+    }
+    if (r.levelled) {
+        out += "\n    output wavelength  attenuation\n";
+        out += "                 (nm)      (dB/km)\n";
+        for (const OutputRow &o : r.outputs)
+            out += format("    %17d  %11.4f\n", o.wavelengthNm, o.attenuation);
+        out += "\n    wavelength  attenuation\n";
+        out += "          (nm)      (dB/km)\n";
+        for (const SaLevelRow &l : r.levels)
+            out += format("    %10.3f  %11.4f\n", l.wavelengthNm, l.level);
+    }
+    return out;
+}
+
+std::string cell(bool have, const std::string &text) {
+    return have ? text : "-";
+}
+
+} // namespace
+
+std::string textReport(Command command, const FileReport &f) {
+    std::string out = f.path;
+    if (!f.description.empty()) out += ": " + f.description;
+    out += "\n";
+    if (f.status == Status::Invalid) return out + failureLine(f);
+    out += command == Command::Dispersion ? dispersionReport(f) : attenuationReport(f);
+    if (f.status == Status::Failed) out += "\n" + failureLine(f);
+    return out;
+}
+
+std::string textSummary(Command command, const std::vector<FileReport> &files) {
+    std::string out;
+    if (command == Command::Dispersion)
+        out += format("%-32s %-11s %-19s %12s %14s  %s\n", "file", "model", "range (nm)",
+                      "lambda0 (nm)", "S0 (ps/nm2km)", "status");
+    else
+        out += format("%-32s %7s %12s %12s  %s\n", "file", "outputs", "max (dB/km)", "min (dB/km)",
+                      "status");
+    for (const FileReport &f : files) {
+        const std::string status = f.status == Status::Ok ? "ok" : "failed: " + f.error;
+        if (command == Command::Dispersion) {
+            const DispersionResult &r = f.dispersion;
+            const bool loaded = f.status != Status::Invalid;
+            out += format("%-32s %-11s %-19s %12s %14s  %s\n", f.path.c_str(),
+                          cell(loaded, aproxInfo(r.settings.aprox).key).c_str(),
+                          cell(loaded, format("%.3f-%.3f", r.rangeLowNm, r.rangeHighNm)).c_str(),
+                          cell(r.zeroFound, format("%.3f", r.zeroNm)).c_str(),
+                          cell(r.zeroFound, format("%.5f", r.zeroSlope)).c_str(), status.c_str());
+        } else {
+            const AttenuationResult &r = f.attenuation;
+            out += format("%-32s %7s %12s %12s  %s\n", f.path.c_str(),
+                          cell(r.levelled, format("%zu", r.outputs.size())).c_str(),
+                          cell(r.graphed, format("%.4f", r.graphMax)).c_str(),
+                          cell(r.graphed, format("%.4f", r.graphMin)).c_str(), status.c_str());
+        }
+    }
+    return out;
+}
+
+} // namespace tool

@@ -1,0 +1,33 @@
+// A run of the cd or sa command over measurement files: load, analyze, report, write.
+#ifndef DAR_TOOLS_RUN_H
+#define DAR_TOOLS_RUN_H
+
+#include "report.h"
+
+#include <string>
+#include <vector>
+
+namespace tool {
+
+// Exit statuses of the program.
+constexpr int kExitOk = 0;
+constexpr int kExitFailed = 1;   // an export returned -1
+constexpr int kExitBadInput = 2; // bad command line, unreadable or invalid file
+
+struct RunOptions {
+    Command command = Command::Dispersion;
+    std::vector<std::string> files;
+    // Overrides of the file's selections; empty or 0 when not given.
+    std::string aprox, graph, axis;
+    double scale = 0.0;
+    std::vector<double> at;
+    std::string check;
+    bool json = false;
+    std::string output, csv, plot; // paths; empty when not asked for
+};
+
+int runAnalysis(const RunOptions &options);
+
+} // namespace tool
+
+#endif

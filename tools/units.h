@@ -1,0 +1,39 @@
+// Units of the stand-in data library as the analyzer fills it, so that the library's
+// results come out in ps/km, ps/(nm·km), ps/(nm²·km) and ps/nm.
+//
+// The fit turns a marker m into the delay value x = (m * 300) * 0.33356409519815206,
+// one marker being 100.0692 ps of round-trip delay (the instrument times the pulse
+// there and back), and the relative delay into tau = (x - x_ref) / (L * 0.00002).
+// With the length factor L the fibre length in centimetres, L * 0.00002 is twice the
+// length in km, so tau is the one-way group delay difference per km in ps/km; the total
+// dispersion (D * L) * 0.00001 is then D times the length in km, in ps/nm.
+#ifndef DAR_TOOLS_UNITS_H
+#define DAR_TOOLS_UNITS_H
+
+namespace tool {
+
+// Round-trip delay of one marker step, ps: the fit's own two factors, in its order.
+constexpr double kMarkerRoundTripPs = 300.0 * 0.33356409519815206;
+// One-way group delay of one marker step, ps (50.0346 ps).
+constexpr double kMarkerGroupDelayPs = kMarkerRoundTripPs / 2.0;
+// Length factor L per km of fibre: the length in centimetres.
+constexpr double kLengthFactorPerKm = 100000.0;
+// Largest fibre length a measurement file may give, km.
+constexpr double kMaxLengthKm = 10000.0;
+
+// Geometry of the dispersion graph's axes: a wavelength axis covers 1250..1700 nm, a
+// frequency axis 240..180 THz; one division is 50 positions.
+constexpr double kWavelengthAxisEndNm = 1700.0;
+constexpr double kFrequencyAxisEndThz = 180.0;
+constexpr int kPositionsPerDivision = 50;
+constexpr double kDefaultWavelengthScale = 50.0; // nm per division: 451 points
+constexpr double kDefaultFrequencyScale = 10.0;  // THz per division: 301 points
+// Largest point count of a dispersion graph; the analyzer's buffer holds this many.
+constexpr int kMaxGraphPoints = 32767;
+
+// The attenuation graph has 451 positions, 0..450.
+constexpr int kSaPositions = 451;
+
+} // namespace tool
+
+#endif

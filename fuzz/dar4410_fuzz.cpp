@@ -1,0 +1,570 @@
+// libFuzzer harness of the analysis library, linked with its real objects and the
+// stand-in data library. Each input is a program: a sequence of operations that set the
+// stand-in's answers, the axis record, the binding or the stored coefficients, and calls
+// of the sixteen exports. Beyond crashes and sanitizer reports, every call is checked
+// against what the library promises:
+//  - the dispersion graph is written in elements 0..N-1 and nowhere else (a guard region
+//    follows), N computed from the record as the header documents, and not at all on -1;
+//  - the attenuation graph is written only within its 451 elements, wholly on success,
+//    and left as it was on -1 (the stand-in's record, which follows it, is never written);
+//  - outputs and published results are left as they were where a call returns -1, and on
+//    success the value written is the value published;
+//  - no export changes any of the stand-in's fields except the ones it publishes;
+//  - every fit leaves the default floating-point state, whatever state it was given, and
+//    no other export changes the floating-point control state;
+//  - the vertical scale returns, always with both outputs written.
+#include "byte_reader.h"
+#include "fp_state.h"
+
+#include "dar4410.h"
+#include "dispersion/coefficients.h"
+#include "vudu4410.h"
+#include "vudu4410_sim.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+// ---- Failure reporting ----------------------------------------------------------------
+
+[[noreturn]] void fail(const char *what) {
+    std::fprintf(stderr, "dar4410_fuzz: %s\n", what);
+    std::abort();
+}
+
+void check(bool ok, const char *what) {
+    if (!ok) fail(what);
+}
+
+// ---- Values that no call can produce from an input ------------------------------------
+
+// A quiet NaN with a payload of its own: inputs only carry the plain quiet NaN, and
+// arithmetic never invents a payload, so a slot holding this was not written.
+constexpr uint64_t kMarkerBits = 0x7FFDEADBEEF00001ull;
+
+double marker() {
+    double d;
+    std::memcpy(&d, &kMarkerBits, sizeof d);
+    return d;
+}
+
+bool isMarker(double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits == kMarkerBits;
+}
+
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+int16_t low16(int32_t v) {
+    const int32_t bits = v & 0xFFFF;
+    return static_cast<int16_t>(bits >= 0x8000 ? bits - 0x10000 : bits);
+}
+
+bool validKind(int16_t kind) {
+    return kind == APROX_SELLMEIER3 || kind == APROX_QUADRATIC || kind == APROX_SELLMEIER5;
+}
+
+// ---- The caller's side: graph buffer and axis record -----------------------------------
+
+constexpr int kMaxPoints = 32767;
+constexpr int kGuard = 64;
+double graphBuffer[kMaxPoints + kGuard];
+
+// The application's record may be longer than the two fields read.
+struct AppRecord {
+    CdGraphPos pos;
+    double trailing[4];
+} record;
+
+double *boundGraph = nullptr;
+const CdGraphPos *boundRecord = nullptr;
+
+void bind(uint8_t how) {
+    double *graph = (how & 1) ? nullptr : graphBuffer;
+    CdGraphPos *pos = (how & 2) ? nullptr : &record.pos;
+    a_SetCdGraphDataPos(graph, pos);
+    boundGraph = graph;
+    boundRecord = pos;
+}
+
+// The point count the header documents, 0 when the scale gives no valid count.
+int expectedPoints() {
+    if (boundRecord == nullptr) return 0;
+    const double span = boundRecord->axisKind == AXIS_WAVELENGTH ? 450.0 : 60.0;
+    const double scale = boundRecord->scale;
+    if (!(scale > 0.0) || !std::isfinite(scale)) return 0;
+    const double steps = (span / scale) * 50.0;
+    if (!(steps < kMaxPoints)) return 0;
+    return 1 + static_cast<int>(steps);
+}
+
+// ---- The stand-in's state: snapshots and allowed changes -------------------------------
+
+struct Field {
+    size_t offset, size;
+};
+#define FIELD(name)                                                                                \
+    Field {                                                                                        \
+        offsetof(VsimState, name), sizeof(VsimState::name)                                         \
+    }
+
+static_assert(offsetof(VsimState, saMatrix) ==
+                  offsetof(VsimState, saGraph) + VSIM_SA_POSITIONS * sizeof(double),
+              "the record guards the end of the attenuation graph");
+
+VsimState before;
+
+void snapshot() {
+    std::memcpy(&before, vsim_state(), sizeof before);
+}
+
+// Every byte of the stand-in's state equals the snapshot's, except in `allowed`.
+void expectUnchangedExcept(std::initializer_list<Field> allowed, const char *what) {
+    const unsigned char *now = reinterpret_cast<const unsigned char *>(vsim_state());
+    const unsigned char *was = reinterpret_cast<const unsigned char *>(&before);
+    for (size_t i = 0; i < sizeof(VsimState); ++i) {
+        if (now[i] == was[i]) continue;
+        bool ok = false;
+        for (const Field &f : allowed)
+            ok = ok || (i >= f.offset && i < f.offset + f.size);
+        if (!ok) {
+            std::fprintf(stderr, "dar4410_fuzz: byte %zu of the stand-in's state\n", i);
+            fail(what);
+        }
+    }
+}
+
+// The largest and smallest of `count` doubles: from the first, strict comparisons.
+void scan(const double *v, int count, double &max, double &min) {
+    max = min = v[0];
+    for (int i = 1; i < count; ++i) {
+        if (v[i] > max) max = v[i];
+        if (v[i] < min) min = v[i];
+    }
+}
+
+int32_t logDelta(int32_t since) {
+    return vsim_log_count() - since;
+}
+
+// ---- Calls with their checks -----------------------------------------------------------
+
+void callFit(uint8_t fpHow) {
+    const dar::CdCoefficients was = dar::cdCoef;
+    const bool kindOk = validKind(low16(vsim_state()->aprox));
+    snapshot();
+    fpstate::perturb(fpHow);
+    const int32_t status = a_CDCalcCoef();
+    const fpstate::Control after = fpstate::current();
+    fpstate::restoreDefault();
+    check(fpstate::isDefault(after), "a_CDCalcCoef left a floating-point state not the default");
+    check(status == 0 || status == -1, "a_CDCalcCoef status");
+    if (!kindOk) check(status == -1, "a_CDCalcCoef accepted an unknown kind");
+    if (status == -1) {
+        const double k[5] = {was.K0, was.K1, was.K2, was.K3, was.K4};
+        const double n[5] = {dar::cdCoef.K0, dar::cdCoef.K1, dar::cdCoef.K2, dar::cdCoef.K3,
+                             dar::cdCoef.K4};
+        for (int i = 0; i < 5; ++i)
+            check(sameBits(k[i], n[i]), "a failed fit changed a coefficient");
+    }
+    if (!kindOk) {
+        check(sameBits(was.delayMin, dar::cdCoef.delayMin) &&
+                  sameBits(was.delayMax, dar::cdCoef.delayMax),
+              "a fit of an unknown kind changed the delay range");
+        expectUnchangedExcept({}, "a fit of an unknown kind published");
+    } else {
+        expectUnchangedExcept({FIELD(delays), FIELD(delaysStored)}, "a_CDCalcCoef");
+    }
+}
+
+void callLevel(double wavelength) {
+    const int16_t kind = low16(vsim_state()->aprox);
+    const bool refused = !validKind(kind) || (kind == APROX_SELLMEIER3 &&
+                                              (wavelength == 0.0 || wavelength != wavelength));
+    double out[3] = {marker(), marker(), marker()};
+    snapshot();
+    const int32_t status = a_CDCalcLevel(wavelength, &out[0], &out[1], &out[2]);
+    check(status == (refused ? -1 : 0), "a_CDCalcLevel status");
+    for (double d : out)
+        check(isMarker(d) == refused, "a_CDCalcLevel outputs");
+    expectUnchangedExcept({}, "a_CDCalcLevel changed the stand-in");
+}
+
+void callMakeGraph() {
+    const int n = expectedPoints();
+    const bool ok = boundGraph != nullptr && n > 0 && validKind(low16(vsim_state()->aprox)) &&
+                    low16(vsim_state()->graph) >= CD_GRAPH_DELAY &&
+                    low16(vsim_state()->graph) <= CD_GRAPH_SLOPE;
+    for (double &d : graphBuffer)
+        d = marker();
+    snapshot();
+    const int32_t status = a_CDMakeGraph();
+    check(status == (ok ? 0 : -1), "a_CDMakeGraph status");
+    const int written = status == 0 ? n : 0;
+    for (int i = 0; i < kMaxPoints + kGuard; ++i) {
+        if (isMarker(graphBuffer[i]) != (i >= written)) {
+            std::fprintf(stderr, "dar4410_fuzz: element %d of %d\n", i, written);
+            fail(i < written ? "graph element not written" : "graph written beyond N-1");
+        }
+    }
+    if (status != 0) {
+        expectUnchangedExcept({}, "a failed a_CDMakeGraph published");
+        return;
+    }
+    expectUnchangedExcept({FIELD(cdMax), FIELD(cdMin), FIELD(cdMaxMinStored)}, "a_CDMakeGraph");
+    double max, min;
+    scan(graphBuffer, n, max, min);
+    check(sameBits(max, vsim_state()->cdMax) && sameBits(min, vsim_state()->cdMin) &&
+              vsim_state()->cdMaxMinStored == before.cdMaxMinStored + 1,
+          "a_CDMakeGraph published another maximum and minimum");
+}
+
+void callGetCoef() {
+    const int16_t kind = low16(vsim_state()->aprox);
+    double out[5] = {marker(), marker(), marker(), marker(), marker()};
+    snapshot();
+    const int32_t status = a_CDGetCoef(out);
+    check(status == (validKind(kind) ? kind : -1), "a_CDGetCoef status");
+    const dar::CdCoefficients &k = dar::cdCoef;
+    const double first = kind == APROX_SELLMEIER3 ? k.K1 : k.K0;
+    const double second = kind == APROX_SELLMEIER3 ? k.K0 : k.K1;
+    check(sameBits(out[0], first) && sameBits(out[1], second) && sameBits(out[2], k.K2) &&
+              sameBits(out[3], k.K3) && sameBits(out[4], k.K4),
+          "a_CDGetCoef array");
+    expectUnchangedExcept({}, "a_CDGetCoef changed the stand-in");
+}
+
+void callZeroDispersion() {
+    const int16_t kind = low16(vsim_state()->aprox);
+    double out = marker();
+    snapshot();
+    const int32_t calls = vsim_log_count();
+    const int32_t status = a_CDGetZeroDispWavelen(&out);
+    check(status == 0 || status == -1, "a_CDGetZeroDispWavelen status");
+    if (!validKind(kind)) check(status == -1, "zero dispersion of an unknown kind");
+    if (status == -1) {
+        check(isMarker(out), "a failed a_CDGetZeroDispWavelen wrote its output");
+        expectUnchangedExcept({}, "a failed a_CDGetZeroDispWavelen published");
+    } else {
+        check(!isMarker(out), "a_CDGetZeroDispWavelen did not write its output");
+        expectUnchangedExcept({FIELD(zeroDisp), FIELD(zeroDispStored)}, "a_CDGetZeroDispWavelen");
+        check(sameBits(out, vsim_state()->zeroDisp) &&
+                  vsim_state()->zeroDispStored == before.zeroDispStored + 1,
+              "zero-dispersion wavelength written and published differ");
+    }
+    // The kind, at most 421 evaluations that read it again, and the publication.
+    if (kind == APROX_SELLMEIER5) {
+        check(logDelta(calls) <= (status == 0 ? 423 : 401), "too many search evaluations");
+        if (status == 0) check(out > 1300.0 && out <= 1699.0, "search result outside its band");
+    } else {
+        check(logDelta(calls) == (status == 0 ? 2 : 1), "closed form made other calls");
+    }
+}
+
+void callTotalDispersion(double wavelength) {
+    const int16_t kind = low16(vsim_state()->aprox);
+    const bool refused = !validKind(kind) || (kind == APROX_SELLMEIER3 &&
+                                              (wavelength == 0.0 || wavelength != wavelength));
+    double out = marker();
+    snapshot();
+    const int32_t status = a_CDGetTotalDispersion(wavelength, &out);
+    check(status == (refused ? -1 : 0), "a_CDGetTotalDispersion status");
+    if (refused) {
+        check(isMarker(out), "a failed a_CDGetTotalDispersion wrote its output");
+        expectUnchangedExcept({}, "a failed a_CDGetTotalDispersion published");
+    } else {
+        check(!isMarker(out), "a_CDGetTotalDispersion did not write its output");
+        expectUnchangedExcept({FIELD(totalDisp), FIELD(totalDispStored)}, "a_CDGetTotalDispersion");
+        check(sameBits(out, vsim_state()->totalDisp) &&
+                  vsim_state()->totalDispStored == before.totalDispStored + 1,
+              "total dispersion written and published differ");
+    }
+}
+
+void callVertScale() {
+    double division = marker(), offset = marker();
+    snapshot();
+    const int32_t calls = vsim_log_count();
+    const int32_t status = a_CDGetVertScale(&division, &offset);
+    check(status == 0, "a_CDGetVertScale status");
+    check(!isMarker(division) && !isMarker(offset), "a_CDGetVertScale left an output");
+    check(logDelta(calls) == 2, "a_CDGetVertScale calls");
+    expectUnchangedExcept({}, "a_CDGetVertScale changed the stand-in");
+}
+
+// The attenuation-graph position of a wavelength, as the library must read it.
+int16_t saPosition(double wavelength) {
+    return low16(dg_WavelenToPosition(wavelength));
+}
+
+bool onSaGraph(int16_t p) {
+    return p >= 0 && p < VSIM_SA_POSITIONS;
+}
+
+void callSaMakeGraph() {
+    VsimState &s = *vsim_state();
+    int16_t count;
+    std::memcpy(&count, s.saMatrix.bytes + 30, sizeof count);
+    bool ok = count >= 1 && count <= VSIM_SA_MAX_WAVELENGTHS;
+    for (int i = 0; ok && i < count; ++i) {
+        int32_t nm;
+        std::memcpy(&nm, s.saMatrix.bytes + 32 + 4 * i, sizeof nm);
+        ok = onSaGraph(saPosition(static_cast<double>(nm)));
+    }
+    for (double &d : s.saGraph)
+        d = marker();
+    snapshot();
+    const int32_t status = a_SAMakeGraph();
+    check(status == (ok ? 0 : -1), "a_SAMakeGraph status");
+    if (status != 0) {
+        expectUnchangedExcept({}, "a failed a_SAMakeGraph changed the graph or published");
+        return;
+    }
+    expectUnchangedExcept({FIELD(saGraph), FIELD(saMax), FIELD(saMin), FIELD(saMaxMinStored)},
+                          "a_SAMakeGraph");
+    for (double d : s.saGraph)
+        check(!isMarker(d), "attenuation graph position not written");
+    double max, min;
+    scan(s.saGraph, VSIM_SA_POSITIONS, max, min);
+    check(sameBits(max, s.saMax) && sameBits(min, s.saMin) &&
+              s.saMaxMinStored == before.saMaxMinStored + 1,
+          "a_SAMakeGraph published another maximum and minimum");
+}
+
+void callSaLevel(double wavelength) {
+    const int16_t p = saPosition(wavelength);
+    double out = marker();
+    snapshot();
+    const int32_t status = a_SACalcLevel(wavelength, &out);
+    check(status == (onSaGraph(p) ? 0 : -1), "a_SACalcLevel status");
+    check(onSaGraph(p) ? sameBits(out, vsim_state()->saGraph[p]) : isMarker(out),
+          "a_SACalcLevel output");
+    expectUnchangedExcept({}, "a_SACalcLevel changed the stand-in");
+}
+
+void callConversions(ByteReader &in) {
+    const int16_t position = low16(in.integer());
+    const int16_t digits = static_cast<int16_t>(in.byte() % 41 - 20);
+    const double value = in.real();
+    snapshot();
+    volatile double sink = 0.0;
+    sink = sink + a_WlenToPosition(value) + a_FreqToPosition(value);
+    sink = sink + a_PositionToWlen(position) + a_PositionToFreq(position);
+    sink = sink + a_WlenToFreq(value, digits) + a_FreqToWlen(value, digits);
+    expectUnchangedExcept({}, "a conversion changed the stand-in");
+}
+
+// ---- Set-up operations -----------------------------------------------------------------
+
+// A single-mode fibre measured at 1310, 1490, 1550 and 1625 nm, 25 km.
+void setMeasurement() {
+    VsimState &s = *vsim_state();
+    const int32_t wavelengths[4] = {1310000, 1490000, 1550000, 1625000};
+    const int32_t markers[4] = {1000000, 1000616, 1001061, 1001759};
+    for (int n = 0; n < 4; ++n) {
+        s.wavelength[n] = wavelengths[n];
+        s.marker[n] = markers[n];
+        s.mark[n] = 1;
+    }
+    s.wavelenNo = 0;
+    s.lengthFactor = 2.5e6;
+}
+
+// Five-term coefficients whose dispersion 2*l - 2*K3*l^-3 is zero at `nm`.
+void setZeroDispersionAt(double nm) {
+    dar::cdCoef.K0 = 0.0;
+    dar::cdCoef.K1 = 1.0;
+    dar::cdCoef.K2 = 0.0;
+    dar::cdCoef.K3 = nm * nm * nm * nm;
+    dar::cdCoef.K4 = 0.0;
+}
+
+// `count` output wavelengths from `first` nm in steps of `step` nm.
+void setSaRamp(int16_t count, int32_t first, int32_t step) {
+    vsim_sa_set_count(count);
+    for (int i = 0; i < VSIM_SA_MAX_WAVELENGTHS; ++i)
+        vsim_sa_set_wavelength(i, static_cast<int32_t>(first + static_cast<int64_t>(step) * i));
+}
+
+enum Op : uint8_t {
+    SetAprox,
+    SetGraph,
+    SetWavelenNo,
+    SetWavelength,
+    SetMarker,
+    SetMark,
+    SetLengthFactor,
+    SetAttenuation,
+    SetSaAxis,
+    SetCdMaxMin,
+    SetSaCount,
+    SetSaWavelength,
+    SetSaWeight,
+    SetSaRamp,
+    SetRecord,
+    Bind,
+    SetCoefficient,
+    SetMeasurementPreset,
+    SetZeroDispersionPreset,
+    CallFit,
+    CallLevel,
+    CallMakeGraph,
+    CallGetCoef,
+    CallZeroDispersion,
+    CallTotalDispersion,
+    CallVertScale,
+    CallSaMakeGraph,
+    CallSaLevel,
+    CallConversions,
+    OpCount
+};
+
+void run(ByteReader &in) {
+    VsimState &s = *vsim_state();
+    switch (in.byte() % OpCount) {
+    case SetAprox:
+        s.aprox = in.integer();
+        break;
+    case SetGraph:
+        s.graph = in.integer();
+        break;
+    case SetWavelenNo:
+        s.wavelenNo = in.integer();
+        break;
+    case SetWavelength: {
+        const int n = in.byte() & 3;
+        s.wavelength[n] = in.integer();
+        break;
+    }
+    case SetMarker: {
+        const int n = in.byte() & 3;
+        s.marker[n] = in.integer();
+        break;
+    }
+    case SetMark: {
+        const int n = in.byte() & 3;
+        s.mark[n] = in.integer();
+        break;
+    }
+    case SetLengthFactor:
+        s.lengthFactor = in.real();
+        break;
+    case SetAttenuation: {
+        const int k = in.byte() & 3;
+        s.attenuation[k] = in.real();
+        break;
+    }
+    case SetSaAxis:
+        s.saStartNm = in.real();
+        s.saNmPerPosition = in.real();
+        break;
+    case SetCdMaxMin:
+        s.cdMax = in.real();
+        s.cdMin = in.real();
+        break;
+    case SetSaCount:
+        vsim_sa_set_count(static_cast<int16_t>(in.byte() % 126 - 5));
+        break;
+    case SetSaWavelength: {
+        const int i = in.byte() % VSIM_SA_MAX_WAVELENGTHS;
+        vsim_sa_set_wavelength(i, in.integer());
+        break;
+    }
+    case SetSaWeight: {
+        const int k = in.byte() & 3;
+        const int i = in.byte() % VSIM_SA_MAX_WAVELENGTHS;
+        vsim_sa_set_weight(k, i, in.real());
+        break;
+    }
+    case SetSaRamp: {
+        const int16_t count = static_cast<int16_t>(in.byte() % 126 - 5);
+        const int32_t first = in.integer();
+        const int32_t step = static_cast<int8_t>(in.byte());
+        setSaRamp(count, first, step);
+        break;
+    }
+    case SetRecord:
+        record.pos.axisKind = low16(in.integer());
+        record.pos.scale = in.real();
+        break;
+    case Bind:
+        bind(in.byte());
+        break;
+    case SetCoefficient: {
+        double *k[7] = {&dar::cdCoef.K0,      &dar::cdCoef.K1, &dar::cdCoef.K2,
+                        &dar::cdCoef.K3,      &dar::cdCoef.K4, &dar::cdCoef.delayMin,
+                        &dar::cdCoef.delayMax};
+        *k[in.byte() % 7] = in.real();
+        break;
+    }
+    case SetMeasurementPreset:
+        setMeasurement();
+        break;
+    case SetZeroDispersionPreset:
+        setZeroDispersionAt(1250.0 + 2.0 * in.byte() + 0.01 * in.byte());
+        break;
+    case CallFit:
+        callFit(in.byte());
+        break;
+    case CallLevel:
+        callLevel(in.real());
+        break;
+    case CallMakeGraph:
+        callMakeGraph();
+        break;
+    case CallGetCoef:
+        callGetCoef();
+        break;
+    case CallZeroDispersion:
+        callZeroDispersion();
+        break;
+    case CallTotalDispersion:
+        callTotalDispersion(in.real());
+        break;
+    case CallVertScale:
+        callVertScale();
+        break;
+    case CallSaMakeGraph:
+        callSaMakeGraph();
+        break;
+    case CallSaLevel:
+        callSaLevel(in.real());
+        break;
+    case CallConversions:
+        callConversions(in);
+        break;
+    }
+}
+
+// Every input starts from a freshly loaded library: nothing bound, coefficients zero.
+void startFresh() {
+    fpstate::restoreDefault();
+    vsim_reset();
+    dar::cdCoef = dar::CdCoefficients{};
+    record = AppRecord{{AXIS_WAVELENGTH, {}, 50.0}, {}};
+    bind(3);
+}
+
+constexpr int kMaxOperations = 256;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    startFresh();
+    ByteReader in(data, size);
+    for (int op = 0; op < kMaxOperations && !in.empty(); ++op) {
+        const fpstate::Control control = fpstate::current();
+        run(in);
+        check(fpstate::current() == control, "an export changed the floating-point control");
+    }
+    return 0;
+}

@@ -6,6 +6,9 @@
 
 #include <cfenv>
 #include <cmath>
+#if defined(_WIN32)
+#include <float.h>
+#endif
 
 using dar::cdCoef;
 
@@ -231,14 +234,34 @@ TEST_F(FitTest, SingleWavelengthSetsBothEndsOfTheRange) {
     EXPECT_BITS(sim().delays[2], cdCoef.delayMax);
 }
 
+// Traps of the calling thread: unmasking division by zero and invalid operations, and
+// the set unmasked now (0: every exception masked). The C library has no call for
+// them; glibc and the Windows run-time each have their own.
+void unmaskDivisionAndInvalidTraps() {
+#if defined(_WIN32)
+    _controlfp(_controlfp(0, 0) & ~(_EM_ZERODIVIDE | _EM_INVALID), _MCW_EM);
+#else
+    feenableexcept(FE_DIVBYZERO | FE_INVALID);
+#endif
+}
+
+unsigned unmaskedTraps() {
+#if defined(_WIN32)
+    return ~_controlfp(0, 0) & _MCW_EM;
+#else
+    return static_cast<unsigned>(fegetexcept());
+#endif
+}
+
 TEST_F(FitTest, ResetsFloatingPointStateToDefault) {
     measure(APROX_SELLMEIER5, kWl, kMarkers);
     std::fesetround(FE_UPWARD);
-    feenableexcept(FE_DIVBYZERO | FE_INVALID);
+    unmaskDivisionAndInvalidTraps();
+    ASSERT_NE(0u, unmaskedTraps());
     measure(7, kWl, kMarkers); // even a failing fit resets
     EXPECT_EQ(DAR_FAIL, a_CDCalcCoef());
     EXPECT_EQ(FE_TONEAREST, std::fegetround());
-    EXPECT_EQ(0, fegetexcept());
+    EXPECT_EQ(0u, unmaskedTraps());
 }
 
 // Three-coefficient solution spelled out row by row, against the library's elimination.

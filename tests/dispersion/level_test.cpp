@@ -97,17 +97,30 @@ TEST_F(LevelTest, KindIsTheOneSelectedAtTheCall) {
 }
 
 TEST_F(LevelTest, ThreeTermSellmeierSquaresWithTheRunTimesPow) {
-    // At this wavelength pow(l, 2) is one unit in the last place below l * l; a compiler
-    // that folds the power into a multiplication shows here.
-    const double l = 1325.5088911435198;
+    // At these wavelengths the run-time's pow(l, 2) differs from l * l in the last place;
+    // a compiler that folds the power into a multiplication shows here. The two
+    // run-times' pow differ: at 1325.5088911435198 glibc's is one unit in the last place
+    // below l * l and msvcrt.dll's equals it; at 1682.9952808556336 both are one unit
+    // above.
+    struct Case {
+        double l;
+        double glibc, msvcrt;
+    } cases[] = {{1325.5088911435198, 0x1.acf2dd20c5282p+20, 0x1.acf2dd20c5283p+20},
+                 {1682.9952808556336, 0x1.59c2c8ec4d92ap+21, 0x1.59c2c8ec4d92ap+21}};
     sim().aprox = APROX_SELLMEIER3;
     cdCoef = {1, 0, 0, 0, 0, 0, 0};
-    Level got;
-    ASSERT_EQ(DAR_OK, level(l, got));
-#if !defined(_WIN32)
-    EXPECT_BITS(0x1.acf2dd20c5282p+20, got.delay);
+    for (const Case &c : cases) {
+        Level got;
+        ASSERT_EQ(DAR_OK, level(c.l, got));
+#if defined(_WIN32)
+        EXPECT_BITS(c.msvcrt, got.delay) << c.l;
+#else
+        EXPECT_BITS(c.glibc, got.delay) << c.l;
 #endif
-    EXPECT_NE(l * l, got.delay);
+    }
+    Level got;
+    ASSERT_EQ(DAR_OK, level(cases[1].l, got));
+    EXPECT_NE(cases[1].l * cases[1].l, got.delay);
 }
 
 TEST_F(LevelTest, TermOrdersFixTheLastBits) {

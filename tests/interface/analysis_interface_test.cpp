@@ -1,6 +1,7 @@
 // A whole analysis through the exported interface only, in the application's order:
 // every export is reached through the shared library (or DLL) with its own argument
 // layout, and the results hang together.
+#include "crt_pow.h"
 #include "dar4410.h"
 #include "sim_fixture.h"
 
@@ -49,7 +50,7 @@ TEST_F(AnalysisInterfaceTest, DispersionMeasurement) {
     EXPECT_EQ(APROX_SELLMEIER3, a_CDGetCoef(coef));
     double zero = 0;
     ASSERT_EQ(DAR_OK, a_CDGetZeroDispWavelen(&zero));
-    EXPECT_BITS(std::pow(coef[2] / coef[1], 0.25), zero);
+    EXPECT_BITS(crtPow(coef[2] / coef[1], 0.25), zero);
     EXPECT_NEAR(1312.0, zero, 0.5);
 
     double delay, dispersion, slope;

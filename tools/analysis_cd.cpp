@@ -72,6 +72,10 @@ std::string fitCause(const DispersionResult &r) {
 }
 
 std::string zeroCause(const DispersionResult &r) {
+    if (r.takingPart < 3)
+        return "only " + std::to_string(r.takingPart) +
+               " wavelengths take part, too few to determine the curve, and its dispersion "
+               "has no zero";
     switch (r.settings.aprox) {
     case APROX_SELLMEIER3:
         return "the fitted dispersion 2*B*l - 2*C*l^-3 has no zero: B is 0 or C/B is "

@@ -25,7 +25,7 @@ const char *stepTitle(const std::string &step) {
 }
 
 std::string failureText(const StepFailure &f) {
-    return std::string(stepTitle(f.step)) + " (" + f.step + ") failed: " + f.cause;
+    return std::string(stepTitle(f.step)) + " (" + f.step + ") returned -1: " + f.cause;
 }
 
 DispersionSettings dispersionSettings(const DispersionInput &in, const RunOptions &o) {

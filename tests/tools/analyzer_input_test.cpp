@@ -1,0 +1,421 @@
+// Bad input and failing exports: a clear message naming the file and the field or the
+// step, the documented exit status, and no output file written.
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+const char *kSmf = "smf-25km.json";
+const char *kAttenuation = "attenuation-smf.json";
+
+// Runs `command FILE` with every output file asked for, inside `dir`.
+ToolRun runWithOutputs(const TempDir &dir, const char *command, const std::string &file,
+                       const std::vector<std::string> &extra = {}) {
+    std::vector<std::string> args{command,  file,
+                                  "--csv",  dir.file("graph.csv"),
+                                  "--plot", dir.file("graph.svg"),
+                                  "-o",     dir.file("report.txt")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runAnalyzer(args);
+}
+
+void expectMentions(const std::string &text, const std::vector<std::string> &parts) {
+    for (const std::string &part : parts)
+        EXPECT_NE(std::string::npos, text.find(part)) << "missing \"" << part << "\" in:\n" << text;
+}
+
+ToolRun validateSchema(const std::vector<std::string> &files) {
+    std::vector<std::string> argv{"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
+                                  std::string(DAR_EXAMPLES) + "/measurement.schema.json"};
+    argv.insert(argv.end(), files.begin(), files.end());
+    return runProgram(argv);
+}
+
+struct BadFile {
+    const char *name;
+    const char *base; // example to edit, or null for `text`
+    std::function<void(json &)> edit;
+    const char *text;
+    const char *command;
+    std::vector<std::string> message; // parts of the message after "bad.json: "
+    bool schemaRejects;               // the schema says so as well
+};
+
+const BadFile kBadFiles[] = {
+    {"MalformedJson",
+     nullptr,
+     nullptr,
+     "{\"format\": \"dar4410-measurement\",\n  \"version\": 1,,\n}",
+     "cd",
+     {"not valid JSON", "line 2, column 16"},
+     false},
+    {"NotAnObject", nullptr, nullptr, "[1, 2]", "cd", {"(top level): expected an object"}, true},
+    {"WrongFormat",
+     kSmf,
+     [](json &j) { j["format"] = "other"; },
+     nullptr,
+     "cd",
+     {"format: expected \"dar4410-measurement\""},
+     true},
+    {"MissingMarkers",
+     kSmf,
+     [](json &j) { j["dispersion"].erase("markers"); },
+     nullptr,
+     "cd",
+     {"dispersion.markers: missing"},
+     true},
+    {"FractionalMarker",
+     kSmf,
+     [](json &j) { j["dispersion"]["markers"][2] = 1.5; },
+     nullptr,
+     "cd",
+     {"dispersion.markers[2]: expected an integer, got 1.5"},
+     true},
+    {"MarkerBeyond32Bits",
+     kSmf,
+     [](json &j) { j["dispersion"]["markers"][0] = 2147483648LL; },
+     nullptr,
+     "cd",
+     {"dispersion.markers[0]: expected an integer from -2147483648 to 2147483647"},
+     true},
+    {"MarkAsNumber",
+     kSmf,
+     [](json &j) { j["dispersion"]["takesPart"][1] = 1; },
+     nullptr,
+     "cd",
+     {"dispersion.takesPart[1]: expected true or false"},
+     true},
+    {"FiveWavelengths",
+     kSmf,
+     [](json &j) { j["dispersion"]["wavelengthsNm"].push_back(1650); },
+     nullptr,
+     "cd",
+     {"dispersion.wavelengthsNm: expected 4 elements, got 5"},
+     true},
+    {"WavelengthAsString",
+     kSmf,
+     [](json &j) { j["dispersion"]["wavelengthsNm"][3] = "1625"; },
+     nullptr,
+     "cd",
+     {"dispersion.wavelengthsNm[3]: expected a number, got the string \"1625\""},
+     true},
+    {"ZeroWavelengthTakingPart",
+     kSmf,
+     [](json &j) { j["dispersion"]["wavelengthsNm"][1] = 0; },
+     nullptr,
+     "cd",
+     {"dispersion.wavelengthsNm[1]: expected a number above 0"},
+     false},
+    {"ReferenceOutOfRange",
+     kSmf,
+     [](json &j) { j["dispersion"]["referenceIndex"] = 4; },
+     nullptr,
+     "cd",
+     {"dispersion.referenceIndex: expected an integer from 0 to 3, got 4"},
+     true},
+    {"ZeroLength",
+     kSmf,
+     [](json &j) { j["dispersion"]["fibreLengthKm"] = 0; },
+     nullptr,
+     "cd",
+     {"dispersion.fibreLengthKm: expected a number above 0"},
+     true},
+    {"UnknownApproximation",
+     kSmf,
+     [](json &j) { j["dispersion"]["approximation"] = "cubic"; },
+     nullptr,
+     "cd",
+     {"dispersion.approximation: expected sellmeier3, quadratic or sellmeier5, got \"cubic\""},
+     true},
+    {"MisspeltField",
+     kSmf,
+     [](json &j) { j["dispersion"]["marker"] = j["dispersion"]["markers"]; },
+     nullptr,
+     "cd",
+     {"dispersion.marker: unknown field"},
+     true},
+    {"NegativeScale",
+     kSmf,
+     [](json &j) { j["dispersion"]["scale"] = -50; },
+     nullptr,
+     "cd",
+     {"dispersion.scale: expected a number above 0"},
+     true},
+    {"NoDispersionSection",
+     kAttenuation,
+     [](json &) {},
+     nullptr,
+     "cd",
+     {"dispersion: missing (the cd command analyzes this section)"},
+     false},
+    {"NoOutputWavelengths",
+     kAttenuation,
+     [](json &j) {
+         j["attenuation"]["outputWavelengthsNm"] = json::array();
+         j["attenuation"]["weights"] = json::array();
+     },
+     nullptr,
+     "sa",
+     {"attenuation.outputWavelengthsNm: expected 1 to 100 elements, got 0"},
+     true},
+    {"TooManyOutputWavelengths",
+     kAttenuation,
+     [](json &j) {
+         json &sa = j["attenuation"];
+         while (sa["outputWavelengthsNm"].size() < 101) {
+             sa["outputWavelengthsNm"].push_back(1650);
+             sa["weights"].push_back(sa["weights"].back());
+         }
+     },
+     nullptr,
+     "sa",
+     {"attenuation.outputWavelengthsNm: expected 1 to 100 elements, got 101"},
+     true},
+    {"WeightRowMissing",
+     kAttenuation,
+     [](json &j) { j["attenuation"]["weights"].erase(78); },
+     nullptr,
+     "sa",
+     {"attenuation.weights: expected 79 rows, one per output wavelength, got 78"},
+     false},
+    {"WeightRowTooShort",
+     kAttenuation,
+     [](json &j) { j["attenuation"]["weights"][5].erase(3); },
+     nullptr,
+     "sa",
+     {"attenuation.weights[5]: expected 4 elements, got 3"},
+     true},
+    {"NonNumericAttenuation",
+     kAttenuation,
+     [](json &j) { j["attenuation"]["attenuationDbPerKm"][0] = nullptr; },
+     nullptr,
+     "sa",
+     {"attenuation.attenuationDbPerKm[0]: expected a number, got null"},
+     true},
+};
+
+void PrintTo(const BadFile &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class BadFiles : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(BadFiles, AreRefusedWithNothingWritten) {
+    const BadFile &c = GetParam();
+    TempDir dir;
+    const std::string path = dir.file("bad.json");
+    if (c.base != nullptr) {
+        json doc = readJson(examplePath(c.base));
+        c.edit(doc);
+        writeText(path, doc.dump(2));
+    } else {
+        writeText(path, c.text);
+    }
+    const ToolRun run = runWithOutputs(dir, c.command, path);
+    EXPECT_EQ(2, run.status);
+    EXPECT_EQ("", run.out);
+    std::vector<std::string> parts{path + ": "};
+    parts.insert(parts.end(), c.message.begin(), c.message.end());
+    expectMentions(run.err, parts);
+    EXPECT_EQ(std::vector<std::string>{"bad.json"}, dir.entries());
+    if (c.schemaRejects) {
+        const ToolRun schema = validateSchema({path});
+        ASSERT_NE(3, schema.status) << schema.err;
+        EXPECT_EQ(1, schema.status) << "the schema accepts what the analyzer refuses";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Measurement, BadFiles, ::testing::ValuesIn(kBadFiles),
+                         [](const ::testing::TestParamInfo<BadFile> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(Schema, AcceptsEveryExample) {
+    std::vector<std::string> files;
+    for (const char *name :
+         {"smf-25km.json", "nzdsf-50km.json", "smf-40km-1490-off.json", "attenuation-smf.json"})
+        files.push_back(examplePath(name));
+    const ToolRun run = validateSchema(files);
+    EXPECT_EQ(0, run.status) << run.err;
+}
+
+TEST(UnreadableFiles, AreRefusedWithTheSystemsReason) {
+    TempDir dir;
+    const struct {
+        std::string path;
+        std::string reason;
+    } cases[] = {{dir.file("absent.json"), "cannot open the file: No such file or directory"},
+                 {dir.path(), "cannot read the file: Is a directory"}};
+    for (const auto &c : cases) {
+        const ToolRun run = runWithOutputs(dir, "cd", c.path);
+        EXPECT_EQ(2, run.status) << c.path;
+        expectMentions(run.err, {c.path + ": " + c.reason});
+        EXPECT_TRUE(dir.entries().empty());
+    }
+}
+
+struct BadOption {
+    std::vector<std::string> args; // after the command and the file
+    std::string message;
+};
+
+TEST(BadOptions, AreRefusedWithNothingWritten) {
+    const BadOption cases[] = {
+        {{"--aprox", "cubic"}, "--aprox"},
+        {{"--graph", "loss"}, "--graph"},
+        {{"--axis", "time"}, "--axis"},
+        {{"--check", "g655"}, "--check"},
+        {{"--at", "abc"}, "--at"},
+        {{"--at", "1550,0"}, "expected a finite number above 0, got 0"},
+        {{"--scale", "nan"}, "expected a finite number above 0, got nan"},
+        {{"--frobnicate"}, "--frobnicate"},
+        {{examplePath(kSmf)}, "--csv and --plot draw the graph of one measurement file; 2 were"},
+    };
+    for (const BadOption &c : cases) {
+        TempDir dir;
+        const ToolRun run = runWithOutputs(dir, "cd", examplePath(kSmf), c.args);
+        EXPECT_EQ(2, run.status) << c.args[0];
+        EXPECT_EQ("", run.out) << c.args[0];
+        expectMentions(run.err, {c.message});
+        EXPECT_TRUE(dir.entries().empty()) << c.args[0];
+    }
+    const ToolRun simulate = runAnalyzer({"simulate", "--takes-part", "1,2,1,1"});
+    EXPECT_EQ(2, simulate.status);
+    expectMentions(simulate.err, {"--takes-part"});
+}
+
+// Markers whose delays rise by 10 ps/km per nm: a straight line, whose three-term
+// Sellmeier fit has no zero of the dispersion anywhere.
+void linearDelays(json &j) {
+    json &cd = j["dispersion"];
+    const int m0 = cd["markers"][0];
+    for (int n = 0; n < 4; ++n) {
+        const double wl = cd["wavelengthsNm"][n];
+        cd["markers"][n] = m0 + std::lround(2 * 25 * 10 * (wl - 1310) / 100.06922855944562);
+    }
+}
+
+struct ExportFailure {
+    const char *name;
+    const char *base;
+    std::function<void(json &)> edit;
+    const char *command;
+    std::vector<std::string> options;
+    std::vector<std::string> message; // after "file.json: "
+};
+
+const ExportFailure kExportFailures[] = {
+    {"NoWavelengthTakesPart",
+     kSmf,
+     [](json &j) {
+         j["dispersion"]["takesPart"] = {false, false, false, false};
+     },
+     "cd",
+     {},
+     {"the fit (a_CDCalcCoef) returned -1: no wavelength takes part in the fit"}},
+    {"OneWavelengthTakesPart",
+     kSmf,
+     [](json &j) {
+         j["dispersion"]["takesPart"] = {true, false, false, false};
+     },
+     "cd",
+     {},
+     {"the fit (a_CDCalcCoef) returned -1: fewer than three wavelengths take part (1)"}},
+    {"StraightLineHasNoZero",
+     kSmf,
+     linearDelays,
+     "cd",
+     {},
+     {"the zero-dispersion wavelength (a_CDGetZeroDispWavelen) returned -1",
+      "has no zero: B is 0 or C/B is negative"}},
+    {"NoSignChangeInTheSearchBand",
+     kSmf,
+     linearDelays,
+     "cd",
+     {"--aprox", "sellmeier5"},
+     {"(a_CDGetZeroDispWavelen) returned -1: no sign change of the dispersion between 1300 and "
+      "1699 nm"}},
+    {"ScaleTooFine",
+     kSmf,
+     [](json &) {},
+     "cd",
+     {"--scale", "0.001"},
+     {"the graph (a_CDMakeGraph) returned -1: the horizontal scale gives 22500001 graph points"}},
+    {"OutputWavelengthOffTheGraph",
+     kAttenuation,
+     [](json &j) { j["attenuation"]["outputWavelengthsNm"][78] = 1700; },
+     "sa",
+     {},
+     {"the attenuation graph (a_SAMakeGraph) returned -1: output wavelength 1700 nm lies outside "
+      "the attenuation graph (1200 to 1650 nm)"}},
+    {"GraphStartMovedPastTheOutputs",
+     kAttenuation,
+     [](json &j) { j["attenuation"]["graphStartNm"] = 1300; },
+     "sa",
+     {},
+     {"output wavelength 1260 nm lies outside the attenuation graph (1300 to 1750 nm)"}},
+    {"LevelOffTheGraph",
+     kAttenuation,
+     [](json &) {},
+     "sa",
+     {"--at", "1550,1199"},
+     {"an attenuation level (a_SACalcLevel) returned -1: 1199 nm lies outside the attenuation "
+      "graph (1200 to 1650 nm)"}},
+};
+
+void PrintTo(const ExportFailure &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class ExportFailures : public ::testing::TestWithParam<ExportFailure> {};
+
+TEST_P(ExportFailures, NameTheStepAndWriteNothing) {
+    const ExportFailure &c = GetParam();
+    TempDir dir;
+    const std::string path = dir.file("fibre.json");
+    json doc = readJson(examplePath(c.base));
+    c.edit(doc);
+    writeText(path, doc.dump(2));
+    const ToolRun run = runWithOutputs(dir, c.command, path, c.options);
+    EXPECT_EQ(1, run.status) << run.err;
+    std::vector<std::string> parts{path + ": "};
+    parts.insert(parts.end(), c.message.begin(), c.message.end());
+    expectMentions(run.err, parts);
+    EXPECT_EQ(std::vector<std::string>{"fibre.json"}, dir.entries());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ExportFailures, ::testing::ValuesIn(kExportFailures),
+                         [](const ::testing::TestParamInfo<ExportFailure> &info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(OutputFiles, AreWrittenWholeOrNotAtAll) {
+    TempDir dir;
+    // A failing run leaves earlier outputs exactly as they were.
+    json doc = readJson(examplePath(kSmf));
+    doc["dispersion"]["takesPart"] = {false, false, false, false};
+    writeText(dir.file("fibre.json"), doc.dump());
+    for (const char *name : {"graph.csv", "graph.svg", "report.txt"})
+        writeText(dir.file(name), "earlier");
+    EXPECT_EQ(1, runWithOutputs(dir, "cd", dir.file("fibre.json")).status);
+    for (const char *name : {"graph.csv", "graph.svg", "report.txt"})
+        EXPECT_EQ("earlier", readText(dir.file(name))) << name;
+
+    // One output that cannot be written: none of the others appears either.
+    const ToolRun run = runAnalyzer({"cd", examplePath(kSmf), "--csv", dir.file("new.csv"),
+                                     "--plot", dir.file("missing/graph.svg")});
+    EXPECT_EQ(2, run.status);
+    expectMentions(run.err, {dir.file("missing/graph.svg") + ": cannot create the file"});
+    EXPECT_EQ((std::vector<std::string>{"fibre.json", "graph.csv", "graph.svg", "report.txt"}),
+              dir.entries());
+}
+
+} // namespace

@@ -1,0 +1,286 @@
+// What the analyzer writes: the SVG plot (rendered with rsvg-convert), the CSV graph, the
+// report file, many files at once, the G.652.D check and the warnings.
+#include "dar4410.h"
+#include "library_reference.h"
+#include "sim_fixture.h"
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+size_t count(const std::string &text, const std::string &what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// The texts of the <text> elements, in order.
+std::vector<std::string> texts(const std::string &svg) {
+    std::vector<std::string> out;
+    const std::regex element("<text[^>]*>([^<]*)</text>");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), element);
+         it != std::sregex_iterator(); ++it)
+        out.push_back((*it)[1]);
+    return out;
+}
+
+bool contains(const std::vector<std::string> &all, const std::vector<std::string> &part) {
+    return std::search(all.begin(), all.end(), part.begin(), part.end()) != all.end();
+}
+
+struct PlotCase {
+    const char *name;
+    std::vector<std::string> args;
+    std::vector<std::string> horizontalLabels; // one per division of 50 positions
+    std::vector<std::string> verticalLabels;   // offset and five divisions
+    size_t points;                             // measured points drawn
+    bool zeroMarker;
+};
+
+const PlotCase kPlots[] = {
+    {"DelayOverWavelength",
+     {"cd", "smf-25km.json"},
+     {"1250", "1300", "1350", "1400", "1450", "1500", "1550", "1600", "1650", "1700"},
+     {"-2000", "0", "2000", "4000", "6000", "8000"},
+     4,
+     false},
+    {"DispersionOverFrequency",
+     {"cd", "smf-25km.json", "--graph", "dispersion", "--axis", "frequency"},
+     {"240", "230", "220", "210", "200", "190", "180"},
+     {},
+     0,
+     true},
+    {"SlopeAt40nm",
+     {"cd", "nzdsf-50km.json", "--graph", "slope", "--scale", "40"},
+     {"1250", "1290", "1330", "1370", "1410", "1450", "1490", "1530", "1570", "1610", "1650",
+      "1690"},
+     {},
+     0,
+     false},
+    {"DelayWithAWavelengthLeftOut",
+     {"cd", "smf-40km-1490-off.json"},
+     {"1250", "1300", "1350", "1400", "1450", "1500", "1550", "1600", "1650", "1700"},
+     {},
+     3,
+     false},
+    {"Attenuation",
+     {"sa", "attenuation-smf.json"},
+     {"1200", "1250", "1300", "1350", "1400", "1450", "1500", "1550", "1600", "1650"},
+     {"0.15", "0.2", "0.25", "0.3", "0.35", "0.4"},
+     4,
+     false},
+};
+
+void PrintTo(const PlotCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class Plots : public ::testing::TestWithParam<PlotCase> {};
+
+TEST_P(Plots, RenderAsTheInstrumentDrawsThem) {
+    const PlotCase &c = GetParam();
+    TempDir dir;
+    std::vector<std::string> args = c.args;
+    args[1] = examplePath(args[1]);
+    args.insert(args.end(), {"--plot", dir.file("graph.svg"), "--json"});
+    const ToolRun run = runAnalyzer(args);
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::string svg = readText(dir.file("graph.svg"));
+
+    // Valid SVG: rsvg-convert renders it.
+    const std::string rsvg = DAR_RSVG_CONVERT;
+    ASSERT_FALSE(rsvg.empty()) << "rsvg-convert (Debian's librsvg2-bin) is needed";
+    const ToolRun render = runProgram({rsvg, dir.file("graph.svg"), "-o", dir.file("graph.png")});
+    ASSERT_EQ(0, render.status) << render.err;
+    const std::string png = readText(dir.file("graph.png"));
+    ASSERT_GT(png.size(), 1000u);
+    EXPECT_EQ("\x89PNG", png.substr(0, 4));
+
+    const std::vector<std::string> labels = texts(svg);
+    EXPECT_TRUE(contains(labels, c.horizontalLabels)) << svg;
+    if (!c.verticalLabels.empty()) {
+        EXPECT_TRUE(contains(labels, c.verticalLabels)) << svg;
+    } else {
+        // The vertical axis starts at the library's proposed offset, in its divisions.
+        const json cd = json::parse(run.out).at("results")[0].at("dispersion");
+        const double offset = cd.at("verticalScale").at("offset");
+        const double division = cd.at("verticalScale").at("division");
+        std::vector<std::string> vertical;
+        for (int d = 0; d <= 5; ++d) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.6g", offset + d * division);
+            vertical.push_back(std::string(text) == "-0" ? "0" : text);
+        }
+        EXPECT_TRUE(contains(labels, vertical)) << svg;
+    }
+    EXPECT_EQ(c.points, count(svg, "<circle"));
+    EXPECT_EQ(c.zeroMarker ? 1u : 0u, count(svg, ">zero dispersion 1312.25 nm<"));
+    EXPECT_EQ(1u, count(svg, "<path "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Graphs, Plots, ::testing::ValuesIn(kPlots),
+                         [](const ::testing::TestParamInfo<PlotCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+std::vector<std::vector<std::string>> csvRows(const std::string &text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> cells;
+        std::istringstream fields(line);
+        std::string cell;
+        while (std::getline(fields, cell, ','))
+            cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+TEST(Csv, IsTheLibrarysGraphPositionByPosition) {
+    TempDir dir;
+    const std::string path = examplePath("nzdsf-50km.json");
+    ASSERT_EQ(0, runAnalyzer({"cd", path, "--axis", "frequency", "--scale", "5", "--csv",
+                              dir.file("graph.csv")})
+                     .status);
+    const auto rows = csvRows(readText(dir.file("graph.csv")));
+    const DispersionReference want = libraryDispersion(
+        readJson(path), APROX_SELLMEIER3, CD_GRAPH_DISPERSION, AXIS_FREQUENCY, 5.0, {});
+    ASSERT_EQ(601u, want.graph.size());
+    ASSERT_EQ(want.graph.size() + 1, rows.size());
+    EXPECT_EQ((std::vector<std::string>{"position", "frequency_thz", "dispersion_ps_per_nm_km"}),
+              rows[0]);
+    for (size_t p = 0; p < want.graph.size(); ++p) {
+        ASSERT_EQ(3u, rows[p + 1].size());
+        EXPECT_EQ(std::to_string(p), rows[p + 1][0]);
+        EXPECT_BITS(a_PositionToFreq(static_cast<int16_t>(p)), std::stod(rows[p + 1][1]));
+        EXPECT_BITS(want.graph[p], std::stod(rows[p + 1][2]));
+    }
+
+    const std::string sa = examplePath("attenuation-smf.json");
+    ASSERT_EQ(0, runAnalyzer({"sa", sa, "--csv", dir.file("sa.csv")}).status);
+    const auto saRows = csvRows(readText(dir.file("sa.csv")));
+    const AttenuationReference saWant = libraryAttenuation(readJson(sa), {});
+    ASSERT_EQ(452u, saRows.size());
+    EXPECT_EQ("position,wavelength_nm,attenuation_db_per_km",
+              readText(dir.file("sa.csv")).substr(0, 44));
+    for (size_t p = 0; p < 451; ++p) {
+        EXPECT_EQ(std::to_string(1200 + p), saRows[p + 1][1]);
+        EXPECT_BITS(saWant.graph[p], std::stod(saRows[p + 1][2]));
+    }
+}
+
+TEST(ReportFile, HoldsWhatStdoutWouldShow) {
+    TempDir dir;
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"cd", examplePath("smf-25km.json"), "--check", "g652d"},
+          std::vector<std::string>{"sa", examplePath("attenuation-smf.json"), "--json"}}) {
+        const ToolRun shown = runAnalyzer(args);
+        ASSERT_EQ(0, shown.status);
+        std::vector<std::string> toFile = args;
+        toFile.insert(toFile.end(), {"-o", dir.file("report")});
+        const ToolRun written = runAnalyzer(toFile);
+        ASSERT_EQ(0, written.status);
+        EXPECT_EQ("", written.out);
+        EXPECT_EQ(shown.out, readText(dir.file("report")));
+    }
+}
+
+TEST(ManyFiles, GiveOneRowOrObjectEachAndTheWorstStatus) {
+    TempDir dir;
+    json bad = readJson(examplePath("smf-25km.json"));
+    bad["dispersion"]["referenceIndex"] = 7;
+    writeText(dir.file("bad.json"), bad.dump());
+    json failing = readJson(examplePath("smf-25km.json"));
+    failing["dispersion"]["takesPart"] = {false, false, false, false};
+    writeText(dir.file("failing.json"), failing.dump());
+    const std::vector<std::string> good{examplePath("smf-25km.json"),
+                                        examplePath("nzdsf-50km.json")};
+
+    const ToolRun summary = runAnalyzer({"cd", good[0], good[1]});
+    EXPECT_EQ(0, summary.status) << summary.err;
+    EXPECT_EQ(3u, count(summary.out, "\n")); // heading and one row per file
+    EXPECT_NE(std::string::npos, summary.out.find("1312.246"));
+    EXPECT_NE(std::string::npos, summary.out.find("1469.982"));
+
+    const ToolRun withFailure = runAnalyzer({"cd", good[0], dir.file("failing.json"), "--json"});
+    EXPECT_EQ(1, withFailure.status);
+    const ToolRun withBad =
+        runAnalyzer({"cd", good[0], dir.file("failing.json"), dir.file("bad.json"), "--json"});
+    EXPECT_EQ(2, withBad.status);
+    const json doc = json::parse(withBad.out);
+    EXPECT_EQ("cd", doc.at("command"));
+    const json &results = doc.at("results");
+    ASSERT_EQ(3u, results.size());
+    EXPECT_EQ(good[0], results[0].at("file"));
+    EXPECT_EQ("ok", results[0].at("status"));
+    EXPECT_EQ("failed", results[1].at("status"));
+    EXPECT_EQ("invalid", results[2].at("status"));
+    EXPECT_EQ("dispersion.referenceIndex: expected an integer from 0 to 3, got 7",
+              results[2].at("error"));
+    EXPECT_FALSE(results[2].contains("dispersion"));
+}
+
+TEST(G652dCheck, ReportsEachLimitWithoutChangingTheExitStatus) {
+    const struct {
+        const char *file;
+        bool zeroPasses;
+    } cases[] = {{"smf-25km.json", true}, {"nzdsf-50km.json", false}};
+    for (const auto &c : cases) {
+        const ToolRun run = runAnalyzer({"cd", examplePath(c.file), "--check", "g652d", "--json"});
+        EXPECT_EQ(0, run.status) << c.file;
+        const json cd = json::parse(run.out).at("results")[0].at("dispersion");
+        const json &limits = cd.at("check").at("limits");
+        ASSERT_EQ(2u, limits.size());
+        EXPECT_EQ("zeroDispersionWavelength", limits[0].at("quantity"));
+        EXPECT_EQ(cd.at("zeroDispersion").at("wavelengthNm"), limits[0].at("value"));
+        EXPECT_EQ(c.zeroPasses, limits[0].at("pass")) << c.file;
+        EXPECT_EQ("zeroDispersionSlope", limits[1].at("quantity"));
+        EXPECT_EQ(cd.at("zeroDispersion").at("slopePsPerNm2Km"), limits[1].at("value"));
+        EXPECT_TRUE(limits[1].at("pass").get<bool>()) << c.file;
+    }
+    const ToolRun text = runAnalyzer({"cd", examplePath("nzdsf-50km.json"), "--check", "g652d"});
+    EXPECT_NE(std::string::npos, text.out.find("1300 to 1324 nm"));
+    EXPECT_EQ(1u, count(text.out, "FAIL"));
+    EXPECT_EQ(1u, count(text.out, "pass\n"));
+}
+
+TEST(Warnings, AppearWhenTheResultIsNotDetermined) {
+    TempDir dir;
+    // Wavelengths far above a zero-dispersion wavelength of 1312 nm.
+    const std::string far = dir.file("far.json");
+    ASSERT_EQ(0,
+              runAnalyzer({"simulate", "-o", far, "--wavelengths", "1450,1500,1550,1625"}).status);
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> warnings; // the start of each
+    } cases[] = {
+        {{"cd", examplePath("smf-25km.json")}, {}},
+        {{"cd", examplePath("smf-25km.json"), "--aprox", "sellmeier5"},
+         {"the five-term fit has 4 measured points for 5 coefficients"}},
+        {{"cd", far}, {"no measured wavelength lies within 100 nm of the zero-dispersion"}},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = c.args;
+        args.push_back("--json");
+        const ToolRun run = runAnalyzer(args);
+        ASSERT_EQ(0, run.status) << run.err;
+        const json warnings = json::parse(run.out).at("results")[0].at("dispersion").at("warnings");
+        ASSERT_EQ(c.warnings.size(), warnings.size()) << warnings.dump();
+        for (size_t i = 0; i < warnings.size(); ++i)
+            EXPECT_EQ(0u, warnings[i].get<std::string>().rfind(c.warnings[i], 0)) << warnings[i];
+    }
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+// Running the analyzer as a program, and the files around it.
+#ifndef DAR_TESTS_TOOL_RUNNER_H
+#define DAR_TESTS_TOOL_RUNNER_H
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+struct ToolRun {
+    int status = -1; // exit status, -1 when the program did not exit normally
+    std::string out, err;
+};
+
+// Runs argv[0] with the arguments, stdin empty, and collects both output streams.
+ToolRun runProgram(const std::vector<std::string> &argv);
+// Runs the analyzer under test.
+ToolRun runAnalyzer(const std::vector<std::string> &args);
+
+std::string analyzerPath();
+std::string examplePath(const std::string &name);
+std::string readText(const std::string &path);
+void writeText(const std::string &path, const std::string &text);
+nlohmann::json readJson(const std::string &path);
+
+// A fresh directory, removed with its contents at the end of the scope.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
+    // Names of the entries, sorted.
+    std::vector<std::string> entries() const;
+
+  private:
+    std::string path_;
+};
+
+#endif

@@ -133,14 +133,15 @@ void readAttenuation(const Json &section, AttenuationInput &sa) {
 
 void readMeasurement(const Json &root, Section needed, Measurement &out) {
     requireObject(root, "(top level)");
-    allowOnly(
-        root, "",
-        {"$schema", "format", "version", "description", "dispersion", "attenuation", "model"});
+    // The format first: a file of another kind is named as such, not by its first field.
     const std::string format = readString(requireMember(root, "", "format"), "format");
     if (format != kFormat)
         throw FieldError{"format",
                          "expected \"" + std::string(kFormat) + "\", got \"" + format + "\""};
     readInteger(requireMember(root, "", "version"), "version", kVersion, kVersion);
+    allowOnly(
+        root, "",
+        {"$schema", "format", "version", "description", "dispersion", "attenuation", "model"});
     if (const Json *text = findMember(root, "description"))
         out.description = readString(*text, "description");
     if (const Json *model = findMember(root, "model")) requireObject(*model, "model");

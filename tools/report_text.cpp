@@ -149,7 +149,9 @@ std::string textSummary(Command command, const std::vector<FileReport> &files) {
         out += format("%-32s %7s %12s %12s  %s\n", "file", "outputs", "max (dB/km)", "min (dB/km)",
                       "status");
     for (const FileReport &f : files) {
-        const std::string status = f.status == Status::Ok ? "ok" : "failed: " + f.error;
+        const std::string status = f.status == Status::Ok       ? "ok"
+                                   : f.status == Status::Failed ? "failed: " + f.error
+                                                                : "invalid: " + f.error;
         if (command == Command::Dispersion) {
             const DispersionResult &r = f.dispersion;
             const bool loaded = f.status != Status::Invalid;

@@ -3,36 +3,22 @@
 // falling. 50 positions per division; going back from a position the library multiplies
 // by 0.02 rather than dividing by 50, and the quotient by the scale is formed before the
 // multiplication by 50.
-#include "axis/binding.h"
+#include "axis/position_wavelength.h"
 #include "common/power.h"
 #include "common/truncate.h"
 #include "dar4410.h"
 
 #include <cmath>
-#include <limits>
 
 namespace {
 
+using dar::axisOffset;
+using dar::boundFrequencyAxis;
+using dar::boundScale;
+using dar::kFrequencyOrigin;
+using dar::kWavelengthOrigin;
+
 constexpr double kSpeedOfLight = 299792458.0; // m/s
-constexpr double kWavelengthOrigin = 1250.0;  // nm at position 0
-constexpr double kFrequencyOrigin = 240.0;    // THz at position 0
-
-// The bound scale, read afresh at every use; with nothing bound, a scale that is not a
-// number, so that every result is NaN (or position 0).
-double boundScale() {
-    const CdGraphPos *pos = dar::boundGraphPos;
-    return pos != nullptr ? pos->scale : std::numeric_limits<double>::quiet_NaN();
-}
-
-bool boundFrequencyAxis() {
-    const CdGraphPos *pos = dar::boundGraphPos;
-    return pos != nullptr && pos->axisKind != AXIS_WAVELENGTH;
-}
-
-// (position * scale) * 0.02: the distance from the axis origin.
-double axisOffset(int16_t position) {
-    return (static_cast<double>(position) * boundScale()) * 0.02;
-}
 
 // R(x, d) = trunc((x * 10^d) + 0.5) / 10^d, with 10^d from the run-time's pow. The
 // truncation is made in double precision, so a scaled value beyond 32 bits still rounds
@@ -67,8 +53,7 @@ DAR_API double DAR_CALL a_FreqToWlen(double frequency, int16_t digits) {
 
 // Across axis kinds the value is rounded to whole units (digits 0).
 DAR_API double DAR_CALL a_PositionToWlen(int16_t position) {
-    if (boundFrequencyAxis()) return a_FreqToWlen(kFrequencyOrigin - axisOffset(position), 0);
-    return axisOffset(position) + kWavelengthOrigin;
+    return dar::positionToWlen(position);
 }
 
 DAR_API double DAR_CALL a_PositionToFreq(int16_t position) {

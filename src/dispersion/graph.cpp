@@ -3,6 +3,7 @@
 #include "dispersion/graph.h"
 
 #include "axis/binding.h"
+#include "axis/position_wavelength.h"
 #include "common/power.h"
 #include "common/truncate.h"
 #include "dar4410.h"
@@ -22,7 +23,7 @@ template <typename Point>
 void fill(double *graph, double *maximum, double *minimum, int16_t count, Point f) {
     const CdCoefficients k = cdCoef;
     for (int16_t p = 0; p < count; ++p)
-        graph[p] = f(k, a_PositionToWlen(p));
+        graph[p] = f(k, positionToWlen(p)); // a_PositionToWlen(p), evaluated in place
     scanMaxMin(graph, maximum, minimum, count);
 }
 

@@ -20,4 +20,10 @@ if(DAR_SANITIZE)
   add_compile_options(-fsanitize=${DAR_SANITIZERS} -fno-sanitize-recover=all
                       -fno-omit-frame-pointer -g)
   add_link_options(-fsanitize=${DAR_SANITIZERS})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC's flow analysis sees ASan's instrumentation and reports uninitialized uses that
+    # are not there (std::function inside std::regex, for one); the uninstrumented
+    # builds keep the warning.
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
 endif()

@@ -1,0 +1,318 @@
+// The benchmarks: every export under every approximation kind, the dispersion graphs at
+// 451 and 2251 points (and 301 on a frequency axis), the five-term zero-dispersion
+// search, the attenuation graph at 100 output wavelengths and a whole analysis. Each
+// graph and search benchmark has a floor beside it (floors.h); before timing, a floor is
+// checked to give the library's results bit for bit, so that it does the same work.
+#include "benchmarks.h"
+
+#include "floors.h"
+#include "measurement.h"
+
+#include "dar4410.h"
+#include "vudu4410_sim.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+using benchmark::State;
+
+const char *const kKindNames[3] = {"S3", "Q", "S5"};
+const char *const kQuantityNames[3] = {"delay", "disp", "slope"};
+
+// The largest graph: 2251 points at 10 nm per division.
+double libraryGraph[2251];
+double floorGraph[2251];
+
+struct Axis {
+    const char *name;
+    CdGraphPos pos;
+    int points;
+};
+const Axis kAxes[] = {
+    {"451", {AXIS_WAVELENGTH, {}, 50.0}, 451},
+    {"2251", {AXIS_WAVELENGTH, {}, 10.0}, 2251},
+    {"f301", {AXIS_FREQUENCY, {}, 10.0}, 301},
+};
+CdGraphPos boundAxis;
+
+template <typename F> void registerBenchmark(const std::string &name, F fn) {
+    benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kNanosecond);
+}
+
+// ---- Dispersion graphs -----------------------------------------------------------------
+
+void prepareGraph(int kind, int quantity, const Axis &axis) {
+    measurement::fit(measurement::SingleMode, kind);
+    vsim_state()->graph = CD_GRAPH_DELAY + quantity;
+    boundAxis = axis.pos;
+    a_SetCdGraphDataPos(libraryGraph, &boundAxis);
+}
+
+void registerGraphs() {
+    for (int kind = 0; kind < 3; ++kind) {
+        for (int q = 0; q < 3; ++q) {
+            for (const Axis &axis : kAxes) {
+                const std::string name = std::string("CDMakeGraph/") + kKindNames[kind] + "/" +
+                                         kQuantityNames[q] + "/" + axis.name;
+                registerBenchmark(name, [kind, q, &axis](State &state) {
+                    prepareGraph(kind, q, axis);
+                    for (auto _ : state) {
+                        benchmark::DoNotOptimize(a_CDMakeGraph());
+                        benchmark::ClobberMemory();
+                    }
+                    state.counters["points"] = axis.points;
+                });
+                registerBenchmark(name + "/floor", [kind, q, &axis](State &state) {
+                    prepareGraph(kind, q, axis);
+                    if (a_CDMakeGraph() != 0) return state.SkipWithError("graph failed");
+                    const floors::Coefficients k = measurement::stored();
+                    const auto quantity = static_cast<floors::Quantity>(q);
+                    double max, min;
+                    floors::graph(kind, quantity, k, axis.pos, axis.points, floorGraph, &max, &min);
+                    if (std::memcmp(libraryGraph, floorGraph, axis.points * sizeof(double)) != 0)
+                        return state.SkipWithError("floor differs from the library's graph");
+                    for (auto _ : state) {
+                        floors::graph(kind, quantity, k, axis.pos, axis.points, floorGraph, &max,
+                                      &min);
+                        benchmark::DoNotOptimize(max);
+                        benchmark::DoNotOptimize(min);
+                        benchmark::ClobberMemory();
+                    }
+                    state.counters["points"] = axis.points;
+                });
+            }
+        }
+    }
+}
+
+// ---- Zero-dispersion wavelength ----------------------------------------------------------
+
+struct SearchCase {
+    const char *name;
+    measurement::Fibre fibre;
+};
+const SearchCase kSearches[] = {
+    {"fitted", measurement::SingleMode},
+    {"late", measurement::LateZero},
+    {"none", measurement::Flat},
+};
+
+void registerZeroDispersion() {
+    for (int kind = 0; kind < 3; ++kind) {
+        const std::string name = std::string("CDGetZeroDispWavelen/") + kKindNames[kind];
+        if (kind != APROX_SELLMEIER5) {
+            registerBenchmark(name, [kind](State &state) {
+                measurement::fit(measurement::SingleMode, kind);
+                double wavelength;
+                for (auto _ : state)
+                    benchmark::DoNotOptimize(a_CDGetZeroDispWavelen(&wavelength));
+            });
+            continue;
+        }
+        for (const SearchCase &c : kSearches) {
+            registerBenchmark(name + "/" + c.name, [c](State &state) {
+                measurement::fit(c.fibre, APROX_SELLMEIER5);
+                double wavelength;
+                const int32_t before = vsim_log_count();
+                const int32_t status = a_CDGetZeroDispWavelen(&wavelength);
+                // The kind, one reading of it per evaluation, and the publication if found.
+                state.counters["evaluations"] = vsim_log_count() - before - (status == 0 ? 2 : 1);
+                for (auto _ : state)
+                    benchmark::DoNotOptimize(a_CDGetZeroDispWavelen(&wavelength));
+            });
+            registerBenchmark(name + "/" + c.name + "/floor", [c](State &state) {
+                measurement::fit(c.fibre, APROX_SELLMEIER5);
+                double wavelength = 0.0, result;
+                const int32_t status = a_CDGetZeroDispWavelen(&wavelength);
+                const floors::Coefficients k = measurement::stored();
+                const int evaluations = floors::search(k, &result);
+                if (status == 0 ? std::memcmp(&wavelength, &result, sizeof result) != 0
+                                : result == result)
+                    return state.SkipWithError("floor differs from the library's search");
+                state.counters["evaluations"] = evaluations;
+                for (auto _ : state) {
+                    benchmark::DoNotOptimize(floors::search(k, &result));
+                    benchmark::DoNotOptimize(result);
+                }
+            });
+        }
+    }
+}
+
+// ---- Attenuation graph ---------------------------------------------------------------------
+
+void registerAttenuation() {
+    for (int count : {1, 100}) {
+        const std::string name = "SAMakeGraph/" + std::to_string(count);
+        registerBenchmark(name, [count](State &state) {
+            measurement::setAttenuation(count);
+            for (auto _ : state)
+                benchmark::DoNotOptimize(a_SAMakeGraph());
+        });
+        registerBenchmark(name + "/floor", [count](State &state) {
+            measurement::setAttenuation(count);
+            if (a_SAMakeGraph() != 0) return state.SkipWithError("graph failed");
+            double library[VSIM_SA_POSITIONS];
+            std::memcpy(library, vsim_state()->saGraph, sizeof library);
+            floors::attenuationGraph();
+            if (std::memcmp(library, vsim_state()->saGraph, sizeof library) != 0)
+                return state.SkipWithError("floor differs from the library's graph");
+            for (auto _ : state) {
+                floors::attenuationGraph();
+                benchmark::ClobberMemory();
+            }
+        });
+    }
+    registerBenchmark("SACalcLevel", [](State &state) {
+        measurement::setAttenuation(100);
+        a_SAMakeGraph();
+        double level;
+        for (auto _ : state)
+            benchmark::DoNotOptimize(a_SACalcLevel(1550.0, &level));
+    });
+}
+
+// ---- The other exports, under each kind ------------------------------------------------------
+
+void registerPointExports() {
+    for (int kind = 0; kind < 3; ++kind) {
+        const std::string suffix = std::string("/") + kKindNames[kind];
+        registerBenchmark("CDCalcCoef" + suffix, [kind](State &state) {
+            measurement::fit(measurement::SingleMode, kind);
+            for (auto _ : state)
+                benchmark::DoNotOptimize(a_CDCalcCoef());
+        });
+        registerBenchmark("CDCalcLevel" + suffix, [kind](State &state) {
+            measurement::fit(measurement::SingleMode, kind);
+            double d, s, t;
+            for (auto _ : state) {
+                benchmark::DoNotOptimize(a_CDCalcLevel(1550.0, &d, &s, &t));
+                benchmark::DoNotOptimize(s);
+            }
+        });
+        registerBenchmark("CDGetCoef" + suffix, [kind](State &state) {
+            measurement::fit(measurement::SingleMode, kind);
+            double coef[5];
+            for (auto _ : state) {
+                benchmark::DoNotOptimize(a_CDGetCoef(coef));
+                benchmark::ClobberMemory();
+            }
+        });
+        registerBenchmark("CDGetTotalDispersion" + suffix, [kind](State &state) {
+            measurement::fit(measurement::SingleMode, kind);
+            double total;
+            for (auto _ : state)
+                benchmark::DoNotOptimize(a_CDGetTotalDispersion(1550.0, &total));
+        });
+        registerBenchmark("CDGetVertScale" + suffix, [kind](State &state) {
+            measurement::fit(measurement::SingleMode, kind);
+            vsim_state()->graph = CD_GRAPH_DELAY;
+            boundAxis = kAxes[0].pos;
+            a_SetCdGraphDataPos(libraryGraph, &boundAxis);
+            a_CDMakeGraph();
+            double division, offset;
+            for (auto _ : state)
+                benchmark::DoNotOptimize(a_CDGetVertScale(&division, &offset));
+        });
+    }
+}
+
+void registerConversions() {
+    registerBenchmark("SetCdGraphDataPos", [](State &state) {
+        for (auto _ : state) {
+            a_SetCdGraphDataPos(libraryGraph, &boundAxis);
+            benchmark::ClobberMemory();
+        }
+    });
+    for (const Axis &axis : {kAxes[0], kAxes[2]}) {
+        const std::string suffix =
+            axis.pos.axisKind == AXIS_WAVELENGTH ? "/wavelength" : "/frequency";
+        registerBenchmark("PositionToWlen" + suffix, [axis](State &state) {
+            boundAxis = axis.pos;
+            a_SetCdGraphDataPos(libraryGraph, &boundAxis);
+            int16_t p = 0;
+            for (auto _ : state) {
+                benchmark::DoNotOptimize(a_PositionToWlen(p));
+                p = static_cast<int16_t>((p + 1) & 511);
+            }
+        });
+        registerBenchmark("PositionToFreq" + suffix, [axis](State &state) {
+            boundAxis = axis.pos;
+            a_SetCdGraphDataPos(libraryGraph, &boundAxis);
+            int16_t p = 0;
+            for (auto _ : state) {
+                benchmark::DoNotOptimize(a_PositionToFreq(p));
+                p = static_cast<int16_t>((p + 1) & 511);
+            }
+        });
+    }
+    registerBenchmark("WlenToPosition", [](State &state) {
+        double l = 1550.0;
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(l);
+            benchmark::DoNotOptimize(a_WlenToPosition(l));
+        }
+    });
+    registerBenchmark("FreqToPosition", [](State &state) {
+        double f = 193.4;
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(f);
+            benchmark::DoNotOptimize(a_FreqToPosition(f));
+        }
+    });
+    registerBenchmark("WlenToFreq", [](State &state) {
+        double l = 1550.0;
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(l);
+            benchmark::DoNotOptimize(a_WlenToFreq(l, 3));
+        }
+    });
+    registerBenchmark("FreqToWlen", [](State &state) {
+        double f = 193.1;
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(f);
+            benchmark::DoNotOptimize(a_FreqToWlen(f, 2));
+        }
+    });
+}
+
+// ---- A whole analysis ------------------------------------------------------------------------
+
+void registerAnalysis() {
+    for (int kind = 0; kind < 3; ++kind) {
+        registerBenchmark(std::string("Analysis/") + kKindNames[kind], [kind](State &state) {
+            measurement::fit(measurement::SingleMode, kind);
+            vsim_state()->graph = CD_GRAPH_DISPERSION;
+            boundAxis = kAxes[0].pos;
+            a_SetCdGraphDataPos(libraryGraph, &boundAxis);
+            const double at[4] = {1310.0, 1490.0, 1550.0, 1625.0};
+            double division, offset, zero, total, d, s, t;
+            for (auto _ : state) {
+                a_CDCalcCoef();
+                a_CDMakeGraph();
+                a_CDGetVertScale(&division, &offset);
+                a_CDGetZeroDispWavelen(&zero);
+                for (double l : at)
+                    a_CDCalcLevel(l, &d, &s, &t);
+                a_CDGetTotalDispersion(1550.0, &total);
+                benchmark::DoNotOptimize(s);
+                benchmark::ClobberMemory();
+            }
+        });
+    }
+}
+
+} // namespace
+
+void registerBenchmarks() {
+    registerGraphs();
+    registerZeroDispersion();
+    registerAttenuation();
+    registerPointExports();
+    registerConversions();
+    registerAnalysis();
+}

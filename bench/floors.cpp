@@ -1,0 +1,205 @@
+// The floors' loops. Compiled with the library's floating-point options, so each
+// operation is the same rounded double operation as in the library; the powers come from
+// the run-time's pow through a pointer the compiler cannot see through, so no call is
+// folded or moved out of its loop.
+#include "floors.h"
+
+#include "vudu4410.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace floors {
+namespace {
+
+double (*volatile runtimePow)(double, double) = ::pow;
+
+constexpr double kSpeedOfLight = 299792458.0;
+
+// Wavelength of position p: on a frequency axis through the frequency, rounded to whole
+// nanometres with the unit pow(10, 0).
+double wavelengthAt(const CdGraphPos &axis, int p) {
+    const double offset = (static_cast<double>(p) * axis.scale) * 0.02;
+    if (axis.axisKind == AXIS_WAVELENGTH) return offset + 1250.0;
+    const double unit = runtimePow(10.0, 0.0);
+    const double wavelength = (kSpeedOfLight / (240.0 - offset)) * 0.001;
+    return std::trunc(wavelength * unit + 0.5) / unit;
+}
+
+// The quantity at one wavelength, one instance per kind and quantity, so that each floor
+// holds only its own quantity's work (a wavelength no term uses is not computed).
+template <int Kind, Quantity Q> double point(const Coefficients &k, double l) {
+    if (Kind == APROX_SELLMEIER3) {
+        if (Q == Delay) return runtimePow(l, -2.0) * k.K2 + runtimePow(l, 2.0) * k.K0 + k.K1;
+        if (Q == Dispersion) return 2.0 * (k.K0 * l) - (2.0 * k.K2) / ((l * l) * l);
+        return (k.K2 * 6.0) / (((l * l) * l) * l) + 2.0 * k.K0;
+    }
+    if (Kind == APROX_QUADRATIC) {
+        if (Q == Delay) return (k.K0 * l + k.K1) * l + k.K2;
+        if (Q == Dispersion) return 2.0 * (k.K0 * l) + k.K1;
+        return 2.0 * k.K0;
+    }
+    if (Q == Delay) {
+        const double lm4 = runtimePow(l, -4.0);
+        const double lm2 = runtimePow(l, -2.0);
+        const double l2 = runtimePow(l, 2.0);
+        const double l4 = runtimePow(l, 4.0);
+        return lm4 * k.K4 + lm2 * k.K3 + l2 * k.K1 + l4 * k.K0 + k.K2;
+    }
+    if (Q == Dispersion) {
+        const double l3 = runtimePow(l, 3.0);
+        const double lm3 = runtimePow(l, -3.0);
+        const double lm5 = runtimePow(l, -5.0);
+        return (l3 * k.K0) * 4.0 + (l * k.K1) * 2.0 - (lm3 * k.K3) * 2.0 - (lm5 * k.K4) * 4.0;
+    }
+    const double lm6 = runtimePow(l, -6.0);
+    const double lm4 = runtimePow(l, -4.0);
+    const double l2 = runtimePow(l, 2.0);
+    return (lm6 * k.K4) * 20.0 + (lm4 * k.K3) * 6.0 + (l2 * k.K0) * 12.0 + k.K1 * 2.0;
+}
+
+template <int Kind, Quantity Q>
+void fill(const Coefficients &k, const CdGraphPos &axis, int n, double *out) {
+    for (int p = 0; p < n; ++p)
+        out[p] = point<Kind, Q>(k, wavelengthAt(axis, p));
+}
+
+template <int Kind>
+void fillKind(Quantity q, const Coefficients &k, const CdGraphPos &axis, int n, double *out) {
+    switch (q) {
+    case Delay:
+        return fill<Kind, Delay>(k, axis, n, out);
+    case Dispersion:
+        return fill<Kind, Dispersion>(k, axis, n, out);
+    default:
+        return fill<Kind, Slope>(k, axis, n, out);
+    }
+}
+
+// Out of line, as the library's scan is: inlined into a loop it can come out slower.
+__attribute__((noinline)) void extremes(const double *v, int n, double *maximum, double *minimum) {
+    double hi = v[0], lo = v[0];
+    for (int i = 1; i < n; ++i) {
+        if (v[i] > hi) hi = v[i];
+        if (v[i] < lo) lo = v[i];
+    }
+    *maximum = hi;
+    *minimum = lo;
+}
+
+// One point evaluation of the five-term curve: the kind, then eight powers and the three
+// quantities; the dispersion is returned.
+double sellmeier5Point(const Coefficients &k, double l, double *delay, double *slope) {
+    if (dg_cdSelectAprox(0, 0) != APROX_SELLMEIER5) return 0.0;
+    const double lm4 = runtimePow(l, -4.0);
+    const double l2 = runtimePow(l, 2.0);
+    const double lm2 = runtimePow(l, -2.0);
+    const double l4 = runtimePow(l, 4.0);
+    const double l3 = runtimePow(l, 3.0);
+    const double lm3 = runtimePow(l, -3.0);
+    const double lm5 = runtimePow(l, -5.0);
+    const double lm6 = runtimePow(l, -6.0);
+    *delay = lm2 * k.K3 + l4 * k.K0 + l2 * k.K1 + lm4 * k.K4 + k.K2;
+    *slope = (lm6 * k.K4) * 20.0 + (l2 * k.K0) * 12.0 + (lm4 * k.K3) * 6.0 + k.K1 * 2.0;
+    return (l3 * k.K0) * 4.0 + (l * k.K1) * 2.0 - (lm3 * k.K3) * 2.0 - (lm5 * k.K4) * 4.0;
+}
+
+} // namespace
+
+void graph(int kind, Quantity quantity, const Coefficients &k, const CdGraphPos &axis, int n,
+           double *out, double *maximum, double *minimum) {
+    switch (kind) {
+    case APROX_SELLMEIER3:
+        fillKind<APROX_SELLMEIER3>(quantity, k, axis, n, out);
+        break;
+    case APROX_QUADRATIC:
+        fillKind<APROX_QUADRATIC>(quantity, k, axis, n, out);
+        break;
+    default:
+        fillKind<APROX_SELLMEIER5>(quantity, k, axis, n, out);
+        break;
+    }
+    extremes(out, n, maximum, minimum);
+}
+
+int search(const Coefficients &k, double *result) {
+    double a = 1300.0, b = 1700.0, h = 1.0;
+    double l = a, previous = a, previousD = 0.0, delay, slope;
+    bool found = false;
+    int evaluations = 0;
+    *result = std::numeric_limits<double>::quiet_NaN();
+    for (;;) {
+        bool changed = false;
+        while (l < b) {
+            const double d = sellmeier5Point(k, l, &delay, &slope);
+            ++evaluations;
+            if (l == a) previousD = d;
+            if (previousD * d < 0.0) {
+                found = changed = true;
+                break;
+            }
+            previousD = d;
+            previous = l;
+            l = l + h;
+        }
+        if (!changed && !found) return evaluations;
+        const double width = l - previous;
+        a = previous;
+        b = l;
+        h = width * 0.1;
+        if (width < 0.01) {
+            *result = l;
+            return evaluations;
+        }
+        l = a;
+    }
+}
+
+void attenuationGraph() {
+    double attenuation[4];
+    dg_saGetSpectralAtt(attenuation);
+    const unsigned char *record = static_cast<const unsigned char *>(dg_saMatrixData());
+    int16_t n;
+    std::memcpy(&n, record + 30, sizeof n);
+    if (n < 1 || n > 100) return; // the benchmarks' records are valid
+    double *v = static_cast<double *>(std::malloc(static_cast<size_t>(n) * sizeof(double)));
+    for (int i = 0; i < n; ++i) {
+        double sum = 0.0;
+        for (int row = 0; row < 4; ++row) {
+            double weight;
+            std::memcpy(&weight, record + 432 + 800 * row + 8 * i, sizeof weight);
+            sum = sum + weight * attenuation[row];
+        }
+        v[i] = sum;
+    }
+    double *graph;
+    dg_saGraphData(&graph);
+    int16_t positions[100];
+    for (int i = 0; i < n; ++i) {
+        int32_t nm;
+        std::memcpy(&nm, record + 32 + 4 * i, sizeof nm);
+        positions[i] = static_cast<int16_t>(dg_WavelenToPosition(static_cast<double>(nm)));
+    }
+    int q = 0;
+    for (int j = 0; j <= n; ++j) {
+        const int p = j < n ? positions[j] : 450;
+        const double end = j < n ? v[j] : v[n - 1];
+        const int span = p - q;
+        if (span != 0) {
+            const double start = j == 0 ? v[0] : v[j - 1];
+            const double rise = end - start;
+            const double run = static_cast<double>(span);
+            for (int step = 0; step <= span; ++step)
+                graph[q + step] = (static_cast<double>(step) * rise) / run + start;
+        }
+        q = p;
+    }
+    std::free(v);
+    double maximum, minimum;
+    extremes(graph, 451, &maximum, &minimum);
+    dg_saMaxMin(&maximum, &minimum, 1);
+}
+
+} // namespace floors

@@ -1,0 +1,37 @@
+// Floors: for each graph and search benchmark, the same number of the same pow calls and
+// the same arithmetic in a bare loop, with the same data-library calls and the same one
+// allocation where the behaviour requires them. No implementation of the behaviour can
+// do less, so the library's time over its floor's shows its own overhead.
+#ifndef DAR_BENCH_FLOORS_H
+#define DAR_BENCH_FLOORS_H
+
+#include "dar4410.h"
+
+#include <cstdint>
+
+namespace floors {
+
+struct Coefficients {
+    double K0, K1, K2, K3, K4;
+};
+
+enum Quantity { Delay, Dispersion, Slope };
+
+// Fills out[0..n-1] with the quantity at the wavelength of each position of `axis`
+// under `kind`, then finds the maximum and minimum, as one graph does.
+void graph(int kind, Quantity quantity, const Coefficients &k, const CdGraphPos &axis, int n,
+           double *out, double *maximum, double *minimum);
+
+// The five-term Sellmeier search between 1300 and 1700 nm: the same evaluations (all
+// three quantities, each after reading the kind from the data library) at the same
+// wavelengths. Returns the number of evaluations; *result is the wavelength found, or
+// NaN when there is none.
+int search(const Coefficients &k, double *result);
+
+// The attenuation graph from the data library's record: the same data-library calls,
+// the one block of n doubles, the weighted sums, the segments and the extremes.
+void attenuationGraph();
+
+} // namespace floors
+
+#endif

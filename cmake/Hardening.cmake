@@ -18,7 +18,7 @@ endif()
 if(DAR_SANITIZE)
   set(DAR_SANITIZERS address,undefined,float-cast-overflow)
   add_compile_options(-fsanitize=${DAR_SANITIZERS} -fno-sanitize-recover=all
-                      -fno-omit-frame-pointer -g)
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=${DAR_SANITIZERS})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     # GCC's flow analysis sees ASan's instrumentation and reports uninitialized uses that

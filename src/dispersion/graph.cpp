@@ -2,8 +2,8 @@
 // buffer, and their maximum and minimum published to the data library.
 #include "dispersion/graph.h"
 
+#include "axis/axis.h"
 #include "axis/binding.h"
-#include "axis/position_wavelength.h"
 #include "common/power.h"
 #include "common/truncate.h"
 #include "dar4410.h"
@@ -17,13 +17,16 @@
 namespace dar {
 namespace {
 
-// Writes f(k, l) at every position, then the extremes. The kind cannot change during the
-// loop, so it is tested once, before the first element would be written.
+// Writes f(k, l) at every position, l the position's wavelength as a_PositionToWlen gives
+// it, then the extremes. The kind cannot change during the loop, so it is tested once,
+// before the first element would be written. The axis record is read once per graph, so
+// that the whole graph lies on one axis even if the buffer overlaps the record.
 template <typename Point>
 void fill(double *graph, double *maximum, double *minimum, int16_t count, Point f) {
     const CdCoefficients k = cdCoef;
+    const Axis axis = boundAxis();
     for (int16_t p = 0; p < count; ++p)
-        graph[p] = f(k, positionToWlen(p)); // a_PositionToWlen(p), evaluated in place
+        graph[p] = f(k, positionToWlen(p, axis));
     scanMaxMin(graph, maximum, minimum, count);
 }
 

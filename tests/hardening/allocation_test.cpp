@@ -4,6 +4,7 @@
 #include "counting_allocator.h"
 #include "dar4410.h"
 #include "sim_fixture.h"
+#include "standard_fibre.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,14 +17,7 @@ using heapprobe::Op;
 
 // A plain single-mode fibre measurement at 1310, 1490, 1550 and 1625 nm.
 void setMeasurement(VsimState &s) {
-    const int32_t wavelengths[4] = {1310000, 1490000, 1550000, 1625000};
-    const int32_t markers[4] = {1000000, 1000616, 1001061, 1001759};
-    for (int n = 0; n < 4; ++n) {
-        s.wavelength[n] = wavelengths[n];
-        s.marker[n] = markers[n];
-        s.mark[n] = 1;
-    }
-    s.lengthFactor = 2.5e6;
+    setStandardFibre(s);
     s.graph = CD_GRAPH_DISPERSION;
     s.attenuation[0] = 0.35;
     s.attenuation[1] = 0.25;

@@ -4,6 +4,7 @@
 #include "crt_pow.h"
 #include "dar4410.h"
 #include "sim_fixture.h"
+#include "standard_fibre.h"
 
 #include <cmath>
 #include <vector>
@@ -14,15 +15,7 @@ class AnalysisInterfaceTest : public SimTest {
   protected:
     void SetUp() override {
         SimTest::SetUp();
-        // Standard single-mode fibre, 25 km: zero dispersion near 1312 nm.
-        const int32_t wl[4] = {1310000, 1490000, 1550000, 1625000};
-        const int32_t markers[4] = {1000000, 1000616, 1001061, 1001759};
-        for (int n = 0; n < 4; ++n) {
-            sim().wavelength[n] = wl[n];
-            sim().marker[n] = markers[n];
-            sim().mark[n] = 1;
-        }
-        sim().lengthFactor = 2.5e6;
+        setStandardFibre(sim());
         sim().aprox = APROX_SELLMEIER3;
         sim().graph = CD_GRAPH_DISPERSION;
     }

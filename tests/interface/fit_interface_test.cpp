@@ -2,20 +2,14 @@
 // that the loader resolved by name.
 #include "dar4410.h"
 #include "sim_fixture.h"
+#include "standard_fibre.h"
 
 namespace {
 
 using FitInterfaceTest = SimTest;
 
 TEST_F(FitInterfaceTest, FitsThroughTheExportAndPublishesTheDelays) {
-    const int32_t wl[4] = {1310000, 1490000, 1550000, 1625000};
-    const int32_t markers[4] = {1000000, 1000616, 1001061, 1001759};
-    for (int n = 0; n < 4; ++n) {
-        sim().wavelength[n] = wl[n];
-        sim().marker[n] = markers[n];
-        sim().mark[n] = 1;
-    }
-    sim().lengthFactor = 2.5e6;
+    setStandardFibre(sim());
     for (int kind : {APROX_SELLMEIER3, APROX_QUADRATIC, APROX_SELLMEIER5}) {
         sim().aprox = kind;
         sim().delaysStored = 0;

@@ -3,6 +3,7 @@
 // real call (none folded into multiplications), and each graph point costs only the
 // powers of its quantity.
 #include "dar4410.h"
+#include "standard_fibre.h"
 #include "vudu4410_sim.h"
 
 #include <gtest/gtest.h>
@@ -33,14 +34,7 @@ long callsDuring(void (*work)()) {
 void fit(int kind) {
     vsim_reset();
     VsimState *s = vsim_state();
-    const int32_t wl[4] = {1310000, 1490000, 1550000, 1625000};
-    const int32_t markers[4] = {1000000, 1000616, 1001061, 1001759};
-    for (int n = 0; n < 4; ++n) {
-        s->wavelength[n] = wl[n];
-        s->marker[n] = markers[n];
-        s->mark[n] = 1;
-    }
-    s->lengthFactor = 2.5e6;
+    setStandardFibre(*s);
     s->aprox = kind;
     ASSERT_EQ(0, a_CDCalcCoef());
 }

@@ -78,7 +78,7 @@ void addSimulate(CLI::App &app, SimulateOptions &s, std::string &output) {
                     "marker resolution in steps of 50.0346 ps of group delay")
         ->check(CLI::Range(1, 1000000))
         ->capture_default_str();
-    sim->add_option("--aprox", s.aprox, "approximation written into the file")
+    sim->add_option("--aprox,--approximation", s.aprox, "approximation written into the file")
         ->check(CLI::IsMember(aproxKeys()))
         ->capture_default_str();
     sim->add_option("--graph", s.graph, "graph written into the file")
@@ -142,7 +142,7 @@ int main(int argc, char **argv) {
     cd.command = Command::Dispersion;
     CLI::App *cdCmd = app.add_subcommand("cd", "chromatic dispersion of measurement files");
     cdCmd->add_option("files", cd.files, "measurement files")->required();
-    cdCmd->add_option("--aprox", cd.aprox, "approximation: " + oneOf(aproxKeys()))
+    cdCmd->add_option("--aprox,--approximation", cd.aprox, "approximation: " + oneOf(aproxKeys()))
         ->check(CLI::IsMember(aproxKeys()));
     cdCmd->add_option("--graph", cd.graph, "graph: " + oneOf(graphKeys()))
         ->check(CLI::IsMember(graphKeys()));

@@ -18,6 +18,7 @@
 
 #include "dar4410.h"
 #include "dispersion/coefficients.h"
+#include "standard_fibre.h"
 #include "vudu4410.h"
 #include "vudu4410_sim.h"
 
@@ -365,20 +366,6 @@ void callConversions(ByteReader &in) {
 
 // ---- Set-up operations -----------------------------------------------------------------
 
-// A single-mode fibre measured at 1310, 1490, 1550 and 1625 nm, 25 km.
-void setMeasurement() {
-    VsimState &s = *vsim_state();
-    const int32_t wavelengths[4] = {1310000, 1490000, 1550000, 1625000};
-    const int32_t markers[4] = {1000000, 1000616, 1001061, 1001759};
-    for (int n = 0; n < 4; ++n) {
-        s.wavelength[n] = wavelengths[n];
-        s.marker[n] = markers[n];
-        s.mark[n] = 1;
-    }
-    s.wavelenNo = 0;
-    s.lengthFactor = 2.5e6;
-}
-
 // Five-term coefficients whose dispersion 2*l - 2*K3*l^-3 is zero at `nm`.
 void setZeroDispersionAt(double nm) {
     dar::cdCoef.K0 = 0.0;
@@ -507,7 +494,7 @@ void run(ByteReader &in) {
         break;
     }
     case SetMeasurementPreset:
-        setMeasurement();
+        setStandardFibre(*vsim_state());
         break;
     case SetZeroDispersionPreset:
         setZeroDispersionAt(1250.0 + 2.0 * in.byte() + 0.01 * in.byte());

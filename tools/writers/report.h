@@ -3,8 +3,8 @@
 #ifndef DAR_TOOLS_REPORT_H
 #define DAR_TOOLS_REPORT_H
 
-#include "analysis.h"
-#include "check.h"
+#include "analysis/analysis.h"
+#include "analysis/check.h"
 
 #include <string>
 #include <vector>

@@ -1,9 +1,9 @@
 // The JSON report: one document, one object per file, every number at full precision
 // (shortest text that reads back to the same double).
-#include "report.h"
+#include "writers/report.h"
 
-#include "json_format.h"
-#include "names.h"
+#include "analysis/names.h"
+#include "writers/json_format.h"
 
 #include <nlohmann/json.hpp>
 

@@ -2,7 +2,7 @@
 #ifndef DAR_TOOLS_RUN_H
 #define DAR_TOOLS_RUN_H
 
-#include "report.h"
+#include "writers/report.h"
 
 #include <string>
 #include <vector>

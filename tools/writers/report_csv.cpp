@@ -1,8 +1,8 @@
 // The graph array as CSV: one row per position, its axis value, the graph's value.
-#include "report.h"
+#include "writers/report.h"
 
-#include "names.h"
-#include "text_format.h"
+#include "analysis/names.h"
+#include "writers/text_format.h"
 
 namespace tool {
 

@@ -2,7 +2,7 @@
 #ifndef DAR_TOOLS_PLOT_H
 #define DAR_TOOLS_PLOT_H
 
-#include "report.h"
+#include "writers/report.h"
 
 #include <string>
 

@@ -2,12 +2,12 @@
 // their wavelength or frequency, the vertical axis in five divisions from the offset
 // (the library's proposal on the dispersion graph), the curve, the measured points and
 // the zero-dispersion wavelength.
-#include "plot.h"
+#include "writers/plot.h"
 
+#include "analysis/names.h"
+#include "analysis/units.h"
 #include "dar4410.h"
-#include "names.h"
-#include "text_format.h"
-#include "units.h"
+#include "writers/text_format.h"
 
 #include <cmath>
 #include <vector>

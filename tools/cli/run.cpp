@@ -1,11 +1,11 @@
-#include "run.h"
+#include "cli/run.h"
 
-#include "check.h"
+#include "analysis/check.h"
+#include "analysis/names.h"
+#include "analysis/units.h"
 #include "dar4410.h"
-#include "names.h"
-#include "output_file.h"
-#include "plot.h"
-#include "units.h"
+#include "files/output_file.h"
+#include "writers/plot.h"
 
 #include <cstdio>
 #include <unistd.h>

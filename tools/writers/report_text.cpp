@@ -1,10 +1,10 @@
 // The readable report: every number as the exports gave it, rounded for display, with
 // its unit.
-#include "report.h"
+#include "writers/report.h"
 
+#include "analysis/names.h"
 #include "dar4410.h"
-#include "names.h"
-#include "text_format.h"
+#include "writers/text_format.h"
 
 namespace tool {
 

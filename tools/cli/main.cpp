@@ -5,11 +5,11 @@
 //   dar4410 cd FILE...        chromatic dispersion
 //   dar4410 sa FILE...        spectral attenuation
 //   dar4410 simulate [...]    a measurement file from a fibre model
-#include "check.h"
-#include "names.h"
-#include "output_file.h"
-#include "run.h"
-#include "simulate.h"
+#include "analysis/check.h"
+#include "analysis/names.h"
+#include "cli/run.h"
+#include "files/output_file.h"
+#include "simulate/simulate.h"
 
 #include <CLI/CLI.hpp>
 

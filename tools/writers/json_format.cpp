@@ -1,4 +1,4 @@
-#include "json_format.h"
+#include "writers/json_format.h"
 
 #include <cmath>
 

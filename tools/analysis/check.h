@@ -2,7 +2,7 @@
 #ifndef DAR_TOOLS_CHECK_H
 #define DAR_TOOLS_CHECK_H
 
-#include "analysis.h"
+#include "analysis/analysis.h"
 
 #include <string>
 #include <vector>

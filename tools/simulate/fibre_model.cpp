@@ -1,6 +1,6 @@
-#include "fibre_model.h"
+#include "simulate/fibre_model.h"
 
-#include "units.h"
+#include "analysis/units.h"
 
 #include <cmath>
 #include <cstdint>

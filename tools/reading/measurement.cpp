@@ -1,10 +1,10 @@
 // Reading and checking of measurement files. Every value the data library will be given
 // is checked here, so that a bad file is refused with a message that names the field.
-#include "measurement.h"
+#include "reading/measurement.h"
 
-#include "json_fields.h"
-#include "names.h"
-#include "units.h"
+#include "analysis/names.h"
+#include "analysis/units.h"
+#include "reading/json_fields.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "json_fields.h"
+#include "reading/json_fields.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "simulate.h"
+#include "simulate/simulate.h"
 
-#include "fibre_model.h"
-#include "json_format.h"
-#include "units.h"
+#include "analysis/units.h"
+#include "simulate/fibre_model.h"
+#include "writers/json_format.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // The attenuation run: loads the four attenuations, the output wavelengths and their
 // weights into the stand-in data library, makes the attenuation graph and reads levels.
-#include "analysis.h"
+#include "analysis/analysis.h"
 
+#include "analysis/units.h"
 #include "dar4410.h"
-#include "units.h"
 #include "vudu4410_sim.h"
 
 #include <cmath>

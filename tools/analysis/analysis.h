@@ -5,7 +5,7 @@
 #ifndef DAR_TOOLS_ANALYSIS_H
 #define DAR_TOOLS_ANALYSIS_H
 
-#include "measurement.h"
+#include "reading/measurement.h"
 
 #include <string>
 #include <vector>

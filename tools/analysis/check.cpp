@@ -1,4 +1,4 @@
-#include "check.h"
+#include "analysis/check.h"
 
 namespace tool {
 

@@ -1,4 +1,4 @@
-#include "names.h"
+#include "analysis/names.h"
 
 #include "dar4410.h"
 

@@ -2,11 +2,11 @@
 // graph buffer and axis record, and calls the exports in the application's order: fit,
 // coefficients, graph, vertical scale, zero-dispersion wavelength, levels, total
 // dispersion.
-#include "analysis.h"
+#include "analysis/analysis.h"
 
+#include "analysis/names.h"
+#include "analysis/units.h"
 #include "dar4410.h"
-#include "names.h"
-#include "units.h"
 #include "vudu4410_sim.h"
 
 #include <cmath>

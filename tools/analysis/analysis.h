@@ -48,6 +48,25 @@ struct LevelRow {
     double total = 0.0;      // ps/nm
 };
 
+// How well the fitted curve meets the measured delays at the wavelengths that take part
+// (residual = relative delay - fitted delay, ps/km).
+struct FitQuality {
+    bool available = false; // false until the fit and its levels succeeded
+    double rmsResidual = 0.0;
+    double maxAbsResidual = 0.0;
+};
+
+// How far marker resolution moves the results: the library re-fitted with every marker
+// moved by half a marker step either way (16 sign combinations), each combination's
+// results from the exports. Low and high are the extremes over the re-fits that succeeded.
+struct ResolutionSpread {
+    bool available = false;                   // false when no re-fit could be made
+    int fits = 0;                             // re-fits whose results entered the extremes, of 16
+    double zeroLowNm = 0.0, zeroHighNm = 0.0; // zero-dispersion wavelength
+    double slopeLow = 0.0, slopeHigh = 0.0;   // slope there, ps/(nm^2 km)
+    std::vector<double> totalLow, totalHigh;  // total dispersion at each level wavelength
+};
+
 struct DispersionResult {
     DispersionSettings settings;
     double lengthKm = 0.0;
@@ -68,6 +87,8 @@ struct DispersionResult {
     double zeroSlope = 0.0;              // a_CDCalcLevel at zeroNm
     int zeroPosition = 0;
     std::vector<LevelRow> levels;
+    FitQuality quality;
+    ResolutionSpread spread;
     std::vector<std::string> warnings;
 };
 

@@ -36,9 +36,19 @@ struct AttenuationInput {
     std::vector<double> levelsAtNm; // empty: the four measured wavelengths
 };
 
+// The optional `fibre` object: what the engineer wrote about the fibre measured. Shown in
+// every report, JSON document and plot caption; never given to the library.
+struct FibreInfo {
+    bool present = false;
+    std::string identifier, cable, operatorName, date, instrument, notes; // empty: not given
+    bool hasTemperature = false;
+    double temperatureC = 0.0;
+};
+
 struct Measurement {
     std::string path;
     std::string description;
+    FibreInfo fibre;
     DispersionInput dispersion;
     AttenuationInput attenuation;
 };

@@ -25,6 +25,7 @@ int exitCode(Status status);
 struct FileReport {
     std::string path;
     std::string description;
+    FibreInfo fibre;
     Status status = Status::Ok;
     std::string error; // the message, when not Ok
     DispersionResult dispersion;

@@ -1,7 +1,8 @@
 # What `cmake --install` ships: the public headers, the analysis library, the stand-in
 # data library it is linked against (with its control header), a CMake package
 # (find_package(dar4410) gives dar4410::dar4410) and a pkg-config file; on Windows also
-# mingw's import libraries and the .def of the exports for Microsoft's tools.
+# mingw's import libraries, the .def of the exports for Microsoft's tools and the DLL's
+# debug file.
 #
 # The stand-in is shipped because the analysis library is linked against a library of
 # that name: on Linux a program that links libdar4410.so needs a libvudu4410.so to link
@@ -26,6 +27,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/dar4410.h ${PROJECT_SOURCE_DIR}/incl
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(WIN32 AND MINGW)
   install(FILES ${PROJECT_BINARY_DIR}/src/DAR4410.def DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  # The stripped DLL's symbols, beside it, where a debugger looks for the file that its
+  # .gnu_debuglink names; in a component of their own, which a package may leave out.
+  install(FILES $<TARGET_FILE:dar4410>.debug DESTINATION ${CMAKE_INSTALL_BINDIR}
+          COMPONENT debug)
 endif()
 
 install(EXPORT dar4410Targets NAMESPACE dar4410:: DESTINATION ${DAR_CMAKE_DIR})

@@ -49,3 +49,35 @@ function(dar_windows_dll target base def)
     COMMENT "Import library of ${base}.dll by dlltool"
     VERBATIM)
 endfunction()
+
+# dar_plain_dll(<target>)
+#
+# Links the DLL without the mingw-w64 start-up code and run-time: no TLS directory and no
+# TLS callbacks, no probe for libgcc_s_dw2-1.dll at load, and an entry point that only
+# returns TRUE (windows/dll_entry.c), so loading it runs nothing. Its imports are only
+# what its code calls: the C run-time's functions from msvcrt.dll (through mingw-w64's
+# import library) and the data library's. libgcc supplies, statically, any helper that
+# the compiler emits calls to (stack probes, 64-bit division); a symbol that nothing here
+# defines fails the link instead of being pulled from elsewhere. The code must not need
+# static constructors or thread-local storage, which nothing would run or set up; the
+# Windows tests check the DLL has neither.
+#
+# The DLL is stripped; its symbols (and line tables when compiled with -g) go to
+# <dll>.debug beside it, named in the DLL's .gnu_debuglink section, where gdb finds them.
+function(dar_plain_dll target)
+  get_target_property(base ${target} OUTPUT_NAME)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/windows/dll_entry.c)
+  target_link_options(${target} PRIVATE -nostdlib)
+  target_link_libraries(${target} PRIVATE msvcrt gcc)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}>
+            $<TARGET_FILE_NAME:${target}>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-all
+            --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug
+            $<TARGET_FILE_NAME:${target}>
+    WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
+    COMMENT "Stripping ${base}.dll; its symbols in ${base}.dll.debug"
+    VERBATIM)
+  set_property(TARGET ${target} APPEND PROPERTY ADDITIONAL_CLEAN_FILES
+               $<TARGET_FILE:${target}>.debug)
+endfunction()

@@ -13,18 +13,20 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 struct Slot {
+    std::string dll;
     std::string name;
     FARPROC bound;
 };
 
-// The name and bound address of every slot that a module imports from `dllName`, by
-// walking its import descriptors and their name and address tables in memory.
-std::vector<Slot> importSlots(HMODULE module, const char *dllName) {
+// The DLL, name and bound address of every slot that a module imports, by walking its
+// import descriptors and their name and address tables in memory.
+std::vector<Slot> importSlots(HMODULE module) {
     const auto *base = reinterpret_cast<const unsigned char *>(module);
     const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
     const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS32 *>(base + dos->e_lfanew);
@@ -34,22 +36,26 @@ std::vector<Slot> importSlots(HMODULE module, const char *dllName) {
     for (const auto *d =
              reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR *>(base + dir.VirtualAddress);
          d->Name != 0; ++d) {
-        if (lstrcmpiA(reinterpret_cast<const char *>(base + d->Name), dllName) != 0) continue;
+        const std::string dll = reinterpret_cast<const char *>(base + d->Name);
         const auto *names =
             reinterpret_cast<const IMAGE_THUNK_DATA32 *>(base + d->OriginalFirstThunk);
         const auto *bound = reinterpret_cast<const IMAGE_THUNK_DATA32 *>(base + d->FirstThunk);
         for (; names->u1.AddressOfData != 0; ++names, ++bound) {
             if (IMAGE_SNAP_BY_ORDINAL32(names->u1.Ordinal)) {
-                slots.push_back({"#ordinal", nullptr});
+                slots.push_back({dll, "#ordinal", nullptr});
                 continue;
             }
             const auto *byName =
                 reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + names->u1.AddressOfData);
-            slots.push_back({reinterpret_cast<const char *>(byName->Name),
+            slots.push_back({dll, reinterpret_cast<const char *>(byName->Name),
                              reinterpret_cast<FARPROC>(bound->u1.Function)});
         }
     }
     return slots;
+}
+
+bool isDataLibrary(const std::string &dll) {
+    return lstrcmpiA(dll.c_str(), "VUDU4410.dll") == 0;
 }
 
 HMODULE darModule() {
@@ -63,30 +69,37 @@ TEST(DllBinding, EveryDataLibraryImportIsBoundToTheStandInsFunctionOfThatName) {
     ASSERT_NE(nullptr, vudu) << "DAR4410.dll did not load VUDU4410.dll";
 
     std::set<std::string> imported;
-    for (const Slot &slot : importSlots(dar, "VUDU4410.dll")) {
+    for (const Slot &slot : importSlots(dar)) {
+        if (!isDataLibrary(slot.dll)) continue;
         const FARPROC own = GetProcAddress(vudu, slot.name.c_str());
         EXPECT_NE(nullptr, own) << "VUDU4410.dll does not export " << slot.name;
         EXPECT_EQ(own, slot.bound) << slot.name << " is bound elsewhere";
         EXPECT_TRUE(imported.insert(slot.name).second) << slot.name << " imported twice";
     }
-    const std::set<std::string> expected(std::begin(kExpected_imports),
-                                         std::end(kExpected_imports));
+    std::set<std::string> expected;
+    for (const ExpectedImport &e : kExpected_imports)
+        if (isDataLibrary(e.dll)) expected.insert(e.name);
     EXPECT_EQ(expected, imported);
 }
 
-TEST(DllBinding, TheRunTimeImportsAreBoundToo) {
-    // KERNEL32 and msvcrt: no slot left to a stub of the loader.
+TEST(DllBinding, TheRunTimeImportsAreExactlyTheExpectedOnesAndBound) {
+    // Every other slot is bound to its DLL's function of that name, not to a stub of the
+    // loader; the (DLL, name) pairs are the expected ones, no more.
     const HMODULE dar = darModule();
     ASSERT_NE(nullptr, dar);
-    for (const char *dll : {"KERNEL32.dll", "msvcrt.dll"}) {
-        const HMODULE module = GetModuleHandleA(dll);
-        ASSERT_NE(nullptr, module) << dll;
-        const std::vector<Slot> slots = importSlots(dar, dll);
-        EXPECT_FALSE(slots.empty()) << dll;
-        for (const Slot &slot : slots)
-            EXPECT_EQ(GetProcAddress(module, slot.name.c_str()), slot.bound)
-                << dll << " " << slot.name;
+    std::set<std::pair<std::string, std::string>> imported;
+    for (const Slot &slot : importSlots(dar)) {
+        if (isDataLibrary(slot.dll)) continue;
+        imported.insert({slot.dll, slot.name});
+        const HMODULE module = GetModuleHandleA(slot.dll.c_str());
+        ASSERT_NE(nullptr, module) << slot.dll;
+        EXPECT_EQ(GetProcAddress(module, slot.name.c_str()), slot.bound)
+            << slot.dll << " " << slot.name;
     }
+    std::set<std::pair<std::string, std::string>> expected;
+    for (const ExpectedImport &e : kExpected_imports)
+        if (!isDataLibrary(e.dll)) expected.insert({e.dll, e.name});
+    EXPECT_EQ(expected, imported);
 }
 
 TEST(DllBinding, ExportsAreFoundByTheirDecoratedNamesOnly) {

@@ -2,7 +2,8 @@
 # when building for Windows with a GNU toolchain.
 
 # Every program and DLL carries its own copy of the GCC run-time, so that the DLLs load
-# with nothing beside them but KERNEL32, msvcrt and each other.
+# with nothing beside them but KERNEL32, msvcrt and each other (DAR4410.dll carries
+# none: dar_plain_dll below).
 add_link_options(-static)
 
 # Programs and DLLs in one folder: the loader finds a program's DLLs next to it.
@@ -56,19 +57,23 @@ endfunction()
 # TLS callbacks, no probe for libgcc_s_dw2-1.dll at load, and an entry point that only
 # returns TRUE (windows/dll_entry.c), so loading it runs nothing. Its imports are only
 # what its code calls: the C run-time's functions from msvcrt.dll (through mingw-w64's
-# import library) and the data library's. libgcc supplies, statically, any helper that
-# the compiler emits calls to (stack probes, 64-bit division); a symbol that nothing here
-# defines fails the link instead of being pulled from elsewhere. The code must not need
-# static constructors or thread-local storage, which nothing would run or set up; the
-# Windows tests check the DLL has neither.
+# import library) and the data library's. libmingwex and libgcc supply, statically, the
+# C99 functions msvcrt.dll lacks and any helper that the compiler emits calls to (stack
+# probes, 64-bit division); a symbol that nothing here defines fails the link instead of
+# being pulled from elsewhere. The code must not need static constructors or thread-local
+# storage, which nothing would run or set up; the Windows tests check it has neither.
 #
 # The DLL is stripped; its symbols (and line tables when compiled with -g) go to
 # <dll>.debug beside it, named in the DLL's .gnu_debuglink section, where gdb finds them.
 function(dar_plain_dll target)
   get_target_property(base ${target} OUTPUT_NAME)
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/windows/dll_entry.c)
-  target_link_options(${target} PRIVATE -nostdlib)
-  target_link_libraries(${target} PRIVATE msvcrt gcc)
+  # No auto-import: a data symbol of another DLL would need mingw-w64's pseudo-relocation
+  # code at load; without it such a reference fails the link, naming the symbol.
+  target_link_options(${target} PRIVATE -nostdlib LINKER:--disable-auto-import)
+  # msvcrt.dll first, so that its functions are the ones imported; then libmingwex for the
+  # C99 functions it lacks (trunc and floor, which an optimised build expands inline).
+  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,msvcrt,mingwex,gcc>")
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}>
             $<TARGET_FILE_NAME:${target}>.debug

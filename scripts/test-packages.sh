@@ -127,6 +127,7 @@ windows_package() {
   # The analyzer, once the Windows build makes it, is in the bundle and runs from there.
   local analyzer=()
   if [ -f "$build/bin/dar4410.exe" ]; then
+    expect_files "$(cd "$top" && find . -type f)" ./bin/dar4410.exe
     analyzer=(bin/dar4410.exe cd share/dar4410/examples/smf-25km.json)
     echo "--- ${analyzer[*]}"
     run_in_bundle "$top" "${analyzer[@]}" || fail "dar4410.exe failed in the bundle"

@@ -25,6 +25,7 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 function(dar_windows_dll target base def)
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${base})
   target_sources(${target} PRIVATE ${def})
+  dar_version_resource(${target} ${base}.dll)
 
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def})
   file(STRINGS ${def} lines)

@@ -26,6 +26,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "dar4410_version.h"
+
 #if defined(_WIN32)
 #define DAR_CALL __stdcall
 /* Exported through the module-definition file, which pins the decorated names. */

@@ -6,8 +6,8 @@ set -euo pipefail
 stage=${1:-all}
 
 base=(cmake make g++ googletest libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev
-      librsvg2-bin python3-jsonschema pkg-config)
-extra=(clang libclang-rt-14-dev llvm libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386)
+      librsvg2-bin python3-jsonschema pkg-config dpkg-dev file)
+extra=(clang libclang-rt-14-dev llvm lld libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386)
 
 want=("${base[@]}")
 [ "$stage" = all ] && want+=("${extra[@]}")

@@ -1,0 +1,43 @@
+# The packages a user installs, made with CPack from the install rules (cmake/Packaging.cmake):
+#   Linux:   cpack --preset default  ->  dar4410_VERSION_ARCH.deb (one package: the library,
+#            its headers, CMake and pkg-config files, the analyzer, the examples)
+#   Windows: cpack --preset windows  ->  dar4410-VERSION-win32.zip (the install tree in a
+#            folder of that name)
+# The version is the project's (cmake/Version.cmake).
+set(DAR_PACKAGE_CONTACT "DAR4410 maintainers <dar4410@localhost>"
+    CACHE STRING "Maintainer named in the Debian package")
+
+set(CPACK_PACKAGE_NAME dar4410)
+set(CPACK_PACKAGE_VERSION ${DAR_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_PACKAGE_CONTACT "${DAR_PACKAGE_CONTACT}")
+set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
+set(CPACK_SOURCE_GENERATOR "")
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME dar4410-${DAR_VERSION}-win32)
+  # Unpacks into a folder dar4410-VERSION-win32/ instead of scattering bin/, lib/, ...
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+else()
+  set(CPACK_GENERATOR DEB)
+  # NAME_VERSION_ARCH.deb, the architecture from dpkg.
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION science)
+  # Below the summary line.
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "Chromatic dispersion and spectral attenuation analysis of four-wavelength fibre\n\
+measurements: the shared library libdar4410.so with its header, CMake package and\n\
+pkg-config file, the stand-in measurement data library that it is linked against, the\n\
+command-line analyzer dar4410 and example measurements.")
+  # Depends computed by dpkg-shlibdeps from the binaries; the package's own libraries
+  # are found through their $ORIGIN run paths. A shlibs file for the libraries, and the
+  # ldconfig trigger that goes with it.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+  set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+  # Binaries without their symbol tables, as Debian ships them.
+  set(CPACK_STRIP_FILES ON)
+endif()
+
+include(CPack)

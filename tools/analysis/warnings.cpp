@@ -24,11 +24,16 @@ constexpr double kResidualMarkerSteps = 3.0;
 // hold against a limit such as G.652's 1300 to 1324 nm (the bundled 25 km fibre: 0.37 nm).
 constexpr double kZeroSpreadNm = 2.0;
 
+bool plausible(const MeasuredRow &m) {
+    return m.wavelengthNm >= kLowestPlausibleNm && m.wavelengthNm <= kHighestPlausibleNm;
+}
+
+// Among the plausible wavelengths only: wavelengths in another unit would all be close.
 void closeWavelengths(DispersionResult &r) {
     for (int a = 0; a < 4; ++a)
         for (int b = a + 1; b < 4; ++b) {
             const MeasuredRow &ma = r.measured[a], &mb = r.measured[b];
-            if (!ma.takesPart || !mb.takesPart) continue;
+            if (!ma.takesPart || !mb.takesPart || !plausible(ma) || !plausible(mb)) continue;
             if (!(std::fabs(ma.wavelengthNm - mb.wavelengthNm) <= kCloseWavelengthsNm)) continue;
             r.warnings.push_back(format("wavelengths %d and %d (%.3f and %.3f nm) lie within 1 nm "
                                         "of each other: the fit has one point fewer than it seems",
@@ -38,15 +43,17 @@ void closeWavelengths(DispersionResult &r) {
 
 void implausibleWavelengths(DispersionResult &r) {
     std::string outside;
+    int count = 0;
     for (const MeasuredRow &m : r.measured) {
-        if (!m.takesPart) continue;
-        if (m.wavelengthNm >= kLowestPlausibleNm && m.wavelengthNm <= kHighestPlausibleNm) continue;
+        if (!m.takesPart || plausible(m)) continue;
         outside += (outside.empty() ? "" : ", ") + format("%.3f", m.wavelengthNm);
+        ++count;
     }
-    if (outside.empty()) return;
-    r.warnings.push_back("wavelengths " + outside +
-                         " nm lie outside 600 to 2000 nm, where fibres are measured: the file's "
-                         "wavelengthsNm must be in nm (1.31 um is written 1310)");
+    if (count == 0) return;
+    r.warnings.push_back(
+        (count == 1 ? "wavelength " + outside + " nm lies" : "wavelengths " + outside + " nm lie") +
+        " outside 600 to 2000 nm, where fibres are measured: the file's "
+        "wavelengthsNm must be in nm (1.31 um is written 1310)");
 }
 
 void largeResidual(DispersionResult &r) {
@@ -85,8 +92,8 @@ void wideZeroSpread(DispersionResult &r) {
 } // namespace
 
 void addMeasurementWarnings(DispersionResult &r) {
-    closeWavelengths(r);
     implausibleWavelengths(r);
+    closeWavelengths(r);
     largeResidual(r);
     slopeNotPositive(r);
     wideZeroSpread(r);

@@ -44,7 +44,7 @@ const CLI::Validator kSvgName(
     "");
 
 void addInputs(CLI::App &cmd, RunOptions &o) {
-    cmd.add_option("files", o.files, "measurement files (PATH...)")->type_name("PATH...");
+    cmd.add_option("files", o.files, "measurement files")->type_name("PATH");
     cmd.add_option("--files-from", o.filesFrom,
                    "read more measurement files from PATH, one a line (- for stdin)")
         ->type_name("PATH");

@@ -162,9 +162,9 @@ std::string jsonReport(Command command, const std::vector<FileReport> &files) {
     doc["command"] = command == Command::Dispersion ? "cd" : "sa";
     Json results = Json::array();
     for (const FileReport &f : files) {
-        Json file = {
-            {"file", f.path}, {"description", f.description}, {"status", statusKey(f.status)}};
+        Json file = {{"file", f.path}, {"description", f.description}};
         if (f.fibre.present) file["fibre"] = fibreJson(f.fibre);
+        file["status"] = statusKey(f.status);
         if (f.status != Status::Ok) file["error"] = f.error;
         if (f.status != Status::Invalid) {
             if (command == Command::Dispersion)

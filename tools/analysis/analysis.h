@@ -1,7 +1,8 @@
 // The analysis of one measurement through the library's exports, in the application's
 // order, and everything it returned or published. The analyzer computes no result of
 // its own: the numbers here are the exports' answers and what they published in the
-// data library; only the likely cause of a failure and the warnings are the analyzer's.
+// data library; only the likely cause of a failure, the warnings and the statistics over
+// the answers (residual sizes, the spread of the re-fits) are the analyzer's.
 #ifndef DAR_TOOLS_ANALYSIS_H
 #define DAR_TOOLS_ANALYSIS_H
 

@@ -9,7 +9,9 @@ out=${2:-$here}
 
 "$tool" simulate -o "$out/smf-25km.json" \
   --description "Standard single-mode fibre (G.652.D), 25 km" \
-  --lambda0 1312 --slope 0.088 --length 25 --wavelengths 1310,1490,1550,1625
+  --lambda0 1312 --slope 0.088 --length 25 --wavelengths 1310,1490,1550,1625 \
+  --fibre-id "SMF-25-A07" --cable "Simulated cable A, 48 fibres" --date 2026-03-14 \
+  --instrument "dar4410 simulate" --temperature 20
 
 "$tool" simulate -o "$out/nzdsf-50km.json" \
   --description "Non-zero dispersion-shifted fibre (G.655), 50 km" \

@@ -123,7 +123,11 @@ TEST_P(Plots, RenderAsTheInstrumentDrawsThem) {
         }
         EXPECT_TRUE(contains(labels, vertical)) << svg;
     }
-    EXPECT_EQ(c.points, count(svg, "<circle"));
+    // The measured points, and one more as the legend's sample where there are any.
+    const size_t legend = svg.find("<g id=\"legend\">");
+    ASSERT_NE(std::string::npos, legend);
+    EXPECT_EQ(c.points, count(svg.substr(0, legend), "<circle"));
+    EXPECT_EQ(c.points > 0 ? 1u : 0u, count(svg.substr(legend), "<circle"));
     EXPECT_EQ(c.zeroMarker ? 1u : 0u, count(svg, ">zero dispersion 1312.25 nm<"));
     EXPECT_EQ(1u, count(svg, "<path "));
 }
@@ -132,6 +136,50 @@ INSTANTIATE_TEST_SUITE_P(Graphs, Plots, ::testing::ValuesIn(kPlots),
                          [](const ::testing::TestParamInfo<PlotCase> &info) {
                              return std::string(info.param.name);
                          });
+
+// The legend names what is drawn; the attenuation graph shades where the library holds it
+// flat, outside the first and last output wavelengths.
+TEST(Plots, ExplainWhatIsDrawn) {
+    TempDir dir;
+    const std::string narrow = dir.file("narrow.json");
+    ASSERT_EQ(0, runAnalyzer({"simulate", "--measure", "sa", "--sa-from", "1300", "--sa-to", "1600",
+                              "--sa-step", "10", "-o", narrow})
+                     .status);
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> legend;
+        std::vector<std::string> shades; // <rect> of each shaded stretch, from x
+    } cases[] = {
+        {{"cd", examplePath("smf-25km.json")}, {"fitted curve", "measured relative delay"}, {}},
+        {{"cd", examplePath("smf-25km.json"), "--graph", "dispersion"},
+         {"fitted curve", "zero-dispersion wavelength"},
+         {}},
+        // Outputs 1260 to 1650 nm on a graph of 1200 to 1650 nm: positions 0 to 60 flat.
+        {{"sa", examplePath("attenuation-smf.json")},
+         {"attenuation graph", "measured attenuation",
+          "outside the output wavelengths: held flat by the library"},
+         {"x=\"100.00\" y=\"86\" width=\"101.33\" height=\"424\""}},
+        // 1300 to 1600 nm: positions 0 to 100 and 400 to 450.
+        {{"sa", narrow},
+         {"attenuation graph", "measured attenuation",
+          "outside the output wavelengths: held flat by the library"},
+         {"x=\"100.00\" y=\"86\" width=\"168.89\" height=\"424\"",
+          "x=\"775.56\" y=\"86\" width=\"84.44\" height=\"424\""}},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--plot", dir.file("p.svg")});
+        ASSERT_EQ(0, runAnalyzer(args).status);
+        const std::string svg = readText(dir.file("p.svg"));
+        const size_t legend = svg.find("<g id=\"legend\">");
+        ASSERT_NE(std::string::npos, legend);
+        EXPECT_EQ(c.legend, texts(svg.substr(legend))) << args[1];
+        EXPECT_EQ(c.shades.size(), count(svg, "fill=\"#e8e8e8\"/>"));
+        for (const std::string &shade : c.shades)
+            EXPECT_NE(std::string::npos, svg.find("<rect " + shade + " fill=\"#e8e8e8\"/>")) << svg;
+        EXPECT_EQ(c.shades.size(), count(svg, ">held flat</text>"));
+    }
+}
 
 std::vector<std::vector<std::string>> csvRows(const std::string &text) {
     std::vector<std::vector<std::string>> rows;
@@ -268,7 +316,8 @@ TEST(Warnings, AppearWhenTheResultIsNotDetermined) {
     } cases[] = {
         {{"cd", examplePath("smf-25km.json")}, {}},
         {{"cd", examplePath("smf-25km.json"), "--aprox", "sellmeier5"},
-         {"the five-term fit has 4 measured points for 5 coefficients"}},
+         {"the five-term fit has 4 measured points for 5 coefficients",
+          "marker resolution alone moves the zero-dispersion wavelength by up to 3.31 nm"}},
         {{"cd", far}, {"no measured wavelength lies within 100 nm of the zero-dispersion"}},
     };
     for (const auto &c : cases) {

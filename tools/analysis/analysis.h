@@ -1,7 +1,8 @@
 // The analysis of one measurement through the library's exports, in the application's
 // order, and everything it returned or published. The analyzer computes no result of
 // its own: the numbers here are the exports' answers and what they published in the
-// data library; only the likely cause of a failure and the warnings are the analyzer's.
+// data library; only the likely cause of a failure, the warnings and the statistics over
+// the answers (residual sizes, the spread of the re-fits) are the analyzer's.
 #ifndef DAR_TOOLS_ANALYSIS_H
 #define DAR_TOOLS_ANALYSIS_H
 
@@ -59,12 +60,17 @@ struct FitQuality {
 // How far marker resolution moves the results: the library re-fitted with every marker
 // moved by half a marker step either way (16 sign combinations), each combination's
 // results from the exports. Low and high are the extremes over the re-fits that succeeded.
+// The +- of each quantity is the largest distance of a re-fit from the nominal result,
+// max(high - nominal, nominal - low).
 struct ResolutionSpread {
     bool available = false;                   // false when no re-fit could be made
+    std::string reason;                       // why not, when not available
     int fits = 0;                             // re-fits whose results entered the extremes, of 16
     double zeroLowNm = 0.0, zeroHighNm = 0.0; // zero-dispersion wavelength
     double slopeLow = 0.0, slopeHigh = 0.0;   // slope there, ps/(nm^2 km)
     std::vector<double> totalLow, totalHigh;  // total dispersion at each level wavelength
+    double zeroPlusMinusNm = 0.0, slopePlusMinus = 0.0;
+    std::vector<double> totalPlusMinus;
 };
 
 struct DispersionResult {
@@ -93,6 +99,14 @@ struct DispersionResult {
 };
 
 DispersionResult runDispersion(const DispersionInput &input, const DispersionSettings &settings);
+
+// The analyzer's own statistics over the library's answers, which runDispersion adds once
+// its steps are done: the residuals' size, the re-fits at half a marker step either way
+// (they reload the data library, so they come last), and the warnings on a doubtful
+// measurement.
+FitQuality fitQuality(const DispersionResult &result);
+ResolutionSpread resolutionSpread(const DispersionInput &input, const DispersionResult &nominal);
+void addMeasurementWarnings(DispersionResult &result);
 
 struct OutputRow {
     int32_t wavelengthNm = 0;

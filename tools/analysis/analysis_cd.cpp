@@ -110,9 +110,8 @@ void addWarnings(DispersionResult &r) {
     }
 }
 
-} // namespace
-
-DispersionResult runDispersion(const DispersionInput &in, const DispersionSettings &settings) {
+// The library's steps, up to the first that fails.
+DispersionResult runSteps(const DispersionInput &in, const DispersionSettings &settings) {
     DispersionResult r;
     r.settings = settings;
     r.lengthKm = in.lengthKm;
@@ -206,6 +205,16 @@ DispersionResult runDispersion(const DispersionInput &in, const DispersionSettin
         r.levels.push_back(row);
     }
     r.levelled = true;
+    return r;
+}
+
+} // namespace
+
+DispersionResult runDispersion(const DispersionInput &in, const DispersionSettings &settings) {
+    DispersionResult r = runSteps(in, settings);
+    r.quality = fitQuality(r);
+    r.spread = resolutionSpread(in, r);
+    addMeasurementWarnings(r);
     return r;
 }
 

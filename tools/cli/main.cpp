@@ -7,8 +7,10 @@
 //   dar4410 simulate [...]    a measurement file from a fibre model
 #include "analysis/check.h"
 #include "analysis/names.h"
+#include "cli/file_list.h"
 #include "cli/run.h"
 #include "files/output_file.h"
+#include "reading/fibre.h"
 #include "simulate/simulate.h"
 
 #include <CLI/CLI.hpp>
@@ -30,19 +32,72 @@ const CLI::Validator kPositive(
     },
     "POSITIVE");
 
-void addOutputs(CLI::App &cmd, RunOptions &o) {
-    cmd.add_flag("--json", o.json, "one JSON document, one object per file");
-    cmd.add_option("-o,--output", o.output, "write the report to PATH instead of stdout");
-    cmd.add_option("--csv", o.csv, "write the graph array to PATH: position, axis value, value");
-    cmd.add_option("--plot", o.plot, "draw the graph into PATH as SVG");
+// The plot is SVG and nothing else: a name such as graph.png would be a lie.
+const CLI::Validator kSvgName(
+    [](std::string &text) -> std::string {
+        const std::string suffix = ".svg";
+        if (text.size() > suffix.size() &&
+            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return "";
+        return "the plot is SVG: expected a name ending in .svg, got " + text;
+    },
+    "");
+
+void addInputs(CLI::App &cmd, RunOptions &o) {
+    cmd.add_option("files", o.files, "measurement files")->type_name("PATH");
+    cmd.add_option("--files-from", o.filesFrom,
+                   "read more measurement files from PATH, one a line (- for stdin)")
+        ->type_name("PATH");
 }
 
-void addAt(CLI::App &cmd, RunOptions &o, const char *what) {
-    cmd.add_option("--at", o.at, what)
+void addOutputs(CLI::App &cmd, RunOptions &o) {
+    cmd.add_flag("--json", o.json, "one JSON document, one object per file");
+    cmd.add_option("-o,--output", o.output, "write the report to PATH instead of stdout")
+        ->type_name("PATH");
+    cmd.add_option("--csv", o.csv, "write the graph array to PATH: position, axis value, value")
+        ->type_name("PATH");
+    cmd.add_option("--plot", o.plot, "draw the graph into PATH, an SVG file (name ending in .svg)")
+        ->type_name("PATH.svg")
+        ->check(kSvgName);
+    cmd.add_option("--summary-csv", o.summaryCsv,
+                   "write one CSV row per file to PATH: results, fit quality, check, error")
+        ->type_name("PATH");
+}
+
+void addAt(CLI::App &cmd, RunOptions &o, const std::string &what) {
+    cmd.add_option("--at", o.at,
+                   what + "; a list, comma-separated or repeated (default: the file's levelsAtNm, "
+                          "else its four measured wavelengths)")
+        ->type_name("NM,NM,...")
         ->delimiter(',')
         ->expected(1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->check(kPositive);
+}
+
+// A list option of exactly four values.
+CLI::Option *fourValues(CLI::Option *option, const char *typeName) {
+    return option->type_name(typeName)->delimiter(',')->expected(4);
+}
+
+// The file's `fibre` object; written when any of these is given.
+void addFibre(CLI::App &sim, FibreInfo &f) {
+    sim.add_option("--fibre-id", f.identifier, "fibre identifier")->type_name("TEXT");
+    sim.add_option("--cable", f.cable, "cable the fibre lies in")->type_name("TEXT");
+    sim.add_option("--operator", f.operatorName, "who measured")->type_name("TEXT");
+    sim.add_option("--date", f.date, "when, ISO 8601 (2026-03-14 or 2026-03-14T09:30:00Z)")
+        ->type_name("DATE")
+        ->check(CLI::Validator(
+            [](std::string &text) -> std::string {
+                return isIsoDate(text) ? "" : "expected an ISO 8601 date, got " + text;
+            },
+            ""));
+    sim.add_option("--instrument", f.instrument, "the instrument")->type_name("TEXT");
+    sim.add_option("--temperature", f.temperatureC, "fibre temperature, degrees Celsius")
+        ->type_name("CELSIUS")
+        ->check(CLI::Range(-273.15, 1000.0))
+        ->each([&f](const std::string &) { f.hasTemperature = true; });
+    sim.add_option("--notes", f.notes, "free text")->type_name("TEXT");
 }
 
 void addSimulate(CLI::App &app, SimulateOptions &s, std::string &output) {
@@ -50,7 +105,7 @@ void addSimulate(CLI::App &app, SimulateOptions &s, std::string &output) {
     sim->add_option("--measure", s.measure, "sections to write: cd, sa or both")
         ->check(CLI::IsMember({"cd", "sa", "both"}))
         ->capture_default_str();
-    sim->add_option("--description", s.description, "the file's description");
+    sim->add_option("--description", s.description, "the file's description")->type_name("TEXT");
     sim->add_option("--lambda0", s.lambda0Nm, "zero-dispersion wavelength, nm")
         ->check(kPositive)
         ->capture_default_str();
@@ -63,14 +118,16 @@ void addSimulate(CLI::App &app, SimulateOptions &s, std::string &output) {
     sim->add_option("--group-index", s.groupIndex, "group index at the reference wavelength")
         ->check(CLI::Range(1.0, 3.0))
         ->capture_default_str();
-    sim->add_option("--wavelengths", s.wavelengthsNm, "the four measurement wavelengths, nm")
-        ->delimiter(',')
-        ->expected(4)
-        ->check(kPositive & CLI::Range(0.0, 2147483.0));
-    sim->add_option("--takes-part", s.takesPart, "four flags, 1 when the wavelength takes part")
-        ->delimiter(',')
-        ->expected(4)
-        ->check(CLI::IsMember({0, 1}));
+    fourValues(sim->add_option("--wavelengths", s.wavelengthsNm,
+                               "the four measurement wavelengths, nm; a list of four"),
+               "NM,NM,NM,NM")
+        ->check(kPositive & CLI::Range(0.0, 2147483.0))
+        ->capture_default_str();
+    fourValues(sim->add_option("--takes-part", s.takesPart,
+                               "which wavelengths take part, 1 or 0; a list of four"),
+               "F,F,F,F")
+        ->check(CLI::IsMember({0, 1}))
+        ->capture_default_str();
     sim->add_option("--reference", s.reference, "reference wavelength number, 0 to 3")
         ->check(CLI::Range(0, 3))
         ->capture_default_str();
@@ -87,12 +144,14 @@ void addSimulate(CLI::App &app, SimulateOptions &s, std::string &output) {
     sim->add_option("--axis", s.axis, "axis written into the file")
         ->check(CLI::IsMember(axisKeys()))
         ->capture_default_str();
-    sim->add_option("--scale", s.scale, "scale written into the file, per division")
+    sim->add_option("--scale", s.scale,
+                    "scale written into the file, per division (default: none written)")
         ->check(kPositive);
-    sim->add_option("--sa-wavelengths", s.saWavelengthsNm, "the four attenuation wavelengths, nm")
-        ->delimiter(',')
-        ->expected(4)
-        ->check(kPositive & CLI::Range(0.0, 100000.0));
+    fourValues(sim->add_option("--sa-wavelengths", s.saWavelengthsNm,
+                               "the four attenuation wavelengths, nm; a list of four"),
+               "NM,NM,NM,NM")
+        ->check(kPositive & CLI::Range(0.0, 100000.0))
+        ->capture_default_str();
     sim->add_option("--sa-from", s.saFromNm, "first output wavelength, nm")
         ->check(CLI::Range(1, 100000))
         ->capture_default_str();
@@ -102,7 +161,9 @@ void addSimulate(CLI::App &app, SimulateOptions &s, std::string &output) {
     sim->add_option("--sa-step", s.saStepNm, "output wavelength step, nm")
         ->check(CLI::Range(1, 100000))
         ->capture_default_str();
-    sim->add_option("-o,--output", output, "write the file to PATH instead of stdout");
+    addFibre(*sim, s.fibre);
+    sim->add_option("-o,--output", output, "write the file to PATH instead of stdout")
+        ->type_name("PATH");
 }
 
 int runSimulate(const SimulateOptions &s, const std::string &output) {
@@ -131,34 +192,64 @@ int runSimulate(const SimulateOptions &s, const std::string &output) {
     return kExitOk;
 }
 
+// The files named on the command line, then those of --files-from.
+int analyze(RunOptions &o) {
+    std::string error;
+    if (!o.filesFrom.empty() && !readFileList(o.filesFrom, o.files, error)) {
+        std::fprintf(stderr, "dar4410: %s\n", error.c_str());
+        return kExitBadInput;
+    }
+    if (o.files.empty()) {
+        std::fprintf(stderr, "dar4410: no measurement files: name them as arguments or give a "
+                             "list with --files-from PATH\n");
+        return kExitBadInput;
+    }
+    return runAnalysis(o);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     CLI::App app{"dar4410: chromatic dispersion and spectral attenuation of four-wavelength "
                  "fibre measurements, through the DAR4410 analysis library"};
     app.require_subcommand(1);
+    app.set_version_flag("--version", std::string("dar4410 ") + analyzerVersion(),
+                         "print the analyzer's version and exit");
 
     RunOptions cd;
     cd.command = Command::Dispersion;
     CLI::App *cdCmd = app.add_subcommand("cd", "chromatic dispersion of measurement files");
-    cdCmd->add_option("files", cd.files, "measurement files")->required();
-    cdCmd->add_option("--aprox,--approximation", cd.aprox, "approximation: " + oneOf(aproxKeys()))
+    addInputs(*cdCmd, cd);
+    cdCmd
+        ->add_option("--aprox,--approximation", cd.aprox,
+                     "approximation: " + oneOf(aproxKeys()) +
+                         " (default: the file's, else sellmeier3)")
         ->check(CLI::IsMember(aproxKeys()));
-    cdCmd->add_option("--graph", cd.graph, "graph: " + oneOf(graphKeys()))
+    cdCmd
+        ->add_option("--graph", cd.graph,
+                     "graph: " + oneOf(graphKeys()) + " (default: the file's, else delay)")
         ->check(CLI::IsMember(graphKeys()));
-    cdCmd->add_option("--axis", cd.axis, "horizontal axis: " + oneOf(axisKeys()))
+    cdCmd
+        ->add_option("--axis", cd.axis,
+                     "horizontal axis: " + oneOf(axisKeys()) +
+                         " (default: the file's, else wavelength)")
         ->check(CLI::IsMember(axisKeys()));
-    cdCmd->add_option("--scale", cd.scale, "horizontal scale per division, nm or THz")
+    cdCmd
+        ->add_option("--scale", cd.scale,
+                     "horizontal scale per division, nm or THz (default: the file's, else 50 nm "
+                     "or 10 THz)")
         ->check(kPositive);
     addAt(*cdCmd, cd, "wavelengths (nm) for levels and total dispersion, e.g. 1310,1550");
-    cdCmd->add_option("--check", cd.check, "hold the results against a standard: g652d")
+    cdCmd
+        ->add_option("--check", cd.check,
+                     "hold the results against a standard: g652d (default: none)")
         ->check(CLI::IsMember(checkKeys()));
     addOutputs(*cdCmd, cd);
 
     RunOptions sa;
     sa.command = Command::Attenuation;
     CLI::App *saCmd = app.add_subcommand("sa", "spectral attenuation of measurement files");
-    saCmd->add_option("files", sa.files, "measurement files")->required();
+    addInputs(*saCmd, sa);
     addAt(*saCmd, sa, "wavelengths (nm) for attenuation levels, e.g. 1310,1550");
     addOutputs(*saCmd, sa);
 
@@ -172,7 +263,7 @@ int main(int argc, char **argv) {
         const int code = app.exit(e);
         return code == 0 ? kExitOk : kExitBadInput;
     }
-    if (cdCmd->parsed()) return runAnalysis(cd);
-    if (saCmd->parsed()) return runAnalysis(sa);
+    if (cdCmd->parsed()) return analyze(cd);
+    if (saCmd->parsed()) return analyze(sa);
     return runSimulate(simulate, simulateOutput);
 }

@@ -73,6 +73,7 @@ FileReport analyzeFile(const std::string &path, const RunOptions &o) {
         return report;
     }
     report.description = m.description;
+    report.fibre = m.fibre;
     StepFailure failure;
     if (o.command == Command::Dispersion) {
         report.dispersion = runDispersion(m.dispersion, dispersionSettings(m.dispersion, o));
@@ -126,16 +127,23 @@ int runAnalysis(const RunOptions &o) {
     else
         report = textSummary(o.command, reports);
 
-    // Files only from a run in which everything succeeded, all of them or none.
+    std::string error;
+    std::vector<OutputFile> outputs;
+    // The summary CSV records every file's outcome, a failed one with its error, so it is
+    // written whatever the files gave.
+    if (!o.summaryCsv.empty()) outputs.push_back({o.summaryCsv, summaryCsv(o.command, reports)});
+    // Other files only from a run in which everything succeeded, all of them or none.
     if (worst != Status::Ok) {
+        if (!writeOutputs(outputs, error)) {
+            std::fprintf(stderr, "dar4410: %s\n", error.c_str());
+            return kExitBadInput;
+        }
         if (o.output.empty()) std::fputs(report.c_str(), stdout);
         return exitCode(worst);
     }
-    std::vector<OutputFile> outputs;
     if (!o.output.empty()) outputs.push_back({o.output, report});
     if (!o.csv.empty()) outputs.push_back({o.csv, csvGraph(o.command, reports[0])});
     if (!o.plot.empty()) outputs.push_back({o.plot, svgPlot(o.command, reports[0])});
-    std::string error;
     if (!writeOutputs(outputs, error)) {
         std::fprintf(stderr, "dar4410: %s\n", error.c_str());
         return kExitBadInput;

@@ -24,6 +24,8 @@ struct RunOptions {
     std::string check;
     bool json = false;
     std::string output, csv, plot; // paths; empty when not asked for
+    std::string summaryCsv;        // one row per file; empty when not asked for
+    std::string filesFrom;         // a list of files, "-" for stdin; read by main
 };
 
 int runAnalysis(const RunOptions &options);

@@ -4,6 +4,7 @@
 
 #include "analysis/names.h"
 #include "analysis/units.h"
+#include "reading/fibre.h"
 #include "reading/json_fields.h"
 
 #include <cerrno>
@@ -139,11 +140,12 @@ void readMeasurement(const Json &root, Section needed, Measurement &out) {
         throw FieldError{"format",
                          "expected \"" + std::string(kFormat) + "\", got \"" + format + "\""};
     readInteger(requireMember(root, "", "version"), "version", kVersion, kVersion);
-    allowOnly(
-        root, "",
-        {"$schema", "format", "version", "description", "dispersion", "attenuation", "model"});
+    allowOnly(root, "",
+              {"$schema", "format", "version", "description", "fibre", "dispersion", "attenuation",
+               "model"});
     if (const Json *text = findMember(root, "description"))
         out.description = readString(*text, "description");
+    if (const Json *fibre = findMember(root, "fibre")) out.fibre = readFibre(*fibre);
     if (const Json *model = findMember(root, "model")) requireObject(*model, "model");
     if (const Json *cd = findMember(root, "dispersion")) readDispersion(*cd, out.dispersion);
     if (const Json *sa = findMember(root, "attenuation")) readAttenuation(*sa, out.attenuation);

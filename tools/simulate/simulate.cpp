@@ -91,6 +91,18 @@ std::string simulateMeasurement(const SimulateOptions &o, std::string &error) {
     doc["format"] = "dar4410-measurement";
     doc["version"] = 1;
     if (!o.description.empty()) doc["description"] = o.description;
+    Json fibre = Json::object();
+    const std::pair<const char *, const std::string *> members[] = {
+        {"identifier", &o.fibre.identifier},
+        {"cable", &o.fibre.cable},
+        {"operator", &o.fibre.operatorName},
+        {"date", &o.fibre.date},
+        {"instrument", &o.fibre.instrument}};
+    for (const auto &m : members)
+        if (!m.second->empty()) fibre[m.first] = *m.second;
+    if (o.fibre.hasTemperature) fibre["temperatureC"] = jsonNumber(o.fibre.temperatureC);
+    if (!o.fibre.notes.empty()) fibre["notes"] = o.fibre.notes;
+    if (!fibre.empty()) doc["fibre"] = fibre;
     Json model;
     model["generator"] = "dar4410 simulate";
     const bool cd = o.measure != "sa", sa = o.measure != "cd";

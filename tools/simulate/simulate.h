@@ -4,6 +4,8 @@
 #ifndef DAR_TOOLS_SIMULATE_H
 #define DAR_TOOLS_SIMULATE_H
 
+#include "reading/measurement.h"
+
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@ namespace tool {
 struct SimulateOptions {
     std::string measure = "cd"; // cd, sa or both: which sections to write
     std::string description;
+    FibreInfo fibre; // written as the file's `fibre` object when any member is given
     // Dispersion: the fibre and how it is measured.
     double lambda0Nm = 1312.0;
     double slope = 0.088; // at lambda0, ps/(nm^2 km)

@@ -1,7 +1,7 @@
 // SVG drawing of a graph: the horizontal axis in divisions of 50 positions labelled with
 // their wavelength or frequency, the vertical axis in five divisions from the offset
 // (the library's proposal on the dispersion graph), the curve, the measured points and
-// the zero-dispersion wavelength.
+// the zero-dispersion wavelength; a caption naming the fibre, and a legend.
 #include "writers/plot.h"
 
 #include "analysis/names.h"
@@ -21,20 +21,32 @@ struct Point {
     double value;
 };
 
+// A stretch of positions drawn shaded, with a label when there is room.
+struct Shade {
+    double from, to;
+};
+
 struct Plot {
-    std::string title, subtitle, xTitle, yTitle;
-    std::vector<double> values;       // one per position, from position 0
-    std::vector<std::string> xLabels; // one per division, from position 0
+    std::string title, subtitle, caption, xTitle, yTitle;
+    std::string curveLabel, pointsLabel; // legend entries
+    std::vector<double> values;          // one per position, from position 0
+    std::vector<std::string> xLabels;    // one per division, from position 0
     double yOffset = 0.0, yDivision = 1.0;
     std::vector<Point> points; // measured points
     bool marker = false;       // a vertical line with a label
     double markerPosition = 0.0;
     std::string markerLabel;
     bool zeroLine = false; // a horizontal line at value 0
+    std::vector<Shade> shades;
+    std::string shadeLabel, shadeLegend;
 };
 
-constexpr int kWidth = 900, kHeight = 560;
-constexpr int kLeft = 100, kRight = 40, kTop = 70, kBottom = 70;
+constexpr int kWidth = 900, kHeight = 600;
+constexpr int kLeft = 100, kRight = 40, kTop = 86, kBottom = 90;
+// Narrower stretches than this are shaded without a label (the legend still explains).
+constexpr double kShadeLabelWidth = 70.0;
+const char *kCurveColour = "#1f5fbf", *kPointColour = "#d62728", *kMarkerColour = "#2ca02c",
+           *kShadeColour = "#e8e8e8";
 constexpr int kYDivisions = 5;
 
 std::string escape(const std::string &text) {
@@ -66,6 +78,39 @@ std::string label(double v) {
     return text == "-0" ? "0" : text;
 }
 
+// One row under the graph: a sample of each thing drawn and what it is.
+std::string legend(const Plot &plot) {
+    const int y = kHeight - 16;
+    double at = kLeft;
+    std::string out = "<g id=\"legend\">\n";
+    auto entry = [&](const std::string &sample, const std::string &text) {
+        out += sample;
+        out +=
+            format("<text x=\"%.2f\" y=\"%d\">%s</text>\n", at + 30, y + 4, escape(text).c_str());
+        // Room for the sample and the text at about 7 px a character of 13 px type.
+        at += 30 + 7.0 * text.size() + 24;
+    };
+    entry(format("<line x1=\"%.2f\" y1=\"%d\" x2=\"%.2f\" y2=\"%d\" stroke=\"%s\" "
+                 "stroke-width=\"2\"/>\n",
+                 at, y, at + 24, y, kCurveColour),
+          plot.curveLabel);
+    if (!plot.points.empty())
+        entry(format("<circle cx=\"%.2f\" cy=\"%d\" r=\"5\" fill=\"%s\"/>\n", at + 12, y,
+                     kPointColour),
+              plot.pointsLabel);
+    if (plot.marker)
+        entry(format("<line x1=\"%.2f\" y1=\"%d\" x2=\"%.2f\" y2=\"%d\" stroke=\"%s\" "
+                     "stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n",
+                     at, y, at + 24, y, kMarkerColour),
+              "zero-dispersion wavelength");
+    if (!plot.shades.empty())
+        entry(format("<rect x=\"%.2f\" y=\"%d\" width=\"24\" height=\"12\" fill=\"%s\" "
+                     "stroke=\"#b0b0b0\"/>\n",
+                     at, y - 6, kShadeColour),
+              plot.shadeLegend);
+    return out + "</g>\n";
+}
+
 std::string draw(const Plot &plot) {
     const double width = kWidth - kLeft - kRight, height = kHeight - kTop - kBottom;
     const double lastPosition = plot.values.size() > 1 ? plot.values.size() - 1.0 : 1.0;
@@ -79,10 +124,20 @@ std::string draw(const Plot &plot) {
     out += format("<text x=\"%d\" y=\"26\" font-size=\"16\" font-weight=\"bold\">%s</text>\n",
                   kLeft, escape(plot.title).c_str());
     out += format("<text x=\"%d\" y=\"46\">%s</text>\n", kLeft, escape(plot.subtitle).c_str());
+    out += format("<text x=\"%d\" y=\"66\">%s</text>\n", kLeft, escape(plot.caption).c_str());
     out += format("<clipPath id=\"area\"><rect x=\"%d\" y=\"%d\" width=\"%g\" height=\"%g\"/>"
                   "</clipPath>\n",
                   kLeft, kTop, width, height);
 
+    for (const Shade &shade : plot.shades) {
+        const double from = x(shade.from), to = x(shade.to);
+        out += format("<rect x=\"%.2f\" y=\"%d\" width=\"%.2f\" height=\"%g\" fill=\"%s\"/>\n",
+                      from, kTop, to - from, height, kShadeColour);
+        if (to - from >= kShadeLabelWidth)
+            out += format("<text x=\"%.2f\" y=\"%d\" text-anchor=\"middle\" fill=\"#606060\">%s"
+                          "</text>\n",
+                          (from + to) / 2, kTop + 18, escape(plot.shadeLabel).c_str());
+    }
     // Grid and labels: a vertical line every 50 positions, five horizontal divisions.
     out += "<g stroke=\"#d0d0d0\" stroke-width=\"1\">\n";
     for (size_t d = 0; d < plot.xLabels.size(); ++d) {
@@ -100,7 +155,7 @@ std::string draw(const Plot &plot) {
         out += format("<text x=\"%.2f\" y=\"%g\">%s</text>\n",
                       x(static_cast<double>(d * kPositionsPerDivision)), kTop + height + 20,
                       escape(plot.xLabels[d]).c_str());
-    out += format("<text x=\"%g\" y=\"%d\">%s</text>\n", kLeft + width / 2, kHeight - 18,
+    out += format("<text x=\"%g\" y=\"%g\">%s</text>\n", kLeft + width / 2, kTop + height + 40,
                   escape(plot.xTitle).c_str());
     out += "</g>\n<g text-anchor=\"end\">\n";
     for (int d = 0; d <= kYDivisions; ++d)
@@ -131,20 +186,21 @@ std::string draw(const Plot &plot) {
         path += format("%s%.2f %.2f ", drawing ? "L" : "M", x(static_cast<double>(p)), y(v));
         drawing = true;
     }
-    out += "<path fill=\"none\" stroke=\"#1f5fbf\" stroke-width=\"2\" d=\"" + path + "\"/>\n";
+    out += format("<path fill=\"none\" stroke=\"%s\" stroke-width=\"2\" d=\"", kCurveColour) +
+           path + "\"/>\n";
     for (const Point &pt : plot.points)
-        out += format("<circle cx=\"%.2f\" cy=\"%.2f\" r=\"5\" fill=\"#d62728\"/>\n",
-                      x(pt.position), y(pt.value));
+        out += format("<circle cx=\"%.2f\" cy=\"%.2f\" r=\"5\" fill=\"%s\"/>\n", x(pt.position),
+                      y(pt.value), kPointColour);
     if (plot.marker) {
         const double px = x(plot.markerPosition);
-        out += format("<line x1=\"%.2f\" y1=\"%d\" x2=\"%.2f\" y2=\"%g\" stroke=\"#2ca02c\" "
+        out += format("<line x1=\"%.2f\" y1=\"%d\" x2=\"%.2f\" y2=\"%g\" stroke=\"%s\" "
                       "stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n",
-                      px, kTop, px, kTop + height);
-        out += format("<text x=\"%.2f\" y=\"%d\" fill=\"#2ca02c\">%s</text>\n", px + 6, kTop + 18,
-                      escape(plot.markerLabel).c_str());
+                      px, kTop, px, kTop + height, kMarkerColour);
+        out += format("<text x=\"%.2f\" y=\"%d\" fill=\"%s\">%s</text>\n", px + 6, kTop + 18,
+                      kMarkerColour, escape(plot.markerLabel).c_str());
     }
-    out += "</g>\n</svg>\n";
-    return out;
+    out += "</g>\n";
+    return out + legend(plot) + "</svg>\n";
 }
 
 // The axis value of every 50th position, from position 0.
@@ -153,6 +209,20 @@ std::vector<std::string> divisionLabels(const std::vector<double> &axisValues) {
     for (size_t p = 0; p < axisValues.size(); p += kPositionsPerDivision)
         labels.push_back(label(axisValues[p]));
     return labels;
+}
+
+// The caption: the fibre's identifier, its length where the measurement gives one, and
+// the date of the measurement; "fibre length 25 km" when the file names no fibre.
+std::string caption(const FibreInfo &fibre, double lengthKm) {
+    std::vector<std::string> parts;
+    if (!fibre.identifier.empty()) parts.push_back("fibre " + fibre.identifier);
+    if (lengthKm > 0.0)
+        parts.push_back(format(parts.empty() ? "fibre length %g km" : "%g km", lengthKm));
+    if (!fibre.date.empty()) parts.push_back("measured " + fibre.date);
+    std::string out;
+    for (const std::string &p : parts)
+        out += (out.empty() ? "" : ", ") + p;
+    return out;
 }
 
 Plot dispersionPlot(const FileReport &f) {
@@ -164,8 +234,11 @@ Plot dispersionPlot(const FileReport &f) {
     plot.subtitle = format("%s, %s fit; %g %s per division horizontally, %g %s vertically",
                            graph.title, aproxInfo(r.settings.aprox).title, r.settings.scale,
                            axis.unit, r.division, graph.unit);
+    plot.caption = caption(f.fibre, r.lengthKm);
     plot.xTitle = format("%s (%s)", axis.key, axis.unit);
     plot.yTitle = format("%s (%s)", graph.title, graph.unit);
+    plot.curveLabel = "fitted curve";
+    plot.pointsLabel = "measured relative delay";
     plot.values = r.graph.value;
     plot.xLabels = divisionLabels(r.graph.axisValue);
     plot.yOffset = r.offset;
@@ -200,6 +273,11 @@ void attenuationScale(double minimum, double maximum, double &offset, double &di
     }
 }
 
+// The stand-in's position rule: position = floor((nm - start) / step + 0.5).
+double saPosition(const AttenuationResult &r, double wavelengthNm) {
+    return std::floor((wavelengthNm - r.graphStartNm) / r.graphNmPerPosition + 0.5);
+}
+
 Plot attenuationPlot(const FileReport &f) {
     const AttenuationResult &r = f.attenuation;
     Plot plot;
@@ -207,6 +285,9 @@ Plot attenuationPlot(const FileReport &f) {
     plot.subtitle = format("spectral attenuation, %zu output wavelengths", r.outputs.size());
     plot.xTitle = "wavelength (nm)";
     plot.yTitle = "attenuation (dB/km)";
+    plot.caption = caption(f.fibre, 0.0);
+    plot.curveLabel = "attenuation graph";
+    plot.pointsLabel = "measured attenuation";
     plot.values = r.graph;
     // The stand-in's rule: position p lies at start + p * step.
     std::vector<double> wavelengths;
@@ -216,10 +297,19 @@ Plot attenuationPlot(const FileReport &f) {
     attenuationScale(r.graphMin, r.graphMax, plot.yOffset, plot.yDivision);
     plot.subtitle += format("; %g dB/km per division vertically", plot.yDivision);
     for (int k = 0; k < 4; ++k) {
-        const double position =
-            std::floor((r.measuredNm[k] - r.graphStartNm) / r.graphNmPerPosition + 0.5);
+        const double position = saPosition(r, r.measuredNm[k]);
         if (position >= 0.0 && position <= kSaPositions - 1)
             plot.points.push_back({position, r.measuredDbPerKm[k]});
+    }
+    // The library draws a flat run of the first output wavelength's value from position 0
+    // up to it, and of the last one's from it to the end of the graph.
+    if (!r.outputs.empty()) {
+        const double first = saPosition(r, r.outputs.front().wavelengthNm);
+        const double last = saPosition(r, r.outputs.back().wavelengthNm);
+        if (first > 0.0) plot.shades.push_back({0.0, first});
+        if (last < kSaPositions - 1) plot.shades.push_back({last, kSaPositions - 1.0});
+        plot.shadeLabel = "held flat";
+        plot.shadeLegend = "outside the output wavelengths: held flat by the library";
     }
     return plot;
 }

@@ -34,6 +34,9 @@ struct FileReport {
     CheckResult check;
 };
 
+// The analyzer's version, the project's (cli/version.cpp).
+const char *analyzerVersion();
+
 // One file, every section it reached.
 std::string textReport(Command command, const FileReport &file);
 // One row per file.
@@ -42,6 +45,9 @@ std::string jsonReport(Command command, const std::vector<FileReport> &files);
 // position, axis value, graph value: the dispersion graph over its axis, or the
 // attenuation graph over its 451 positions.
 std::string csvGraph(Command command, const FileReport &file);
+// One row per file: its identification, the main results, the fit quality, the check and
+// the error, for a spreadsheet (summary_csv.cpp).
+std::string summaryCsv(Command command, const std::vector<FileReport> &files);
 
 } // namespace tool
 

@@ -24,6 +24,43 @@ const char *statusKey(Status s) {
     }
 }
 
+Json range(double nominal, double low, double high, double plusMinus) {
+    return {{"nominal", nominal}, {"low", low}, {"high", high}, {"plusMinus", plusMinus}};
+}
+
+Json spreadJson(const DispersionResult &r) {
+    const ResolutionSpread &s = r.spread;
+    if (!s.available) return {{"available", false}, {"reason", s.reason}};
+    Json totals = Json::array();
+    for (size_t i = 0; i < r.levels.size(); ++i) {
+        Json total = {{"wavelengthNm", r.levels[i].wavelengthNm}};
+        total.update(range(r.levels[i].total, s.totalLow[i], s.totalHigh[i], s.totalPlusMinus[i]));
+        totals.push_back(total);
+    }
+    return {{"available", true},
+            {"refits", s.fits},
+            {"combinations", 16},
+            {"zeroDispersionWavelengthNm",
+             range(r.zeroNm, s.zeroLowNm, s.zeroHighNm, s.zeroPlusMinusNm)},
+            {"slopePsPerNm2Km", range(r.zeroSlope, s.slopeLow, s.slopeHigh, s.slopePlusMinus)},
+            {"totalDispersionPsPerNm", totals}};
+}
+
+Json fibreJson(const FibreInfo &fibre) {
+    Json out = Json::object();
+    const std::pair<const char *, const std::string *> members[] = {
+        {"identifier", &fibre.identifier},
+        {"cable", &fibre.cable},
+        {"operator", &fibre.operatorName},
+        {"date", &fibre.date},
+        {"instrument", &fibre.instrument}};
+    for (const auto &m : members)
+        if (!m.second->empty()) out[m.first] = *m.second;
+    if (fibre.hasTemperature) out["temperatureC"] = fibre.temperatureC;
+    if (!fibre.notes.empty()) out["notes"] = fibre.notes;
+    return out;
+}
+
 Json dispersionJson(const FileReport &f) {
     const DispersionResult &r = f.dispersion;
     const AproxInfo &aprox = aproxInfo(r.settings.aprox);
@@ -75,6 +112,11 @@ Json dispersionJson(const FileReport &f) {
                               {"totalDispersionPsPerNm", l.total}});
         out["levels"] = levels;
     }
+    if (r.quality.available)
+        out["fitQuality"] = {{"rmsResidualPsPerKm", r.quality.rmsResidual},
+                             {"maxAbsResidualPsPerKm", r.quality.maxAbsResidual},
+                             {"wavelengths", r.takingPart}};
+    if (r.fitted) out["markerResolution"] = spreadJson(r);
     out["warnings"] = r.warnings;
     if (f.checked) {
         Json limits = Json::array();
@@ -116,11 +158,13 @@ Json attenuationJson(const FileReport &f) {
 
 std::string jsonReport(Command command, const std::vector<FileReport> &files) {
     Json doc;
+    doc["analyzer"] = {{"name", "dar4410"}, {"version", analyzerVersion()}};
     doc["command"] = command == Command::Dispersion ? "cd" : "sa";
     Json results = Json::array();
     for (const FileReport &f : files) {
-        Json file = {
-            {"file", f.path}, {"description", f.description}, {"status", statusKey(f.status)}};
+        Json file = {{"file", f.path}, {"description", f.description}};
+        if (f.fibre.present) file["fibre"] = fibreJson(f.fibre);
+        file["status"] = statusKey(f.status);
         if (f.status != Status::Ok) file["error"] = f.error;
         if (f.status != Status::Invalid) {
             if (command == Command::Dispersion)

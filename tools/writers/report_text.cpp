@@ -47,18 +47,50 @@ std::string dispersionFit(const DispersionResult &r) {
     return out;
 }
 
+// "± 0.123" right-aligned in `width` characters (the sign is two bytes in UTF-8).
+std::string plusMinusCell(double value, size_t width) {
+    const std::string number = format("%.3f", value);
+    const size_t shown = number.size() + 2;
+    return std::string(shown < width ? width - shown : 0, ' ') + "\u00b1 " + number;
+}
+
+std::string fitQualityLine(const DispersionResult &r) {
+    if (!r.quality.available) return "";
+    return format("\n    fit quality       RMS residual %.3f ps/km, largest %.3f ps/km, over %d "
+                  "wavelengths\n",
+                  r.quality.rmsResidual, r.quality.maxAbsResidual, r.takingPart);
+}
+
 std::string dispersionResults(const DispersionResult &r) {
+    const ResolutionSpread &s = r.spread;
     std::string out;
     if (r.zeroFound) {
-        out += format("\n    zero-dispersion wavelength  %.3f nm\n", r.zeroNm);
-        out += format("    slope there                 %.5f %s\n", r.zeroSlope, kSlopeUnit);
+        const std::string zeroSpread =
+            s.available ? format(" \u00b1 %.3f (marker resolution)", s.zeroPlusMinusNm) : "";
+        const std::string slopeSpread =
+            s.available ? format(" \u00b1 %.5f (marker resolution)", s.slopePlusMinus) : "";
+        out +=
+            format("\n    zero-dispersion wavelength  %.3f nm%s\n", r.zeroNm, zeroSpread.c_str());
+        out += format("    slope there                 %.5f %s%s\n", r.zeroSlope, kSlopeUnit,
+                      slopeSpread.c_str());
+        if (!s.available && !s.reason.empty())
+            out += "    marker resolution           not available: " + s.reason + "\n";
+        else if (s.fits < 16)
+            out += format("    marker resolution           from %d of 16 re-fits (the others "
+                          "found no zero)\n",
+                          s.fits);
     }
     if (r.levelled && !r.levels.empty()) {
-        out += "\n    wavelength       delay    dispersion          slope  total dispersion\n";
-        out += "          (nm)     (ps/km)  (ps/(nm km))  (ps/(nm^2 km))           (ps/nm)\n";
-        for (const LevelRow &l : r.levels)
-            out += format("    %10.3f  %10.3f  %12.4f  %14.6f  %16.3f\n", l.wavelengthNm, l.delay,
+        out += "\n    wavelength       delay    dispersion          slope  total dispersion";
+        out += s.available ? "  marker resolution\n" : "\n";
+        out += "          (nm)     (ps/km)  (ps/(nm km))  (ps/(nm^2 km))           (ps/nm)";
+        out += s.available ? "            (ps/nm)\n" : "\n";
+        for (size_t i = 0; i < r.levels.size(); ++i) {
+            const LevelRow &l = r.levels[i];
+            out += format("    %10.3f  %10.3f  %12.4f  %14.6f  %16.3f", l.wavelengthNm, l.delay,
                           l.dispersion, l.slope, l.total);
+            out += s.available ? "  " + plusMinusCell(s.totalPlusMinus[i], 17) + "\n" : "\n";
+        }
     }
     if (r.graphed) {
         const GraphInfo &graph = graphInfo(r.settings.graph);
@@ -92,7 +124,7 @@ std::string checkSection(const CheckResult &c) {
 
 std::string dispersionReport(const FileReport &f) {
     const DispersionResult &r = f.dispersion;
-    std::string out = dispersionFit(r) + dispersionResults(r);
+    std::string out = dispersionFit(r) + fitQualityLine(r) + dispersionResults(r);
     if (!r.warnings.empty()) {
         out += "\n  warnings\n";
         for (const std::string &w : r.warnings)
@@ -124,6 +156,26 @@ std::string attenuationReport(const FileReport &f) {
     return out;
 }
 
+// What the file says about the fibre, one given member per line.
+std::string fibreSection(const FibreInfo &fibre) {
+    if (!fibre.present) return "";
+    const struct {
+        const char *label;
+        const std::string &value;
+    } members[] = {{"fibre identifier", fibre.identifier},
+                   {"cable", fibre.cable},
+                   {"operator", fibre.operatorName},
+                   {"date", fibre.date},
+                   {"instrument", fibre.instrument}};
+    std::string out;
+    for (const auto &m : members)
+        if (!m.value.empty()) out += format("  %-17s %s\n", m.label, m.value.c_str());
+    if (fibre.hasTemperature)
+        out += format("  %-17s %g \u00b0C\n", "temperature", fibre.temperatureC);
+    if (!fibre.notes.empty()) out += format("  %-17s %s\n", "notes", fibre.notes.c_str());
+    return out;
+}
+
 std::string cell(bool have, const std::string &text) {
     return have ? text : "-";
 }
@@ -135,6 +187,7 @@ std::string textReport(Command command, const FileReport &f) {
     if (!f.description.empty()) out += ": " + f.description;
     out += "\n";
     if (f.status == Status::Invalid) return out + failureLine(f);
+    out += fibreSection(f.fibre);
     out += command == Command::Dispersion ? dispersionReport(f) : attenuationReport(f);
     if (f.status == Status::Failed) out += "\n" + failureLine(f);
     return out;

@@ -1,0 +1,259 @@
+// Many files at once and the command line around them: the summary CSV (read back with
+// Python's csv module), lists of files, --version, the JSON report against its schema,
+// help and the plot's name.
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+using nlohmann::json;
+
+json readCsv(const std::string &path) {
+    const ToolRun run = runProgram({"/usr/bin/python3", DAR_CSV_READER, path});
+    EXPECT_EQ(0, run.status) << run.err;
+    return json::parse(run.out);
+}
+
+ToolRun validateReport(const std::vector<std::string> &files) {
+    std::vector<std::string> argv{"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
+                                  std::string(DAR_EXAMPLES) + "/report.schema.json"};
+    argv.insert(argv.end(), files.begin(), files.end());
+    return runProgram(argv);
+}
+
+// A batch of every kind of outcome: a fibre with its object, a description that needs
+// quoting, a failing export, a refused file.
+struct Batch {
+    TempDir dir;
+    std::vector<std::string> files;
+    Batch() {
+        json quoted = readJson(examplePath("nzdsf-50km.json"));
+        quoted["description"] = "NZDSF \"B\", 50 km,\nspliced";
+        writeText(dir.file("quoted.json"), quoted.dump());
+        json failing = readJson(examplePath("smf-25km.json"));
+        failing["dispersion"]["takesPart"] = {true, true, false, false};
+        writeText(dir.file("failing.json"), failing.dump());
+        writeText(dir.file("bad.json"), "{\"format\": \"dar4410-measurement\", \"version\": 2}");
+        files = {examplePath("smf-25km.json"), dir.file("quoted.json"), dir.file("failing.json"),
+                 dir.file("bad.json")};
+    }
+};
+
+// The row of each file, by column name.
+std::vector<std::map<std::string, std::string>> byColumn(const json &rows) {
+    std::vector<std::map<std::string, std::string>> out;
+    for (size_t r = 1; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[0].size(), rows[r].size());
+        std::map<std::string, std::string> row;
+        for (size_t c = 0; c < rows[0].size() && c < rows[r].size(); ++c)
+            row[rows[0][c]] = rows[r][c];
+        out.push_back(row);
+    }
+    return out;
+}
+
+TEST(SummaryCsv, HoldsOneRowPerFileAsTheJsonReportsIt) {
+    Batch batch;
+    std::vector<std::string> args{"cd"};
+    args.insert(args.end(), batch.files.begin(), batch.files.end());
+    args.insert(args.end(), {"--check", "g652d", "--at", "1550,1310", "--json"});
+    const ToolRun report = runAnalyzer(args);
+    EXPECT_EQ(2, report.status);
+    args.insert(args.end(), {"--summary-csv", batch.dir.file("summary.csv")});
+    const ToolRun run = runAnalyzer(args);
+    EXPECT_EQ(2, run.status) << run.err;
+    EXPECT_EQ(report.out, run.out);
+
+    const json rows = readCsv(batch.dir.file("summary.csv"));
+    ASSERT_EQ(5u, rows.size());
+    EXPECT_EQ((json{"file", "fibre_identifier", "description", "model", "lambda0_nm",
+                    "lambda0_marker_resolution_nm", "s0_ps_per_nm2_km",
+                    "dispersion_1310nm_ps_per_nm_km", "total_dispersion_1310nm_ps_per_nm",
+                    "dispersion_1550nm_ps_per_nm_km", "total_dispersion_1550nm_ps_per_nm",
+                    "rms_residual_ps_per_km", "check", "status", "error"}),
+              rows[0]);
+    const auto cells = byColumn(rows);
+    const json results = json::parse(report.out).at("results");
+    const char *checks[] = {"pass", "fail", "fail", ""};
+    for (size_t i = 0; i < 4; ++i) {
+        const auto &row = cells[i];
+        const json &r = results[i];
+        EXPECT_EQ(batch.files[i], row.at("file"));
+        EXPECT_EQ(r.at("description"), row.at("description"));
+        EXPECT_EQ(r.at("status"), row.at("status"));
+        EXPECT_EQ(r.value("error", ""), row.at("error"));
+        EXPECT_EQ(checks[i], row.at("check")) << i;
+        if (r.at("status") != "ok") continue;
+        // Every number reads back to the JSON's double.
+        const json &cd = r.at("dispersion");
+        EXPECT_EQ("sellmeier3", row.at("model"));
+        EXPECT_EQ(cd.at("zeroDispersion").at("wavelengthNm").get<double>(),
+                  std::stod(row.at("lambda0_nm")));
+        EXPECT_EQ(cd.at("zeroDispersion").at("slopePsPerNm2Km").get<double>(),
+                  std::stod(row.at("s0_ps_per_nm2_km")));
+        EXPECT_EQ(cd.at("markerResolution")
+                      .at("zeroDispersionWavelengthNm")
+                      .at("plusMinus")
+                      .get<double>(),
+                  std::stod(row.at("lambda0_marker_resolution_nm")));
+        EXPECT_EQ(cd.at("fitQuality").at("rmsResidualPsPerKm").get<double>(),
+                  std::stod(row.at("rms_residual_ps_per_km")));
+        EXPECT_EQ(cd.at("levels")[0].at("dispersionPsPerNmKm").get<double>(),
+                  std::stod(row.at("dispersion_1550nm_ps_per_nm_km")));
+        EXPECT_EQ(cd.at("levels")[1].at("totalDispersionPsPerNm").get<double>(),
+                  std::stod(row.at("total_dispersion_1310nm_ps_per_nm")));
+    }
+    EXPECT_EQ("SMF-25-A07", cells[0].at("fibre_identifier"));
+    EXPECT_EQ("", cells[1].at("fibre_identifier"));
+    // A failed file keeps what its steps reached: the fit succeeded, the zero did not.
+    EXPECT_EQ("", cells[2].at("lambda0_nm"));
+    EXPECT_EQ("", cells[3].at("model"));
+}
+
+TEST(SummaryCsv, TakesEachFilesOwnLevelWavelengthsAndServesSaToo) {
+    TempDir dir;
+    json other = readJson(examplePath("smf-25km.json"));
+    other["dispersion"]["levelsAtNm"] = {1383.5};
+    writeText(dir.file("other.json"), other.dump());
+    ASSERT_EQ(0, runAnalyzer({"cd", examplePath("nzdsf-50km.json"), dir.file("other.json"),
+                              "--summary-csv", dir.file("cd.csv")})
+                     .status);
+    const json cd = readCsv(dir.file("cd.csv"));
+    ASSERT_EQ(3u, cd.size());
+    // The union of 1310, 1490, 1550, 1625 and 1383.5, ascending; empty where a file has none.
+    std::vector<std::string> levelColumns;
+    for (const json &name : cd[0])
+        if (name.get<std::string>().rfind("total_dispersion_", 0) == 0)
+            levelColumns.push_back(name);
+    EXPECT_EQ((std::vector<std::string>{
+                  "total_dispersion_1310nm_ps_per_nm", "total_dispersion_1383.5nm_ps_per_nm",
+                  "total_dispersion_1490nm_ps_per_nm", "total_dispersion_1550nm_ps_per_nm",
+                  "total_dispersion_1625nm_ps_per_nm"}),
+              levelColumns);
+    const auto cells = byColumn(cd);
+    EXPECT_EQ("", cells[0].at("total_dispersion_1383.5nm_ps_per_nm"));
+    EXPECT_NE("", cells[0].at("total_dispersion_1310nm_ps_per_nm"));
+    EXPECT_NE("", cells[1].at("total_dispersion_1383.5nm_ps_per_nm"));
+    EXPECT_EQ("", cells[1].at("total_dispersion_1310nm_ps_per_nm"));
+
+    const ToolRun sa = runAnalyzer({"sa", examplePath("attenuation-smf.json"), "--at", "1383",
+                                    "--json", "--summary-csv", dir.file("sa.csv")});
+    ASSERT_EQ(0, sa.status) << sa.err;
+    const json saRows = readCsv(dir.file("sa.csv"));
+    EXPECT_EQ((json{"file", "fibre_identifier", "description", "graph_max_db_per_km",
+                    "graph_min_db_per_km", "attenuation_1383nm_db_per_km", "status", "error"}),
+              saRows[0]);
+    const json level = json::parse(sa.out).at("results")[0].at("attenuation").at("levels")[0];
+    EXPECT_EQ(level.at("attenuationDbPerKm").get<double>(),
+              std::stod(saRows[1][5].get<std::string>()));
+}
+
+TEST(FileLists, ComeFromAFileOrStdin) {
+    TempDir dir;
+    const std::string smf = examplePath("smf-25km.json"), nzdsf = examplePath("nzdsf-50km.json");
+    writeText(dir.file("list"), nzdsf + "\n\n" + smf + "\n");
+    auto filesOf = [](const ToolRun &run) {
+        std::vector<std::string> files;
+        const json doc = json::parse(run.out);
+        for (const json &r : doc.at("results"))
+            files.push_back(r.at("file"));
+        return files;
+    };
+    const ToolRun fromFile = runAnalyzer({"cd", smf, "--files-from", dir.file("list"), "--json"});
+    ASSERT_EQ(0, fromFile.status) << fromFile.err;
+    EXPECT_EQ((std::vector<std::string>{smf, nzdsf, smf}), filesOf(fromFile));
+
+    // stdin, with no final newline.
+    const ToolRun fromStdin = runProgram(
+        {"/bin/sh", "-c", "printf '%s\\n%s' \"$1\" \"$2\" | \"$0\" sa --files-from - --json",
+         analyzerPath(), examplePath("attenuation-smf.json"), examplePath("attenuation-smf.json")});
+    ASSERT_EQ(0, fromStdin.status) << fromStdin.err;
+    EXPECT_EQ(2u, filesOf(fromStdin).size());
+
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } bad[] = {
+        {{"cd"},
+         "dar4410: no measurement files: name them as arguments or give a list with "
+         "--files-from PATH\n"},
+        {{"cd", "--files-from", dir.file("missing")},
+         "dar4410: " + dir.file("missing") +
+             ": cannot open the file list: No such file or directory\n"},
+        {{"sa", "--files-from", dir.path()}, "cannot read the file list: Is a directory"},
+    };
+    for (const auto &c : bad) {
+        const ToolRun run = runAnalyzer(c.args);
+        EXPECT_EQ(2, run.status);
+        EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+        EXPECT_EQ("", run.out);
+    }
+}
+
+TEST(Version, IsTheProjectsOnTheCommandLineAndInTheJson) {
+    const ToolRun version = runAnalyzer({"--version"});
+    EXPECT_EQ(0, version.status);
+    EXPECT_EQ(std::string("dar4410 ") + DAR_PROJECT_VERSION + "\n", version.out);
+    const ToolRun run = runAnalyzer({"cd", examplePath("smf-25km.json"), "--json"});
+    EXPECT_EQ((json{{"name", "dar4410"}, {"version", DAR_PROJECT_VERSION}}),
+              json::parse(run.out).at("analyzer"));
+}
+
+TEST(ReportSchema, AcceptsWhatTheAnalyzerWrites) {
+    Batch batch;
+    TempDir out;
+    std::vector<std::string> reports;
+    auto save = [&](std::vector<std::string> args) {
+        args.push_back("--json");
+        const ToolRun run = runAnalyzer(args);
+        ASSERT_NE(-1, run.status);
+        reports.push_back(out.file("report" + std::to_string(reports.size()) + ".json"));
+        writeText(reports.back(), run.out);
+    };
+    std::vector<std::string> cd{"cd", "--check", "g652d"};
+    cd.insert(cd.end(), batch.files.begin(), batch.files.end());
+    save(cd);
+    save({"cd", examplePath("smf-40km-1490-off.json"), "--aprox", "sellmeier5", "--graph", "slope",
+          "--axis", "frequency"});
+    save({"cd", examplePath("smf-25km.json"), "--aprox", "quadratic", "--at", "1550"});
+    save({"sa", examplePath("attenuation-smf.json"), examplePath("smf-25km.json")});
+    const ToolRun valid = validateReport(reports);
+    ASSERT_NE(3, valid.status) << valid.err;
+    EXPECT_EQ(0, valid.status) << valid.err;
+
+    // The schema holds the analyzer to its members: an unknown one is refused.
+    json doc = readJson(reports[0]);
+    doc["results"][0]["dispersion"]["colour"] = "blue";
+    writeText(out.file("changed.json"), doc.dump());
+    EXPECT_EQ(1, validateReport({out.file("changed.json")}).status);
+}
+
+TEST(Help, NamesPathsListsAndDefaults) {
+    const ToolRun cd = runAnalyzer({"cd", "--help"});
+    EXPECT_EQ(0, cd.status);
+    for (const char *part :
+         {"-o,--output PATH ", "--csv PATH ", "--plot PATH.svg ", "--summary-csv PATH ",
+          "--files-from PATH ", "--at NM,NM,...", "a list, comma-separated or repeated",
+          "(default: the file's, else sellmeier3)", "(default: none)"})
+        EXPECT_NE(std::string::npos, cd.out.find(part)) << part << "\n" << cd.out;
+    const ToolRun sim = runAnalyzer({"simulate", "--help"});
+    for (const char *part : {"--wavelengths NM,NM,NM,NM", "a list of four", "=1312", "=25",
+                             "=[1310,1490,1550,1625]", "-o,--output PATH ", "--date DATE"})
+        EXPECT_NE(std::string::npos, sim.out.find(part)) << part << "\n" << sim.out;
+}
+
+TEST(PlotName, MustEndInSvg) {
+    TempDir dir;
+    for (const char *name : {"graph.png", "graph", "graph.svg.txt"}) {
+        const ToolRun run =
+            runAnalyzer({"cd", examplePath("smf-25km.json"), "--plot", dir.file(name)});
+        EXPECT_EQ(2, run.status) << name;
+        EXPECT_NE(std::string::npos, run.err.find("expected a name ending in .svg")) << run.err;
+    }
+    EXPECT_TRUE(dir.entries().empty());
+}
+
+} // namespace

@@ -1,0 +1,123 @@
+// How far marker resolution moves the results: the library re-fitted with every marker
+// moved by half a marker step either way, in all 16 sign combinations.
+//
+// Markers are 32-bit integers in the data library, so half a step cannot be given
+// directly. The stand-in gets the markers 2m+-1 and the length factor 2L instead:
+// ((2m+-1) * 300) * 0.33356409519815206 is exactly twice the delay value of m+-1/2 (the
+// products of integers below 2^53 are exact, and doubling is exact), the difference of
+// two doubled values is the doubled difference, and L * 0.00002 doubles exactly with L,
+// so every relative delay (x - x_ref) / (2L * 0.00002) is bit for bit that of markers
+// m+-1/2 over length factor L. The fit, its zero-dispersion wavelength and the slope
+// there are therefore the library's answers for half-step markers; only the total
+// dispersion (D * 2L) * 0.00001 is exactly twice that for L, and is halved.
+#include "analysis/analysis.h"
+
+#include "analysis/units.h"
+#include "dar4410.h"
+#include "vudu4410_sim.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace tool {
+
+namespace {
+
+constexpr int kCombinations = 16;
+
+// The doubled markers of one sign combination: bit n of `signs` set moves marker n up.
+bool doubledMarkers(const DispersionInput &in, int signs, int32_t out[4]) {
+    for (int n = 0; n < 4; ++n) {
+        const int64_t doubled =
+            2 * static_cast<int64_t>(in.marker[n]) + ((signs >> n & 1) ? 1 : -1);
+        if (doubled < INT32_MIN || doubled > INT32_MAX) return false;
+        out[n] = static_cast<int32_t>(doubled);
+    }
+    return true;
+}
+
+void loadDoubled(const DispersionInput &in, const DispersionSettings &s, const int32_t marker[4]) {
+    vsim_reset();
+    VsimState *sim = vsim_state();
+    sim->aprox = s.aprox;
+    sim->graph = s.graph;
+    sim->wavelenNo = in.reference;
+    for (int n = 0; n < 4; ++n) {
+        sim->wavelength[n] = in.wavelengthThousandths[n];
+        sim->marker[n] = marker[n];
+        sim->mark[n] = in.takesPart[n] ? 1 : 0;
+    }
+    sim->lengthFactor = 2.0 * (in.lengthKm * kLengthFactorPerKm);
+}
+
+struct Refit {
+    double zeroNm = 0.0, slope = 0.0;
+    std::vector<double> total;
+};
+
+// The exports in the nominal run's order, for what the spread reports.
+bool refit(const std::vector<double> &levelsAtNm, Refit &out) {
+    if (a_CDCalcCoef() != DAR_OK) return false;
+    if (a_CDGetZeroDispWavelen(&out.zeroNm) != DAR_OK) return false;
+    double delay = 0.0, dispersion = 0.0;
+    if (a_CDCalcLevel(out.zeroNm, &delay, &dispersion, &out.slope) != DAR_OK) return false;
+    for (double wl : levelsAtNm) {
+        double doubledTotal = 0.0;
+        if (a_CDGetTotalDispersion(wl, &doubledTotal) != DAR_OK) return false;
+        out.total.push_back(doubledTotal / 2.0);
+    }
+    return true;
+}
+
+void widen(double value, double &low, double &high, bool first) {
+    if (first || value < low) low = value;
+    if (first || value > high) high = value;
+}
+
+double plusMinus(double nominal, double low, double high) {
+    return std::fmax(high - nominal, nominal - low);
+}
+
+} // namespace
+
+ResolutionSpread resolutionSpread(const DispersionInput &in, const DispersionResult &nominal) {
+    ResolutionSpread s;
+    if (!nominal.levelled) {
+        s.reason = "the nominal analysis did not complete";
+        return s;
+    }
+    const size_t levels = nominal.settings.levelsAtNm.size();
+    s.totalLow.assign(levels, 0.0);
+    s.totalHigh.assign(levels, 0.0);
+    for (int signs = 0; signs < kCombinations; ++signs) {
+        int32_t marker[4];
+        if (!doubledMarkers(in, signs, marker)) {
+            s = ResolutionSpread{};
+            s.reason = "a marker moved by half a step does not fit a 32-bit integer when doubled";
+            return s;
+        }
+        loadDoubled(in, nominal.settings, marker);
+        Refit r;
+        if (!refit(nominal.settings.levelsAtNm, r)) continue;
+        const bool first = s.fits == 0;
+        widen(r.zeroNm, s.zeroLowNm, s.zeroHighNm, first);
+        widen(r.slope, s.slopeLow, s.slopeHigh, first);
+        for (size_t i = 0; i < levels; ++i)
+            widen(r.total[i], s.totalLow[i], s.totalHigh[i], first);
+        ++s.fits;
+    }
+    if (s.fits == 0) {
+        s = ResolutionSpread{};
+        s.reason = "no re-fit at half a marker step found a zero-dispersion wavelength";
+        return s;
+    }
+    s.zeroPlusMinusNm = plusMinus(nominal.zeroNm, s.zeroLowNm, s.zeroHighNm);
+    s.slopePlusMinus = plusMinus(nominal.zeroSlope, s.slopeLow, s.slopeHigh);
+    for (size_t i = 0; i < levels; ++i)
+        s.totalPlusMinus.push_back(
+            plusMinus(nominal.levels[i].total, s.totalLow[i], s.totalHigh[i]));
+    s.available = true;
+    return s;
+}
+
+} // namespace tool

@@ -1,0 +1,144 @@
+// The batch summary as CSV (quoted as RFC 4180 says, lines ending in LF as --csv): a heading, then
+// one row per file in the order given. The level wavelengths may differ from file to file (each
+// file's own default); the columns are the union of them, ascending, a cell left empty where a file
+// has no level there.
+#include "writers/report.h"
+
+#include "analysis/names.h"
+#include "writers/text_format.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tool {
+
+namespace {
+
+// The shortest decimal that reads back to the same double.
+std::string number(double v) {
+    for (int digits = 1; digits < 17; ++digits) {
+        const std::string text = format("%.*g", digits, v);
+        if (std::strtod(text.c_str(), nullptr) == v) return text;
+    }
+    return format("%.17g", v);
+}
+
+// A field quoted when it holds a comma, a quote or a line break; quotes doubled.
+std::string field(const std::string &text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string row(const std::vector<std::string> &cells) {
+    std::string out;
+    for (size_t i = 0; i < cells.size(); ++i)
+        out += (i == 0 ? "" : ",") + field(cells[i]);
+    return out + "\n";
+}
+
+const char *statusKey(Status s) {
+    return s == Status::Ok ? "ok" : s == Status::Failed ? "failed" : "invalid";
+}
+
+template <typename Level>
+std::vector<double> levelUnion(const std::vector<std::vector<Level>> &all) {
+    std::vector<double> out;
+    for (const std::vector<Level> &levels : all)
+        for (const Level &l : levels)
+            if (std::find(out.begin(), out.end(), l.wavelengthNm) == out.end())
+                out.push_back(l.wavelengthNm);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string checkCell(const FileReport &f) {
+    if (!f.checked) return "";
+    for (const LimitResult &l : f.check.limits)
+        if (!l.pass) return "fail";
+    return "pass";
+}
+
+std::string dispersionCsv(const std::vector<FileReport> &files) {
+    std::vector<std::vector<LevelRow>> levels;
+    for (const FileReport &f : files)
+        levels.push_back(f.dispersion.levels);
+    const std::vector<double> at = levelUnion(levels);
+    std::vector<std::string> heading = {"file",
+                                        "fibre_identifier",
+                                        "description",
+                                        "model",
+                                        "lambda0_nm",
+                                        "lambda0_marker_resolution_nm",
+                                        "s0_ps_per_nm2_km"};
+    for (double wl : at) {
+        heading.push_back("dispersion_" + format("%g", wl) + "nm_ps_per_nm_km");
+        heading.push_back("total_dispersion_" + format("%g", wl) + "nm_ps_per_nm");
+    }
+    heading.insert(heading.end(), {"rms_residual_ps_per_km", "check", "status", "error"});
+    std::string out = row(heading);
+    for (const FileReport &f : files) {
+        const DispersionResult &r = f.dispersion;
+        const bool loaded = f.status != Status::Invalid;
+        std::vector<std::string> cells = {f.path,
+                                          f.fibre.identifier,
+                                          f.description,
+                                          loaded ? aproxInfo(r.settings.aprox).key : "",
+                                          r.zeroFound ? number(r.zeroNm) : "",
+                                          r.spread.available ? number(r.spread.zeroPlusMinusNm)
+                                                             : "",
+                                          r.zeroFound ? number(r.zeroSlope) : ""};
+        for (double wl : at) {
+            const auto level =
+                std::find_if(r.levels.begin(), r.levels.end(),
+                             [wl](const LevelRow &l) { return l.wavelengthNm == wl; });
+            const bool have = r.levelled && level != r.levels.end();
+            cells.push_back(have ? number(level->dispersion) : "");
+            cells.push_back(have ? number(level->total) : "");
+        }
+        cells.insert(cells.end(), {r.quality.available ? number(r.quality.rmsResidual) : "",
+                                   checkCell(f), statusKey(f.status), f.error});
+        out += row(cells);
+    }
+    return out;
+}
+
+std::string attenuationCsv(const std::vector<FileReport> &files) {
+    std::vector<std::vector<SaLevelRow>> levels;
+    for (const FileReport &f : files)
+        levels.push_back(f.attenuation.levels);
+    const std::vector<double> at = levelUnion(levels);
+    std::vector<std::string> heading = {"file", "fibre_identifier", "description",
+                                        "graph_max_db_per_km", "graph_min_db_per_km"};
+    for (double wl : at)
+        heading.push_back("attenuation_" + format("%g", wl) + "nm_db_per_km");
+    heading.insert(heading.end(), {"status", "error"});
+    std::string out = row(heading);
+    for (const FileReport &f : files) {
+        const AttenuationResult &r = f.attenuation;
+        std::vector<std::string> cells = {f.path, f.fibre.identifier, f.description,
+                                          r.graphed ? number(r.graphMax) : "",
+                                          r.graphed ? number(r.graphMin) : ""};
+        for (double wl : at) {
+            const auto level =
+                std::find_if(r.levels.begin(), r.levels.end(),
+                             [wl](const SaLevelRow &l) { return l.wavelengthNm == wl; });
+            cells.push_back(r.levelled && level != r.levels.end() ? number(level->level) : "");
+        }
+        cells.insert(cells.end(), {statusKey(f.status), f.error});
+        out += row(cells);
+    }
+    return out;
+}
+
+} // namespace
+
+std::string summaryCsv(Command command, const std::vector<FileReport> &files) {
+    return command == Command::Dispersion ? dispersionCsv(files) : attenuationCsv(files);
+}
+
+} // namespace tool

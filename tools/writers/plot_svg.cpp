@@ -7,6 +7,8 @@
 #include "analysis/names.h"
 #include "analysis/units.h"
 #include "dar4410.h"
+#include "writers/chart.h"
+#include "writers/markup_escape.h"
 #include "writers/text_format.h"
 
 #include <cmath>
@@ -16,57 +18,28 @@ namespace tool {
 
 namespace {
 
-struct Point {
-    double position;
-    double value;
-};
-
-struct Plot {
-    std::string title, subtitle, xTitle, yTitle;
-    std::vector<double> values;       // one per position, from position 0
-    std::vector<std::string> xLabels; // one per division, from position 0
-    double yOffset = 0.0, yDivision = 1.0;
-    std::vector<Point> points; // measured points
-    bool marker = false;       // a vertical line with a label
-    double markerPosition = 0.0;
-    std::string markerLabel;
-    bool zeroLine = false; // a horizontal line at value 0
-};
-
 constexpr int kWidth = 900, kHeight = 560;
 constexpr int kLeft = 100, kRight = 40, kTop = 70, kBottom = 70;
 constexpr int kYDivisions = 5;
 
+// The drawing code's short names for the shared helpers.
 std::string escape(const std::string &text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return escapeMarkup(text);
 }
 
 std::string label(double v) {
+    return chartLabel(v);
+}
+
+} // namespace
+
+std::string chartLabel(double v) {
     // Rounded for display; -0 shows as 0.
     const std::string text = format("%.6g", v);
     return text == "-0" ? "0" : text;
 }
 
-std::string draw(const Plot &plot) {
+std::string drawChart(const Plot &plot) {
     const double width = kWidth - kLeft - kRight, height = kHeight - kTop - kBottom;
     const double lastPosition = plot.values.size() > 1 ? plot.values.size() - 1.0 : 1.0;
     const double top = plot.yOffset + kYDivisions * plot.yDivision;
@@ -79,9 +52,9 @@ std::string draw(const Plot &plot) {
     out += format("<text x=\"%d\" y=\"26\" font-size=\"16\" font-weight=\"bold\">%s</text>\n",
                   kLeft, escape(plot.title).c_str());
     out += format("<text x=\"%d\" y=\"46\">%s</text>\n", kLeft, escape(plot.subtitle).c_str());
-    out += format("<clipPath id=\"area\"><rect x=\"%d\" y=\"%d\" width=\"%g\" height=\"%g\"/>"
+    out += format("<clipPath id=\"%s\"><rect x=\"%d\" y=\"%d\" width=\"%g\" height=\"%g\"/>"
                   "</clipPath>\n",
-                  kLeft, kTop, width, height);
+                  escape(plot.clipId).c_str(), kLeft, kTop, width, height);
 
     // Grid and labels: a vertical line every 50 positions, five horizontal divisions.
     out += "<g stroke=\"#d0d0d0\" stroke-width=\"1\">\n";
@@ -115,7 +88,7 @@ std::string draw(const Plot &plot) {
                   "stroke=\"black\"/>\n",
                   kLeft, kTop, width, height);
 
-    out += "<g clip-path=\"url(#area)\">\n";
+    out += "<g clip-path=\"url(#" + escape(plot.clipId) + ")\">\n";
     if (plot.zeroLine && plot.yOffset < 0.0 && top > 0.0)
         out += format("<line x1=\"%d\" y1=\"%.2f\" x2=\"%g\" y2=\"%.2f\" stroke=\"#808080\"/>\n",
                       kLeft, y(0.0), kLeft + width, y(0.0));
@@ -143,19 +116,27 @@ std::string draw(const Plot &plot) {
         out += format("<text x=\"%.2f\" y=\"%d\" fill=\"#2ca02c\">%s</text>\n", px + 6, kTop + 18,
                       escape(plot.markerLabel).c_str());
     }
+    for (const LevelMark &level : plot.levels) {
+        const double px = x(level.position), py = y(level.value);
+        out += format("<rect x=\"%.2f\" y=\"%.2f\" width=\"10\" height=\"10\" fill=\"white\" "
+                      "stroke=\"#2ca02c\" stroke-width=\"2\"/>\n",
+                      px - 5, py - 5);
+        out += format("<text x=\"%.2f\" y=\"%.2f\" fill=\"#2ca02c\">%s</text>\n", px + 8, py - 8,
+                      escape(level.label).c_str());
+    }
     out += "</g>\n</svg>\n";
     return out;
 }
 
 // The axis value of every 50th position, from position 0.
-std::vector<std::string> divisionLabels(const std::vector<double> &axisValues) {
+static std::vector<std::string> divisionLabels(const std::vector<double> &axisValues) {
     std::vector<std::string> labels;
     for (size_t p = 0; p < axisValues.size(); p += kPositionsPerDivision)
         labels.push_back(label(axisValues[p]));
     return labels;
 }
 
-Plot dispersionPlot(const FileReport &f) {
+Plot dispersionChart(const FileReport &f) {
     const DispersionResult &r = f.dispersion;
     const GraphInfo &graph = graphInfo(r.settings.graph);
     const AxisInfo &axis = axisInfo(r.settings.axisKind);
@@ -186,7 +167,7 @@ Plot dispersionPlot(const FileReport &f) {
 // A division of 1, 2 or 5 times a power of ten such that five divisions from a multiple
 // of it below the minimum reach the maximum; the attenuation graph has no proposal of
 // the library's.
-void attenuationScale(double minimum, double maximum, double &offset, double &division) {
+void chartScale(double minimum, double maximum, double &offset, double &division) {
     const double span = maximum > minimum ? maximum - minimum : 1e-3;
     double unit = std::pow(10.0, std::floor(std::log10(span / kYDivisions)));
     const double steps[] = {1.0, 2.0, 5.0, 10.0};
@@ -200,7 +181,7 @@ void attenuationScale(double minimum, double maximum, double &offset, double &di
     }
 }
 
-Plot attenuationPlot(const FileReport &f) {
+Plot attenuationChart(const FileReport &f) {
     const AttenuationResult &r = f.attenuation;
     Plot plot;
     plot.title = f.description.empty() ? f.path : f.description;
@@ -213,7 +194,7 @@ Plot attenuationPlot(const FileReport &f) {
     for (size_t p = 0; p < r.graph.size(); ++p)
         wavelengths.push_back(r.graphStartNm + p * r.graphNmPerPosition);
     plot.xLabels = divisionLabels(wavelengths);
-    attenuationScale(r.graphMin, r.graphMax, plot.yOffset, plot.yDivision);
+    chartScale(r.graphMin, r.graphMax, plot.yOffset, plot.yDivision);
     plot.subtitle += format("; %g dB/km per division vertically", plot.yDivision);
     for (int k = 0; k < 4; ++k) {
         const double position =
@@ -224,10 +205,8 @@ Plot attenuationPlot(const FileReport &f) {
     return plot;
 }
 
-} // namespace
-
 std::string svgPlot(Command command, const FileReport &f) {
-    return draw(command == Command::Dispersion ? dispersionPlot(f) : attenuationPlot(f));
+    return drawChart(command == Command::Dispersion ? dispersionChart(f) : attenuationChart(f));
 }
 
 } // namespace tool

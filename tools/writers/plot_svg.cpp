@@ -121,7 +121,10 @@ std::string drawChart(const Plot &plot) {
         out += format("<rect x=\"%.2f\" y=\"%.2f\" width=\"10\" height=\"10\" fill=\"white\" "
                       "stroke=\"#2ca02c\" stroke-width=\"2\"/>\n",
                       px - 5, py - 5);
-        out += format("<text x=\"%.2f\" y=\"%.2f\" fill=\"#2ca02c\">%s</text>\n", px + 8, py - 8,
+        // A label near the right edge goes to the left of its mark.
+        const bool left = px > kLeft + width - 100;
+        out += format("<text x=\"%.2f\" y=\"%.2f\" fill=\"#2ca02c\"%s>%s</text>\n",
+                      left ? px - 8 : px + 8, py - 8, left ? " text-anchor=\"end\"" : "",
                       escape(level.label).c_str());
     }
     out += "</g>\n</svg>\n";

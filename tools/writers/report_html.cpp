@@ -75,7 +75,9 @@ section.fibre { margin-top: 28px; }
   section.fibre { margin-top: 0; break-before: page; }
   .attenuation.after-dispersion { break-before: page; }
   .plots { gap: 4px 10px; }
-  figure svg { max-height: 52mm; }
+  figure svg { max-height: 50mm; }
+  .facts { flex-wrap: nowrap; }
+  .facts > table { max-width: 50%; }
   .key { width: 7px; height: 7px; }
   .key.level { width: 4px; height: 4px; }
   table { margin: 2px 0 4px; }

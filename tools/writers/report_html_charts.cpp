@@ -31,7 +31,8 @@ std::string figure(const std::string &svg, const std::string &id, const std::str
 
 std::string missing(const std::string &id, const std::string &what, const DispersionResult &r) {
     return "<figure id=\"" + id + "\"><p class=\"unavailable\">" + what + ": not available" +
-           (r.failure.step.empty() ? std::string() : " (" + text(r.failure.step) + " failed)") +
+           (r.failure.step.empty() ? std::string()
+                                   : ": the analysis stopped at " + text(r.failure.step)) +
            "</p></figure>\n";
 }
 

@@ -72,6 +72,7 @@ std::string residualChart(const ReportEntry &e, const std::string &id) {
     for (const MeasuredRow &m : r.measured) {
         if (!m.takesPart) continue;
         const double residual = m.relativeDelay - m.fittedDelay;
+        if (!std::isfinite(residual)) continue; // a point has no place on the chart
         plot.points.push_back({static_cast<double>(m.position), residual});
         largest = std::fmax(largest, std::fabs(residual));
     }

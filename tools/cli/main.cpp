@@ -5,9 +5,11 @@
 //   dar4410 cd FILE...        chromatic dispersion
 //   dar4410 sa FILE...        spectral attenuation
 //   dar4410 simulate [...]    a measurement file from a fibre model
+//   dar4410 report FILE...    one HTML page: summary, then every fibre's results and graphs
 #include "analysis/check.h"
 #include "analysis/names.h"
 #include "cli/file_list.h"
+#include "cli/report_run.h"
 #include "cli/run.h"
 #include "files/output_file.h"
 #include "reading/fibre.h"
@@ -166,6 +168,27 @@ void addSimulate(CLI::App &app, SimulateOptions &s, std::string &output) {
         ->type_name("PATH");
 }
 
+// The report draws every graph, so it takes the selections that change the results and
+// the axis, not --graph.
+CLI::App *addReport(CLI::App &app, RunOptions &o) {
+    CLI::App *cmd = app.add_subcommand(
+        "report", "one self-contained HTML report of measurement files: summary, results, graphs");
+    cmd->add_option("files", o.files, "measurement files (dispersion, attenuation or both)")
+        ->required();
+    cmd->add_option("--aprox,--approximation", o.aprox, "approximation: " + oneOf(aproxKeys()))
+        ->check(CLI::IsMember(aproxKeys()));
+    cmd->add_option("--axis", o.axis, "horizontal axis of the graphs: " + oneOf(axisKeys()))
+        ->check(CLI::IsMember(axisKeys()));
+    cmd->add_option("--scale", o.scale, "horizontal scale per division, nm or THz")
+        ->check(kPositive);
+    addAt(*cmd, o, "wavelengths (nm) for levels and total dispersion, e.g. 1310,1550");
+    cmd->add_option("--check", o.check, "hold the results against a standard: g652d")
+        ->check(CLI::IsMember(checkKeys()));
+    cmd->add_option("-o,--output", o.output, "write the report to PATH instead of stdout")
+        ->type_name("PATH");
+    return cmd;
+}
+
 int runSimulate(const SimulateOptions &s, const std::string &output) {
     const int outputs = s.saToNm >= s.saFromNm ? (s.saToNm - s.saFromNm) / s.saStepNm + 1 : 0;
     if (s.measure != "cd" && (outputs < 1 || outputs > 100)) {
@@ -257,6 +280,9 @@ int main(int argc, char **argv) {
     std::string simulateOutput;
     addSimulate(app, simulate, simulateOutput);
 
+    RunOptions report;
+    CLI::App *reportCmd = addReport(app, report);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
@@ -265,5 +291,6 @@ int main(int argc, char **argv) {
     }
     if (cdCmd->parsed()) return analyze(cd);
     if (saCmd->parsed()) return analyze(sa);
+    if (reportCmd->parsed()) return runReport(report);
     return runSimulate(simulate, simulateOutput);
 }

@@ -24,6 +24,8 @@ const char *stepTitle(const std::string &step) {
     return "an attenuation level";
 }
 
+} // namespace
+
 std::string failureText(const StepFailure &f) {
     return std::string(stepTitle(f.step)) + " (" + f.step + ") returned -1: " + f.cause;
 }
@@ -56,6 +58,8 @@ std::vector<double> attenuationLevels(const AttenuationInput &in, const RunOptio
     if (!in.levelsAtNm.empty()) return in.levelsAtNm;
     return std::vector<double>(in.measuredNm, in.measuredNm + 4);
 }
+
+namespace {
 
 FileReport analyzeFile(const std::string &path, const RunOptions &o) {
     FileReport report;

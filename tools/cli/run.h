@@ -30,6 +30,12 @@ struct RunOptions {
 
 int runAnalysis(const RunOptions &options);
 
+// The selections of a run: the file's, overridden by the command line.
+DispersionSettings dispersionSettings(const DispersionInput &input, const RunOptions &options);
+std::vector<double> attenuationLevels(const AttenuationInput &input, const RunOptions &options);
+// A failed step in words: which export, and the likely cause.
+std::string failureText(const StepFailure &failure);
+
 } // namespace tool
 
 #endif

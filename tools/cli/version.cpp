@@ -1,10 +1,12 @@
 #include "writers/report.h"
 
+#include "dar4410_version.h"
+
 namespace tool {
 
-// DAR4410_TOOL_VERSION is the CMake project's version (tools/CMakeLists.txt).
+// The project's version, as the library's header carries it.
 const char *analyzerVersion() {
-    return DAR4410_TOOL_VERSION;
+    return DAR4410_VERSION_STRING;
 }
 
 } // namespace tool

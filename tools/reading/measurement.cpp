@@ -153,6 +153,9 @@ void readMeasurement(const Json &root, Section needed, Measurement &out) {
         throw FieldError{"dispersion", "missing (the cd command analyzes this section)"};
     if (needed == Section::Attenuation && !out.attenuation.present)
         throw FieldError{"attenuation", "missing (the sa command analyzes this section)"};
+    if (needed == Section::Either && !out.dispersion.present && !out.attenuation.present)
+        throw FieldError{"dispersion", "missing, and so is attenuation: the file holds no "
+                                       "measurement"};
 }
 
 } // namespace

@@ -53,8 +53,8 @@ struct Measurement {
     AttenuationInput attenuation;
 };
 
-// Which section the command needs.
-enum class Section { Dispersion, Attenuation };
+// Which section the command needs; Either: at least one of the two (the report).
+enum class Section { Dispersion, Attenuation, Either };
 
 // Reads and checks the file. On failure returns false with `error` naming the file and
 // the field (or the parse position) and what was wrong.

@@ -7,6 +7,8 @@
 #include "analysis/names.h"
 #include "analysis/units.h"
 #include "dar4410.h"
+#include "writers/chart.h"
+#include "writers/markup_escape.h"
 #include "writers/text_format.h"
 
 #include <cmath>
@@ -16,31 +18,6 @@ namespace tool {
 
 namespace {
 
-struct Point {
-    double position;
-    double value;
-};
-
-// A stretch of positions drawn shaded, with a label when there is room.
-struct Shade {
-    double from, to;
-};
-
-struct Plot {
-    std::string title, subtitle, caption, xTitle, yTitle;
-    std::string curveLabel, pointsLabel; // legend entries
-    std::vector<double> values;          // one per position, from position 0
-    std::vector<std::string> xLabels;    // one per division, from position 0
-    double yOffset = 0.0, yDivision = 1.0;
-    std::vector<Point> points; // measured points
-    bool marker = false;       // a vertical line with a label
-    double markerPosition = 0.0;
-    std::string markerLabel;
-    bool zeroLine = false; // a horizontal line at value 0
-    std::vector<Shade> shades;
-    std::string shadeLabel, shadeLegend;
-};
-
 constexpr int kWidth = 900, kHeight = 600;
 constexpr int kLeft = 100, kRight = 40, kTop = 86, kBottom = 90;
 // Narrower stretches than this are shaded without a label (the legend still explains).
@@ -49,33 +26,13 @@ const char *kCurveColour = "#1f5fbf", *kPointColour = "#d62728", *kMarkerColour 
            *kShadeColour = "#e8e8e8";
 constexpr int kYDivisions = 5;
 
+// The drawing code's short names for the shared helpers.
 std::string escape(const std::string &text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
+    return escapeMarkup(text);
 }
 
 std::string label(double v) {
-    // Rounded for display; -0 shows as 0.
-    const std::string text = format("%.6g", v);
-    return text == "-0" ? "0" : text;
+    return chartLabel(v);
 }
 
 // One row under the graph: a sample of each thing drawn and what it is.
@@ -111,7 +68,15 @@ std::string legend(const Plot &plot) {
     return out + "</g>\n";
 }
 
-std::string draw(const Plot &plot) {
+} // namespace
+
+std::string chartLabel(double v) {
+    // Rounded for display; -0 shows as 0.
+    const std::string text = format("%.6g", v);
+    return text == "-0" ? "0" : text;
+}
+
+std::string drawChart(const Plot &plot) {
     const double width = kWidth - kLeft - kRight, height = kHeight - kTop - kBottom;
     const double lastPosition = plot.values.size() > 1 ? plot.values.size() - 1.0 : 1.0;
     const double top = plot.yOffset + kYDivisions * plot.yDivision;
@@ -125,9 +90,9 @@ std::string draw(const Plot &plot) {
                   kLeft, escape(plot.title).c_str());
     out += format("<text x=\"%d\" y=\"46\">%s</text>\n", kLeft, escape(plot.subtitle).c_str());
     out += format("<text x=\"%d\" y=\"66\">%s</text>\n", kLeft, escape(plot.caption).c_str());
-    out += format("<clipPath id=\"area\"><rect x=\"%d\" y=\"%d\" width=\"%g\" height=\"%g\"/>"
+    out += format("<clipPath id=\"%s\"><rect x=\"%d\" y=\"%d\" width=\"%g\" height=\"%g\"/>"
                   "</clipPath>\n",
-                  kLeft, kTop, width, height);
+                  escape(plot.clipId).c_str(), kLeft, kTop, width, height);
 
     for (const Shade &shade : plot.shades) {
         const double from = x(shade.from), to = x(shade.to);
@@ -170,7 +135,7 @@ std::string draw(const Plot &plot) {
                   "stroke=\"black\"/>\n",
                   kLeft, kTop, width, height);
 
-    out += "<g clip-path=\"url(#area)\">\n";
+    out += "<g clip-path=\"url(#" + escape(plot.clipId) + ")\">\n";
     if (plot.zeroLine && plot.yOffset < 0.0 && top > 0.0)
         out += format("<line x1=\"%d\" y1=\"%.2f\" x2=\"%g\" y2=\"%.2f\" stroke=\"#808080\"/>\n",
                       kLeft, y(0.0), kLeft + width, y(0.0));
@@ -199,12 +164,23 @@ std::string draw(const Plot &plot) {
         out += format("<text x=\"%.2f\" y=\"%d\" fill=\"%s\">%s</text>\n", px + 6, kTop + 18,
                       kMarkerColour, escape(plot.markerLabel).c_str());
     }
+    for (const LevelMark &level : plot.levels) {
+        const double px = x(level.position), py = y(level.value);
+        out += format("<rect x=\"%.2f\" y=\"%.2f\" width=\"10\" height=\"10\" fill=\"white\" "
+                      "stroke=\"%s\" stroke-width=\"2\"/>\n",
+                      px - 5, py - 5, kMarkerColour);
+        // A label near the right edge goes to the left of its mark.
+        const bool left = px > kLeft + width - 100;
+        out += format("<text x=\"%.2f\" y=\"%.2f\" fill=\"%s\"%s>%s</text>\n",
+                      left ? px - 8 : px + 8, py - 8, kMarkerColour,
+                      left ? " text-anchor=\"end\"" : "", escape(level.label).c_str());
+    }
     out += "</g>\n";
     return out + legend(plot) + "</svg>\n";
 }
 
 // The axis value of every 50th position, from position 0.
-std::vector<std::string> divisionLabels(const std::vector<double> &axisValues) {
+static std::vector<std::string> divisionLabels(const std::vector<double> &axisValues) {
     std::vector<std::string> labels;
     for (size_t p = 0; p < axisValues.size(); p += kPositionsPerDivision)
         labels.push_back(label(axisValues[p]));
@@ -225,7 +201,7 @@ std::string caption(const FibreInfo &fibre, double lengthKm) {
     return out;
 }
 
-Plot dispersionPlot(const FileReport &f) {
+Plot dispersionChart(const FileReport &f) {
     const DispersionResult &r = f.dispersion;
     const GraphInfo &graph = graphInfo(r.settings.graph);
     const AxisInfo &axis = axisInfo(r.settings.axisKind);
@@ -259,7 +235,7 @@ Plot dispersionPlot(const FileReport &f) {
 // A division of 1, 2 or 5 times a power of ten such that five divisions from a multiple
 // of it below the minimum reach the maximum; the attenuation graph has no proposal of
 // the library's.
-void attenuationScale(double minimum, double maximum, double &offset, double &division) {
+void chartScale(double minimum, double maximum, double &offset, double &division) {
     const double span = maximum > minimum ? maximum - minimum : 1e-3;
     double unit = std::pow(10.0, std::floor(std::log10(span / kYDivisions)));
     const double steps[] = {1.0, 2.0, 5.0, 10.0};
@@ -278,7 +254,7 @@ double saPosition(const AttenuationResult &r, double wavelengthNm) {
     return std::floor((wavelengthNm - r.graphStartNm) / r.graphNmPerPosition + 0.5);
 }
 
-Plot attenuationPlot(const FileReport &f) {
+Plot attenuationChart(const FileReport &f) {
     const AttenuationResult &r = f.attenuation;
     Plot plot;
     plot.title = f.description.empty() ? f.path : f.description;
@@ -294,7 +270,7 @@ Plot attenuationPlot(const FileReport &f) {
     for (size_t p = 0; p < r.graph.size(); ++p)
         wavelengths.push_back(r.graphStartNm + p * r.graphNmPerPosition);
     plot.xLabels = divisionLabels(wavelengths);
-    attenuationScale(r.graphMin, r.graphMax, plot.yOffset, plot.yDivision);
+    chartScale(r.graphMin, r.graphMax, plot.yOffset, plot.yDivision);
     plot.subtitle += format("; %g dB/km per division vertically", plot.yDivision);
     for (int k = 0; k < 4; ++k) {
         const double position = saPosition(r, r.measuredNm[k]);
@@ -314,10 +290,8 @@ Plot attenuationPlot(const FileReport &f) {
     return plot;
 }
 
-} // namespace
-
 std::string svgPlot(Command command, const FileReport &f) {
-    return draw(command == Command::Dispersion ? dispersionPlot(f) : attenuationPlot(f));
+    return drawChart(command == Command::Dispersion ? dispersionChart(f) : attenuationChart(f));
 }
 
 } // namespace tool

@@ -1,0 +1,206 @@
+// The HTML report as text (the browser tests in report_browser_test.py load it in
+// Chromium): the approximations and measured rows are the exports' answers, the date comes
+// from SOURCE_DATE_EPOCH, text from files cannot break the markup, and every file has its
+// row and section whatever became of it.
+#include "sim_fixture.h"
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+// The data-value of each element with data-quantity="quantity" in `html`, in order.
+std::vector<double> values(const std::string &html, const std::string &quantity) {
+    std::vector<double> out;
+    const std::regex attribute("data-quantity=\"" + quantity + "\" data-value=\"([^\"]+)\"");
+    for (auto it = std::sregex_iterator(html.begin(), html.end(), attribute);
+         it != std::sregex_iterator(); ++it)
+        out.push_back(std::stod((*it)[1]));
+    return out;
+}
+
+size_t count(const std::string &text, const std::string &what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// The text from the element that opens with `start` to the next `end`.
+std::string between(const std::string &html, const std::string &start, const std::string &end) {
+    const size_t from = html.find(start);
+    if (from == std::string::npos) return "";
+    return html.substr(from, html.find(end, from) - from);
+}
+
+class Epoch {
+  public:
+    explicit Epoch(const char *value) { setenv("SOURCE_DATE_EPOCH", value, 1); }
+    ~Epoch() { unsetenv("SOURCE_DATE_EPOCH"); }
+};
+
+TEST(Report, ApproximationsAndMeasuredRowsAreTheExports) {
+    TempDir dir;
+    const std::string path = examplePath("smf-40km-1490-off.json");
+    const ToolRun run = runAnalyzer({"report", path, "-o", dir.file("r.html")});
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::string html = readText(dir.file("r.html"));
+
+    // Each approximation's row holds what cd gives with that approximation selected.
+    for (const char *key : {"sellmeier3", "quadratic", "sellmeier5"}) {
+        SCOPED_TRACE(key);
+        const ToolRun cd = runAnalyzer({"cd", path, "--aprox", key, "--json"});
+        const json result = json::parse(cd.out)["results"][0]["dispersion"];
+        const std::string row =
+            between(html, std::string("<tr data-approximation=\"") + key + "\"", "</tr>");
+        ASSERT_FALSE(row.empty());
+        EXPECT_EQ(std::string(key) == "sellmeier3", row.find("class=\"selected\"") != row.npos);
+        for (const json &term : result["coefficients"]["terms"]) {
+            const std::vector<double> got =
+                values(row, "coefficient\\." + term["name"].get<std::string>());
+            ASSERT_EQ(1u, got.size()) << term;
+            EXPECT_BITS(term["value"].get<double>(), got[0]);
+        }
+        if (result.contains("zeroDispersion")) {
+            ASSERT_EQ(1u, values(row, "zeroDispersionWavelength").size());
+            EXPECT_BITS(result["zeroDispersion"]["wavelengthNm"].get<double>(),
+                        values(row, "zeroDispersionWavelength")[0]);
+            EXPECT_BITS(result["zeroDispersion"]["slopePsPerNm2Km"].get<double>(),
+                        values(row, "zeroDispersionSlope")[0]);
+        } else {
+            // The five-term fit through three points has no zero here; the row says why.
+            EXPECT_EQ(0u, values(row, "zeroDispersionWavelength").size());
+            const std::string error = json::parse(cd.out)["results"][0]["error"];
+            const std::string cause = error.substr(error.find("returned -1: ") + 13);
+            EXPECT_NE(row.npos, row.find("no zero: " + cause)) << row;
+        }
+    }
+
+    // The measured rows: relative delays of the wavelengths taking part, fitted delays of
+    // all four, residuals of those taking part.
+    const json cd = json::parse(runAnalyzer({"cd", path, "--json"}).out)["results"][0];
+    const std::string measured = between(html, "<table class=\"measured\">", "</table>");
+    std::vector<double> relative, fitted, residual;
+    for (const json &m : cd["dispersion"]["measured"]) {
+        if (m["takesPart"]) relative.push_back(m["relativeDelayPsPerKm"]);
+        fitted.push_back(m["fittedDelayPsPerKm"]);
+        if (m.contains("residualPsPerKm")) residual.push_back(m["residualPsPerKm"]);
+    }
+    EXPECT_EQ(relative, values(measured, "relativeDelay"));
+    EXPECT_EQ(fitted, values(measured, "fittedDelay"));
+    EXPECT_EQ(residual, values(measured, "residual"));
+    EXPECT_EQ(3u, residual.size());
+}
+
+struct EpochCase {
+    const char *value;
+    int status;
+    const char *shown; // in the report, or in the message
+};
+
+TEST(Report, DateFromSourceDateEpoch) {
+    const EpochCase cases[] = {
+        {"0", 0, "1970-01-01 00:00:00 UTC"},
+        {"1766577600", 0, "2025-12-24 12:00:00 UTC"},
+        {"", 2, "SOURCE_DATE_EPOCH is \"\""},
+        {"12x", 2, "SOURCE_DATE_EPOCH is \"12x\""},
+        {"-5", 2, "SOURCE_DATE_EPOCH is \"-5\""},
+        {" 5", 2, "SOURCE_DATE_EPOCH is \" 5\""},
+        {"99999999999999999999", 2, "SOURCE_DATE_EPOCH is \"99999999999999999999\""},
+        {"99999999999999999", 2, "beyond the dates of the calendar"},
+    };
+    const std::string path = examplePath("smf-25km.json");
+    for (const EpochCase &c : cases) {
+        SCOPED_TRACE(c.value);
+        TempDir dir;
+        Epoch epoch(c.value);
+        const ToolRun run = runAnalyzer({"report", path, "-o", dir.file("r.html")});
+        EXPECT_EQ(c.status, run.status) << run.err;
+        if (c.status == 0) {
+            const std::string html = readText(dir.file("r.html"));
+            EXPECT_NE(html.npos, html.find(std::string(">") + c.shown + "<"));
+            // Without -o the same page goes to stdout.
+            EXPECT_EQ(html, runAnalyzer({"report", path}).out);
+        } else {
+            EXPECT_NE(run.err.npos, run.err.find(c.shown)) << run.err;
+            EXPECT_TRUE(dir.entries().empty());
+        }
+    }
+}
+
+TEST(Report, TextFromFilesCannotBreakTheMarkup) {
+    TempDir dir;
+    json file = readJson(examplePath("smf-25km.json"));
+    file["description"] = "</td></tr></table><!-- \" ' \u0001 &lt;";
+    // A name with markup and a byte that is not UTF-8, as a file system allows.
+    const std::string name = dir.file("a<b>&\"c\xff.json");
+    writeText(name, file.dump());
+    const ToolRun run = runAnalyzer({"report", name, "-o", dir.file("r.html")});
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::string html = readText(dir.file("r.html"));
+    const std::string shown =
+        "&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;&lt;!-- &quot; ' \xEF\xBF\xBD &amp;lt;";
+    EXPECT_EQ(2u, count(html, shown)) << "the description in the summary and in its section";
+    EXPECT_EQ(html.npos, html.find("</td></tr></table><!--"));
+    EXPECT_NE(html.npos, html.find("a&lt;b&gt;&amp;&quot;c\xEF\xBF\xBD.json"));
+    EXPECT_EQ(html.npos, html.find('\xff'));
+    EXPECT_EQ(html.npos, html.find('\x01'));
+}
+
+TEST(Report, EveryFileHasItsRowAndSection) {
+    TempDir dir;
+    writeText(dir.file("empty.json"), R"({"format": "dar4410-measurement", "version": 1})");
+    json failing = readJson(examplePath("smf-25km.json"));
+    failing["dispersion"]["takesPart"] = {true, true, false, false};
+    writeText(dir.file("failing.json"), failing.dump());
+    const std::vector<std::string> files = {examplePath("attenuation-smf.json"),
+                                            dir.file("failing.json"), dir.file("empty.json"),
+                                            dir.file("missing.json")};
+    std::vector<std::string> args = {"report"};
+    args.insert(args.end(), files.begin(), files.end());
+    args.insert(args.end(), {"--check", "g652d", "-o", dir.file("r.html")});
+    const ToolRun run = runAnalyzer(args);
+    EXPECT_EQ(2, run.status) << "the worst of the files: two could not be used";
+    const std::string html = readText(dir.file("r.html"));
+
+    const struct {
+        const char *status;
+        const char *reason; // in its row and its section
+    } want[] = {
+        {"ok", nullptr},
+        {"failed", "the zero-dispersion wavelength (a_CDGetZeroDispWavelen) returned -1: only 2 "
+                   "wavelengths take part"},
+        {"invalid", "dispersion: missing, and so is attenuation: the file holds no measurement"},
+        {"invalid", "cannot open the file: No such file or directory"},
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        const std::string row = between(html, "<tr data-file=\"" + files[i] + "\"", "</tr>");
+        EXPECT_NE(row.npos, row.find(std::string("data-status=\"") + want[i].status + "\""));
+        const std::string section =
+            between(html, "<section class=\"fibre\" id=\"fibre-" + std::to_string(i + 1) + "\"",
+                    "</section>");
+        EXPECT_NE(section.npos, section.find("data-file=\"" + files[i] + "\""));
+        if (want[i].reason == nullptr) continue;
+        EXPECT_NE(row.npos, row.find(want[i].reason)) << row;
+        EXPECT_NE(section.npos, section.find(want[i].reason)) << section;
+    }
+    // The attenuation measurement: its graph with the measured points and the levels.
+    const std::string sa = between(html, "<figure id=\"fibre-1-attenuation\"", "</figure>");
+    EXPECT_EQ(8u, values(html, "attenuation").size()) << "four levels, in summary and section";
+    EXPECT_NE(sa.npos, sa.find("<svg"));
+    // The four measured points, and the legend's sample of them.
+    const size_t legend = sa.find("<g id=\"legend\"");
+    ASSERT_NE(sa.npos, legend);
+    EXPECT_EQ(4u, count(sa.substr(0, legend), "<circle"));
+    EXPECT_NE(sa.npos, sa.find(">1383 nm<"));
+}
+
+} // namespace

@@ -1,0 +1,348 @@
+#!/usr/bin/env python3
+"""The HTML report in a real browser (headless Chromium), with poppler's pdfinfo and
+pdftotext for its printed form.
+
+One report of the bundled examples, a file whose fit fails, a file that is not valid
+JSON and a file whose name and description hold markup. It checks that:
+- the summary table in the DOM holds, for every file, the values of the JSON output of
+  the same run (cd --json, sa --json), and every failed file as a row with its reason;
+- the page requests nothing (none of its requests in Chromium's network log, no
+  reference to anything outside it in its text);
+- a screenshot is not blank and shows the plots' curves and points;
+- printed on Letter and on A4, each fibre starts a page, the page count is one summary
+  page plus one page per file, and each fibre's last graph is on its own page;
+- the markup from the file shows as text and no script runs;
+- with SOURCE_DATE_EPOCH the report is the same byte for byte, dated from it.
+
+Usage: report_browser_test.py ANALYZER EXAMPLES_DIR
+"""
+import html.parser
+import json
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+BROWSER_SECONDS = 90  # each browser run is stopped after this long
+EPOCH = "1766577600"  # 2025-12-24 12:00:00 UTC
+HOSTILE = '<script>document.body.setAttribute("data-ran", "yes")</script><b>bold</b> & "quoted"'
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+        print("FAIL: " + message, file=sys.stderr)
+
+
+def run(args, env=None, timeout=BROWSER_SECONDS):
+    return subprocess.run(args, capture_output=True, timeout=timeout, env=env)
+
+
+def find_tool(*names):
+    for name in names:
+        path = shutil.which(name)
+        if path:
+            return path
+    sys.exit("error: none of %s found (Debian's chromium and poppler-utils)" % ", ".join(names))
+
+
+class Browser:
+    def __init__(self, workdir):
+        self.exe = find_tool("chromium", "chromium-browser")
+        self.profile = os.path.join(workdir, "profile")
+        self.workdir = workdir
+
+    def run(self, page, *flags):
+        args = [self.exe, "--headless", "--disable-gpu", "--no-first-run",
+                "--user-data-dir=" + self.profile, "--hide-scrollbars"]
+        if os.geteuid() == 0:
+            args.append("--no-sandbox")  # Chromium refuses to start as root otherwise
+        args += list(flags) + ["file://" + os.path.abspath(page)]
+        result = run(args)
+        if result.returncode != 0:
+            sys.exit("error: chromium failed: " + result.stderr.decode(errors="replace")[-2000:])
+        return result.stdout.decode()
+
+    def requests(self, page):
+        """URLs the page itself asked for, from the network log (the browser's own
+        background requests belong to no file:// page and are left out)."""
+        log = os.path.join(self.workdir, "net.json")
+        self.run(page, "--log-net-log=" + log, "--dump-dom")
+        data = json.load(open(log))
+        start = data["constants"]["logEventTypes"]["URL_REQUEST_START_JOB"]
+        urls = []
+        for event in data["events"]:
+            params = event.get("params", {})
+            if event["type"] == start and "file://" in params.get("network_isolation_key", ""):
+                urls.append(params["url"])
+        return urls
+
+
+class Dom(html.parser.HTMLParser):
+    """The rows of the summary table, the elements by tag, and the text of the page."""
+
+    def __init__(self, text):
+        super().__init__(convert_charrefs=True)
+        self.rows, self.tags, self.body, self.texts = [], {}, {}, []
+        self.stack, self.row, self.in_summary = [], None, False
+        self.feed(text)
+
+    def handle_starttag(self, tag, attrs):
+        attrs = dict(attrs)
+        self.tags[tag] = self.tags.get(tag, 0) + 1
+        if tag == "body":
+            self.body = attrs
+        if tag == "table" and "summary" in attrs.get("class", ""):
+            self.in_summary = True
+        if self.in_summary and tag == "tr" and "data-file" in attrs:
+            self.row = {"file": attrs["data-file"], "status": attrs["data-status"], "values": []}
+            self.rows.append(self.row)
+        quantity = attrs.get("data-quantity")
+        if self.row is not None and quantity:
+            self.row["values"].append([quantity, attrs, ""])
+        if tag not in ("meta", "br", "hr", "img", "input", "link"):  # no end tag
+            self.stack.append((tag, quantity is not None and self.row is not None))
+
+    def handle_endtag(self, tag):
+        if any(t == tag for t, _ in self.stack):
+            while self.stack.pop()[0] != tag:
+                pass
+        if tag == "tr":
+            self.row = None
+        if tag == "table":
+            self.in_summary = False
+
+    def handle_data(self, data):
+        self.texts.append(data)
+        if self.row is not None and self.row["values"] and any(q for _, q in self.stack):
+            self.row["values"][-1][2] += data
+
+    def values(self, row, quantity):
+        return [v for q, v, _ in row["values"] if q == quantity]
+
+    def text_of(self, row, quantity):
+        return [t for q, _, t in row["values"] if q == quantity]
+
+
+def number(attrs):
+    return float(attrs["data-value"])
+
+
+def compare_dispersion(dom, row, result):
+    """One summary row against the file's object in cd --json."""
+    name = row["file"]
+    check(dom.text_of(row, "description") == [result["description"]], name + ": description")
+    if result["status"] == "invalid":
+        check(row["status"] == "invalid", name + ": row status")
+        check(dom.text_of(row, "error") == ["Not read: " + result["error"]], name + ": reason")
+        return
+    cd = result["dispersion"]
+    check(row["status"] == result["status"], name + ": row status")
+    check([number(v) for v in dom.values(row, "fibreLengthKm")] ==
+          [cd["reference"]["fibreLengthKm"]], name + ": length")
+    check([v["data-key"] for v in dom.values(row, "approximation")] ==
+          [cd["approximation"]["key"]], name + ": model")
+    zero = cd.get("zeroDispersion")
+    check([number(v) for v in dom.values(row, "zeroDispersionWavelength")] ==
+          ([zero["wavelengthNm"]] if zero else []), name + ": lambda0")
+    check([number(v) for v in dom.values(row, "zeroDispersionSlope")] ==
+          ([zero["slopePsPerNm2Km"]] if zero else []), name + ": S0")
+    levels = cd.get("levels", [])
+    check([(float(v["data-at"]), number(v)) for v in dom.values(row, "dispersion")] ==
+          [(l["wavelengthNm"], l["dispersionPsPerNmKm"]) for l in levels], name + ": dispersion")
+    check([(float(v["data-at"]), number(v)) for v in dom.values(row, "totalDispersion")] ==
+          [(l["wavelengthNm"], l["totalDispersionPsPerNm"]) for l in levels],
+          name + ": total dispersion")
+    for limit in cd["check"]["limits"]:
+        cells = dom.values(row, "check." + limit["quantity"])
+        check([c.get("data-pass") for c in cells] == [json.dumps(limit["pass"])],
+              name + ": check of " + limit["quantity"])
+    check(dom.text_of(row, "warning") == cd["warnings"], name + ": warnings")
+    if result["status"] == "failed":
+        check(dom.text_of(row, "error") == ["Failed: " + result["error"]], name + ": reason")
+
+
+def read_png(path):
+    """Rows of RGB(A) bytes of an 8-bit, non-interlaced PNG as Chromium writes it."""
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", "not a PNG"
+    pos, idat = 8, []
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, ctype, _, _, interlace = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat.append(body)
+        pos += 12 + length
+    assert depth == 8 and ctype in (2, 6) and interlace == 0, "unexpected PNG kind"
+    raw = zlib.decompress(b"".join(idat))
+    bpp = 3 if ctype == 2 else 4
+    stride = width * bpp
+    prev, rows = bytearray(stride), []
+    for y in range(height):
+        start = y * (stride + 1)
+        kind = raw[start]
+        line = bytearray(raw[start + 1:start + 1 + stride])
+        if kind == 1:
+            for i in range(bpp, stride):
+                line[i] = (line[i] + line[i - bpp]) & 255
+        elif kind == 2:
+            line = bytearray((a + b) & 255 for a, b in zip(line, prev))
+        elif kind == 3:
+            for i in range(stride):
+                left = line[i - bpp] if i >= bpp else 0
+                line[i] = (line[i] + ((left + prev[i]) >> 1)) & 255
+        elif kind == 4:
+            for i in range(stride):
+                a = line[i - bpp] if i >= bpp else 0
+                b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
+    return bpp, rows
+
+
+def colour_counts(bpp, rows, targets):
+    """Distinct colours, and the pixels within a small distance of each target."""
+    near, counts = [0] * len(targets), {}
+    for line in rows:
+        for x in range(0, len(line), bpp):
+            pixel = line[x:x + 3]
+            counts[pixel] = counts.get(pixel, 0) + 1
+    for pixel, n in counts.items():
+        for k, (r, g, b) in enumerate(targets):
+            if abs(pixel[0] - r) + abs(pixel[1] - g) + abs(pixel[2] - b) <= 40:
+                near[k] += n
+    return len(counts), near
+
+
+def pdf_pages(pdf):
+    info = run(["pdfinfo", pdf]).stdout.decode()
+    pages = int(re.search(r"^Pages:\s+(\d+)", info, re.M).group(1))
+    size = re.search(r"^Page size:\s+(.*)$", info, re.M).group(1)
+    texts = [run(["pdftotext", "-layout", "-f", str(p), "-l", str(p), pdf, "-"]).stdout.decode()
+             for p in range(1, pages + 1)]
+    return size, texts
+
+
+def main():
+    analyzer, examples = sys.argv[1], sys.argv[2]
+    find_tool("pdfinfo")
+    find_tool("pdftotext")
+    work = tempfile.mkdtemp(prefix="dar4410-report-")
+    try:
+        test(analyzer, examples, work)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    if failures:
+        sys.exit("%d check(s) failed" % len(failures))
+    print("report browser tests passed")
+
+
+def test(analyzer, examples, work):
+    smf = json.load(open(os.path.join(examples, "smf-25km.json")))
+    failing = json.loads(json.dumps(smf))
+    failing["description"] = "two wavelengths taking part"
+    failing["dispersion"]["takesPart"] = [True, True, False, False]
+    hostile = json.loads(json.dumps(smf))
+    hostile["description"] = HOSTILE
+    files = {"failing.json": json.dumps(failing), "broken.json": '{"format": ',
+             'markup <i>&amp; "name".json': json.dumps(hostile)}
+    for name, text in files.items():
+        open(os.path.join(work, name), "w").write(text)
+    cd_files = [os.path.join(examples, n) for n in
+                ("smf-25km.json", "nzdsf-50km.json", "smf-40km-1490-off.json")]
+    cd_files += [os.path.join(work, n) for n in files]
+    sa_file = os.path.join(examples, "attenuation-smf.json")
+    every = cd_files[:3] + [sa_file] + cd_files[3:]
+
+    env = dict(os.environ, SOURCE_DATE_EPOCH=EPOCH)
+    page = os.path.join(work, "report.html")
+    made = run([analyzer, "report"] + every + ["--check", "g652d", "-o", page], env=env)
+    cd = run([analyzer, "cd"] + cd_files + ["--check", "g652d", "--json"])
+    sa = run([analyzer, "sa", sa_file, "--json"])
+    check(sa.returncode == 0, "sa run")
+    check(made.returncode == cd.returncode and made.returncode != 0,
+          "report exit status %d, cd's %d" % (made.returncode, cd.returncode))
+    text = open(page, encoding="utf-8").read()
+    again = os.path.join(work, "again.html")
+    run([analyzer, "report"] + every + ["--check", "g652d", "-o", again], env=env)
+    check(open(again, encoding="utf-8").read() == text, "reproducible with SOURCE_DATE_EPOCH")
+    check("2025-12-24 12:00:00 UTC" in text, "dated from SOURCE_DATE_EPOCH")
+
+    # Nothing outside the page: no reference in its text, no request in the browser.
+    outside = re.findall(r"""(?:src|href)\s*=\s*["']?(?!#)[^"'\s>]+|url\(\s*(?!#)|@import|<link|"""
+                         r"""<img|<iframe|<object|<embed|<script""", text)
+    check(outside == [], "references outside the page: %s" % outside[:5])
+    namespaces = set(re.findall(r"https?://[^\s\"'<>)]+", text))
+    check(namespaces <= {"http://www.w3.org/2000/svg"}, "URLs in the page: %s" % namespaces)
+    browser = Browser(work)
+    check(browser.requests(page) == [], "the report made requests")
+    control = os.path.join(work, "control.html")
+    open(control, "w").write('<img src="http://example.invalid/x.png">')
+    check(browser.requests(control) == ["http://example.invalid/x.png"],
+          "the network log shows a page's request")
+
+    # The summary in the DOM against the JSON of the same run.
+    dom = Dom(browser.run(page, "--dump-dom"))
+    check([r["file"] for r in dom.rows] == every, "one summary row per file, in order")
+    rows = {r["file"]: r for r in dom.rows}
+    for result in json.loads(cd.stdout)["results"]:
+        compare_dispersion(dom, rows[result["file"]], result)
+    sa_row = rows[sa_file]
+    sa_levels = json.loads(sa.stdout)["results"][0]["attenuation"]["levels"]
+    check([number(v) for v in dom.values(sa_row, "attenuation")] ==
+          [l["attenuationDbPerKm"] for l in sa_levels], "attenuation levels")
+
+    # The markup in the file's name and description is text, and no script ran.
+    hostile_row = rows[os.path.join(work, 'markup <i>&amp; "name".json')]
+    check(dom.text_of(hostile_row, "description") == [HOSTILE], "description shown as text")
+    check(dom.tags.get("script", 0) == 0 and dom.tags.get("i", 0) == 0 and
+          dom.tags.get("b", 0) == 0, "markup from files became elements: %s" % dom.tags)
+    check("data-ran" not in dom.body, "a script from a file ran")
+    check(sum(t.count(HOSTILE) for t in dom.texts) == 2, "description in summary and section")
+
+    # A screenshot of the summary and the first fibre's graphs.
+    shot = os.path.join(work, "shot.png")
+    browser.run(page, "--window-size=1280,2400", "--screenshot=" + shot)
+    bpp, pixels = read_png(shot)
+    colours, (curve, point) = colour_counts(bpp, pixels, [(0x1f, 0x5f, 0xbf), (0xd6, 0x27, 0x28)])
+    check(colours > 50, "screenshot nearly blank: %d colours" % colours)
+    check(curve > 2000, "screenshot without the curves: %d pixels" % curve)
+    check(point > 300, "screenshot without the measured points: %d pixels" % point)
+
+    # Printed on Letter (Chromium's default) and on A4: a summary page, then one page for
+    # each file, each starting with its heading and holding its whole section.
+    a4 = os.path.join(work, "report-a4.html")
+    open(a4, "w", encoding="utf-8").write(
+        text.replace("</style>", "@page { size: A4; }</style>", 1))
+    for source, paper in ((page, "letter"), (a4, "A4")):
+        pdf = source + ".pdf"
+        browser.run(source, "--no-pdf-header-footer", "--print-to-pdf=" + pdf)
+        size, pages = pdf_pages(pdf)
+        check(paper in size, "printed on %s, not %s" % (size, paper))
+        check(len(pages) == 1 + len(every), "%s: %d pages for %d files" %
+              (paper, len(pages), len(every)))
+        for n, path in enumerate(every):
+            if n + 1 >= len(pages):
+                break
+            body = pages[n + 1]
+            heading = "%d of %d" % (n + 1, len(every))
+            check(heading in body.split("\n\n")[0] and os.path.basename(path) in body,
+                  "%s: page %d does not start fibre %s" % (paper, n + 2, heading))
+            if path in cd_files and rows[path]["status"] == "ok":
+                check("dispersion slope" in body, "%s: fibre %s's last graph is not on its page"
+                      % (paper, heading))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,22 @@
+// The report command: every file analyzed as cd and sa would, plus the runs the report
+// shows beside them, written as one HTML page.
+#ifndef DAR_TOOLS_REPORT_RUN_H
+#define DAR_TOOLS_REPORT_RUN_H
+
+#include "cli/run.h"
+
+#include <ctime>
+#include <string>
+
+namespace tool {
+
+// The run's date: SOURCE_DATE_EPOCH when it is set (so that a report can be made again
+// byte for byte), else the clock. False with `error` when the variable is not a whole
+// number of seconds.
+bool reportTime(std::time_t &when, std::string &error);
+
+int runReport(const RunOptions &options);
+
+} // namespace tool
+
+#endif

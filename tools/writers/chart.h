@@ -1,0 +1,64 @@
+// The chart routine behind every graph the analyzer draws, for `--plot` and for the HTML
+// report: the horizontal axis in divisions of 50 positions labelled with their wavelength
+// or frequency, the vertical axis in five divisions from an offset, a curve, measured
+// points, levels, shaded stretches, one marked wavelength, a caption and a legend.
+#ifndef DAR_TOOLS_CHART_H
+#define DAR_TOOLS_CHART_H
+
+#include "writers/report.h"
+
+#include <string>
+#include <vector>
+
+namespace tool {
+
+struct Point {
+    double position;
+    double value;
+};
+
+// A point read off the curve at a chosen wavelength, drawn with its label.
+struct LevelMark {
+    double position;
+    double value;
+    std::string label;
+};
+
+// A stretch of positions drawn shaded, with a label when there is room.
+struct Shade {
+    double from, to;
+};
+
+struct Plot {
+    std::string title, subtitle, caption, xTitle, yTitle;
+    std::string curveLabel, pointsLabel; // legend entries
+    std::vector<double> values;          // one per position, from position 0
+    std::vector<std::string> xLabels;    // one per division, from position 0
+    double yOffset = 0.0, yDivision = 1.0;
+    std::vector<Point> points; // measured points
+    bool marker = false;       // a vertical line with a label
+    double markerPosition = 0.0;
+    std::string markerLabel;
+    bool zeroLine = false; // a horizontal line at value 0
+    std::vector<Shade> shades;
+    std::string shadeLabel, shadeLegend;
+    std::vector<LevelMark> levels; // none on the graphs of --plot
+    // Several charts share one HTML document, where each clip path needs its own id.
+    std::string clipId = "area";
+};
+
+std::string drawChart(const Plot &plot);
+
+// The graph of a run as --plot draws it.
+Plot dispersionChart(const FileReport &file);
+Plot attenuationChart(const FileReport &file);
+
+// A division of 1, 2 or 5 times a power of ten such that five divisions from a multiple
+// of it below the minimum reach the maximum, for graphs without the library's proposal.
+void chartScale(double minimum, double maximum, double &offset, double &division);
+// A number rounded for an axis label; -0 shows as 0.
+std::string chartLabel(double value);
+
+} // namespace tool
+
+#endif

@@ -1,0 +1,16 @@
+// Text from measurement files and command lines made safe inside HTML and SVG.
+#ifndef DAR_TOOLS_MARKUP_ESCAPE_H
+#define DAR_TOOLS_MARKUP_ESCAPE_H
+
+#include <string>
+
+namespace tool {
+
+// The text as character data or a double-quoted attribute value: & < > " as references, control
+// characters other than tab and newline and every byte that is not part of well-formed UTF-8 as
+// U+FFFD, so that no text can open an element, close an attribute or make the document ill-formed.
+std::string escapeMarkup(const std::string &text);
+
+} // namespace tool
+
+#endif

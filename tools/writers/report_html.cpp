@@ -1,0 +1,266 @@
+// The page: its style sheets (screen and print), the run's header and the summary
+// table, then one section per file. Nothing is loaded from elsewhere: styles inline,
+// graphs as inline SVG, and a content security policy that forbids every fetch and
+// every script.
+#include "writers/report_html.h"
+
+#include "analysis/names.h"
+#include "writers/report_html_parts.h"
+#include "writers/text_format.h"
+
+namespace tool {
+
+namespace {
+
+using namespace html;
+
+// Print: each fibre on a new page; widths that fit A4 (the narrower sheet) and heights
+// that fit Letter (the shorter), so that one layout prints on both.
+const char *kStyle = R"(
+:root { color-scheme: light; }
+body { font-family: sans-serif; font-size: 14px; color: #111; background: white;
+       max-width: 1180px; margin: 0 auto; padding: 16px; line-height: 1.35; }
+h1 { font-size: 24px; margin: 0 0 8px; }
+h2 { font-size: 20px; margin: 0 0 4px; border-bottom: 2px solid #1f5fbf; padding-bottom: 2px; }
+h3 { font-size: 16px; margin: 14px 0 4px; }
+table { border-collapse: collapse; margin: 4px 0 8px; }
+th, td { border: 1px solid #bbb; padding: 2px 6px; vertical-align: top; text-align: left; }
+th { background: #eef2f8; font-weight: 600; }
+td.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+.run th { background: none; border: none; padding-left: 0; }
+.run td { border: none; }
+.summary { font-size: 12px; width: 100%; }
+.lv { display: block; white-space: nowrap; }
+.summary .lv { text-align: right; }
+th .small { display: block; font-weight: normal; }
+.small, .spread, .path { font-size: 11px; color: #555; }
+.spread { display: block; white-space: nowrap; }
+.path { display: block; word-break: break-all; }
+td.pass { color: #14632a; }
+td.fail { background: #c62828; color: white; font-weight: 700; }
+td.fail .small { color: white; display: block; font-weight: normal; }
+p.error { margin: 0; border-left: 3px solid #c62828; padding-left: 4px; }
+p.error strong { color: #c62828; }
+td.na { color: #555; }
+.failure { border: 2px solid #c62828; padding: 4px 8px; margin: 6px 0; }
+.failure strong { color: #c62828; }
+ul.warnings { margin: 0; padding-left: 16px; }
+.warnings li { color: #7a4a00; }
+.selected { font-weight: 700; }
+tr.selected td { background: #f3f7ff; }
+.desc { margin: 0 0 6px; }
+.facts { display: flex; flex-wrap: wrap; gap: 0 16px; align-items: flex-start; }
+.plots { display: grid; grid-template-columns: 1fr 1fr; gap: 8px; }
+figure { margin: 0; break-inside: avoid; }
+figure svg { width: 100%; height: auto; display: block; }
+figure svg text { font-size: 20px; }
+figure svg text[font-size="16"] { font-size: 24px; }
+figcaption { font-size: 11px; color: #333; }
+.key { display: inline-block; width: 10px; height: 10px; margin: 0 3px 0 8px; }
+.key.curve { background: #1f5fbf; height: 3px; vertical-align: middle; }
+.key.point { background: #d62728; border-radius: 50%; }
+.key.zero { border-left: 2px dashed #2ca02c; width: 0; }
+.key.level { border: 2px solid #2ca02c; width: 6px; height: 6px; }
+.unavailable { border: 1px dashed #999; padding: 16px; color: #555; }
+section.fibre { margin-top: 28px; }
+@media print {
+  @page { margin: 12mm 10mm; }
+  body { max-width: none; padding: 0; font-size: 10px; }
+  * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+  h1 { font-size: 18px; } h2 { font-size: 15px; } h3 { font-size: 12px; margin: 8px 0 2px; }
+  .summary { font-size: 8.5px; }
+  .small, .spread, .path, figcaption { font-size: 8px; }
+  thead { display: table-header-group; }
+  tr { break-inside: avoid; }
+  section.fibre { margin-top: 0; break-before: page; }
+  .attenuation.after-dispersion { break-before: page; }
+  .plots { gap: 4px 10px; }
+  figure svg { max-height: 50mm; }
+  .facts { flex-wrap: nowrap; }
+  .facts > table { max-width: 50%; }
+  .key { width: 7px; height: 7px; }
+  .key.level { width: 4px; height: 4px; }
+  table { margin: 2px 0 4px; }
+  th, td { padding: 1px 4px; }
+  .record td[data-quantity="file"] { font-size: 8px; word-break: break-all; }
+  a { color: inherit; text-decoration: none; }
+}
+)";
+
+std::string limitHeading(const LimitResult &l) {
+    const bool wavelength = l.quantity == "zeroDispersionWavelength";
+    return std::string(wavelength ? "Check \xCE\xBB"
+                                    "0"
+                                  : "Check S0") +
+           "<span class=\"small\">" + unit(l.limit) + "</span>";
+}
+
+std::string checkCells(const FileReport &f, const ReportHeader &header) {
+    std::string out;
+    for (size_t i = 0; i < header.limits.limits.size(); ++i) {
+        const std::string quantity = "check." + header.limits.limits[i].quantity;
+        if (!f.checked || i >= f.check.limits.size()) {
+            out += "<td class=\"na\" data-quantity=\"" + quantity + "\">not checked</td>";
+            continue;
+        }
+        const LimitResult &l = f.check.limits[i];
+        out += "<td class=\"" + std::string(l.pass ? "pass" : "fail") + "\" data-quantity=\"" +
+               quantity + "\" data-pass=\"" + (l.pass ? "true" : "false") + "\">" +
+               (l.pass ? "pass" : "FAIL") +
+               (l.available ? "" : "<span class=\"small\">no value</span>") + "</td>";
+    }
+    return out;
+}
+
+std::string notesCell(const ReportEntry &e) {
+    const FileReport &f = e.file;
+    std::string out = "<td class=\"notes\">";
+    if (f.status != Status::Ok)
+        out += std::string("<p class=\"error\" data-quantity=\"error\"><strong>") +
+               (f.status == Status::Invalid ? "Not read:" : "Failed:") + "</strong> " +
+               text(f.error) + "</p>";
+    if (e.hasDispersion && !f.dispersion.warnings.empty()) {
+        out += "<ul class=\"warnings\">";
+        for (const std::string &w : f.dispersion.warnings)
+            out += "<li data-quantity=\"warning\">" + text(w) + "</li>";
+        out += "</ul>";
+    }
+    return out + "</td>";
+}
+
+// Dispersion and total dispersion at each level wavelength, one line each.
+std::string levelCells(const DispersionResult &r) {
+    if (!r.levelled) return "<td class=\"na\">-</td><td class=\"na\">-</td>";
+    std::string dispersion, total;
+    for (const LevelRow &l : r.levels) {
+        const std::string at = format(" data-at=\"%.17g\"", l.wavelengthNm);
+        dispersion += "<span class=\"lv\"" + valueAttributes("dispersion", l.dispersion) + at +
+                      ">" + shown("%g", l.wavelengthNm) + " nm: " + shown("%.4f", l.dispersion) +
+                      "</span>";
+        total += "<span class=\"lv\"" + valueAttributes("totalDispersion", l.total) + at + ">" +
+                 shown("%g", l.wavelengthNm) + " nm: " + shown("%.3f", l.total) + "</span>";
+    }
+    return "<td>" + dispersion + "</td><td>" + total + "</td>";
+}
+
+std::string summaryRow(const ReportEntry &e, size_t index, const ReportHeader &header) {
+    const FileReport &f = e.file;
+    std::string out = "<tr data-file=\"" + text(f.path) + "\" data-status=\"" +
+                      (f.status == Status::Ok       ? "ok"
+                       : f.status == Status::Failed ? "failed"
+                                                    : "invalid") +
+                      "\">";
+    // A fibre without an identifier goes by its file's name; the path is in its section.
+    out += "<td><a href=\"#" + anchor(index) + "\">" + text(fibreName(f)) + "</a>" +
+           (f.fibre.identifier.empty() ? "" : "<span class=\"path\">" + text(f.path) + "</span>") +
+           "</td>";
+    out += "<td data-quantity=\"description\">" + text(f.description) + "</td>";
+    const int dispersionColumns = 7;
+    if (f.status == Status::Invalid) {
+        out += format("<td colspan=\"%d\" class=\"na\">no results: the file could not be used</td>",
+                      dispersionColumns);
+        return out + checkCells(f, header) + notesCell(e) + "</tr>\n";
+    }
+    if (!e.hasDispersion) {
+        const AttenuationResult &a = f.attenuation;
+        std::string levels;
+        for (const SaLevelRow &l : a.levels)
+            levels += "<span class=\"lv\"" + valueAttributes("attenuation", l.level) + ">" +
+                      shown("%g", l.wavelengthNm) + " nm: " + shown("%.4f", l.level) +
+                      " dB/km</span>";
+        out += format("<td colspan=\"%d\">spectral attenuation only%s</td>", dispersionColumns,
+                      levels.c_str());
+        return out + checkCells(f, header) + notesCell(e) + "</tr>\n";
+    }
+    const DispersionResult &r = f.dispersion;
+    out += valueCell("fibreLengthKm", "%g", r.lengthKm);
+    out += std::string("<td data-quantity=\"approximation\" data-key=\"") +
+           aproxInfo(r.settings.aprox).key + "\">" + aproxInfo(r.settings.aprox).title + "</td>";
+    if (r.zeroFound) {
+        out += "<td class=\"num\"" + valueAttributes("zeroDispersionWavelength", r.zeroNm) + ">" +
+               shown("%.3f", r.zeroNm) + "<span class=\"spread\">" + text(zeroSpread(r)) +
+               "</span></td>";
+        out += valueCell("zeroDispersionSlope", "%.5f", r.zeroSlope);
+    } else {
+        out += "<td class=\"na\">-</td><td class=\"na\">-</td>";
+    }
+    out += levelCells(r);
+    if (r.quality.available)
+        out += valueCell("rmsResidual", "%.3f", r.quality.rmsResidual);
+    else
+        out += "<td class=\"na\">not available</td>";
+    return out + checkCells(f, header) + notesCell(e) + "</tr>\n";
+}
+
+std::string summary(const ReportHeader &header, const std::vector<ReportEntry> &entries) {
+    std::string out = "<h2 id=\"summary\">Summary</h2>\n<table class=\"summary\">\n<thead><tr>";
+    out += "<th>Fibre</th><th>Description</th><th>Length (km)</th><th>Model</th>"
+           "<th>\xCE\xBB"
+           "0 (nm)</th><th>S0 (ps/(nm\xC2\xB2 km))</th>"
+           "<th>Dispersion (ps/(nm km))</th><th>Total dispersion (ps/nm)</th>"
+           "<th>RMS residual (ps/km)</th>";
+    for (const LimitResult &l : header.limits.limits)
+        out += "<th>" + limitHeading(l) + "</th>";
+    out += "<th>Failures and warnings</th></tr></thead>\n<tbody>\n";
+    for (size_t i = 0; i < entries.size(); ++i)
+        out += summaryRow(entries[i], i, header);
+    return out + "</tbody>\n</table>\n";
+}
+
+std::string runHeader(const ReportHeader &header, const std::vector<ReportEntry> &entries) {
+    size_t ok = 0, failed = 0, invalid = 0, checked = 0, passed = 0;
+    for (const ReportEntry &e : entries) {
+        const FileReport &f = e.file;
+        ok += f.status == Status::Ok;
+        failed += f.status == Status::Failed;
+        invalid += f.status == Status::Invalid;
+        if (!f.checked) continue;
+        ++checked;
+        bool all = true;
+        for (const LimitResult &l : f.check.limits)
+            all = all && l.pass;
+        passed += all;
+    }
+    std::string out = "<header>\n<h1>Fibre measurement report</h1>\n<table class=\"run\">\n";
+    out += "<tr><th>Date</th><td data-quantity=\"date\">" + text(header.date) + "</td></tr>\n";
+    out += "<tr><th>Analyzer</th><td data-quantity=\"version\">dar4410 " + text(header.version) +
+           "</td></tr>\n";
+    std::string limits = "none (run without --check)";
+    if (header.checked) {
+        limits = text(header.limits.title) + ":";
+        for (const LimitResult &l : header.limits.limits)
+            limits += std::string(l.quantity == "zeroDispersionWavelength"
+                                      ? " zero-dispersion wavelength "
+                                      : "; slope there ") +
+                      unit(l.limit);
+    }
+    out += "<tr><th>Limits</th><td data-quantity=\"limits\">" + limits + "</td></tr>\n";
+    out += "<tr><th>Selections</th><td>" +
+           (header.selections.empty() ? std::string("each file's own")
+                                      : text(header.selections) + ", overriding the files'") +
+           "</td></tr>\n";
+    out += format("<tr><th>Files</th><td>%zu: %zu analyzed, %zu failed, %zu not read",
+                  entries.size(), ok, failed, invalid);
+    if (header.checked) out += format("; %zu of %zu checked pass every limit", passed, checked);
+    out += "</td></tr>\n</table>\n</header>\n";
+    return out;
+}
+
+} // namespace
+
+std::string htmlReport(const ReportHeader &header, const std::vector<ReportEntry> &entries) {
+    std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
+    out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+           "style-src 'unsafe-inline'\">\n";
+    out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    out += "<title>Fibre measurement report, " + text(header.date) + "</title>\n";
+    out += std::string("<style>") + kStyle + "</style>\n</head>\n<body>\n";
+    out += runHeader(header, entries);
+    out += summary(header, entries);
+    for (size_t i = 0; i < entries.size(); ++i)
+        out += fibreSection(entries[i], i, entries.size());
+    out += "</body>\n</html>\n";
+    return out;
+}
+
+} // namespace tool

@@ -1,0 +1,128 @@
+// The report's graphs, drawn by the chart routine of --plot with titles of their own:
+// the delays with the fitted curve, the residuals, the dispersion with the
+// zero-dispersion wavelength, the slope, and the attenuation with its levels.
+#include "analysis/names.h"
+#include "analysis/units.h"
+#include "dar4410.h"
+#include "writers/chart.h"
+#include "writers/report_html_parts.h"
+#include "writers/text_format.h"
+
+#include <cmath>
+#include <limits>
+
+namespace tool {
+namespace html {
+
+namespace {
+
+struct Key {
+    const char *kind; // curve, point, zero, level
+    std::string label;
+};
+
+std::string figure(const std::string &svg, const std::string &id, const std::string &caption,
+                   const std::vector<Key> &keys) {
+    std::string out = "<figure id=\"" + id + "\">\n" + svg + "<figcaption>" + caption;
+    for (const Key &k : keys)
+        out += std::string("<span class=\"key ") + k.kind + "\"></span>" + k.label;
+    return out + "</figcaption>\n</figure>\n";
+}
+
+std::string missing(const std::string &id, const std::string &what, const DispersionResult &r) {
+    return "<figure id=\"" + id + "\"><p class=\"unavailable\">" + what + ": not available" +
+           (r.failure.step.empty() ? std::string()
+                                   : ": the analysis stopped at " + text(r.failure.step)) +
+           "</p></figure>\n";
+}
+
+// A graph of the run with the report's titles; the chart's own title is the quantity.
+Plot graphPlot(const ReportEntry &e, int graph, const std::string &id) {
+    FileReport view = e.file;
+    view.dispersion = e.graphs[graph - CD_GRAPH_DELAY];
+    Plot plot = dispersionChart(view);
+    const DispersionResult &r = view.dispersion;
+    const GraphInfo &info = graphInfo(graph);
+    plot.title = info.title;
+    plot.subtitle = format("%s fit; %g %s per division", aproxInfo(r.settings.aprox).title,
+                           r.division, info.unit);
+    plot.clipId = id + "-area";
+    return plot;
+}
+
+} // namespace
+
+std::string delayChart(const ReportEntry &e, const std::string &id) {
+    const DispersionResult &r = e.graphs[CD_GRAPH_DELAY - 1];
+    if (!r.scaled) return missing(id, "Relative delay graph", r);
+    Plot plot = graphPlot(e, CD_GRAPH_DELAY, id);
+    plot.title = "relative delay, measured and fitted";
+    return figure(drawChart(plot), id, "",
+                  {{"point", "measured (wavelengths taking part)"}, {"curve", "fitted curve"}});
+}
+
+std::string residualChart(const ReportEntry &e, const std::string &id) {
+    const DispersionResult &r = e.graphs[CD_GRAPH_DELAY - 1];
+    if (!r.scaled || !r.levelled) return missing(id, "Residual graph", r);
+    Plot plot = graphPlot(e, CD_GRAPH_DELAY, id);
+    // No curve: the residuals are points at the measured wavelengths' positions.
+    plot.values.assign(plot.values.size(), std::numeric_limits<double>::quiet_NaN());
+    plot.points.clear();
+    double largest = 0.0;
+    for (const MeasuredRow &m : r.measured) {
+        if (!m.takesPart) continue;
+        const double residual = m.relativeDelay - m.fittedDelay;
+        if (!std::isfinite(residual)) continue; // a point has no place on the chart
+        plot.points.push_back({static_cast<double>(m.position), residual});
+        largest = std::fmax(largest, std::fabs(residual));
+    }
+    // A scale symmetric about zero, so that the zero line lies inside.
+    if (!(largest > 0.0) || !std::isfinite(largest)) largest = 1.0;
+    chartScale(-largest, largest, plot.yOffset, plot.yDivision);
+    plot.zeroLine = true;
+    plot.title = "residual, measured minus fitted delay";
+    plot.subtitle = format("%g ps/km per division", plot.yDivision);
+    plot.yTitle = "residual (ps/km)";
+    return figure(drawChart(plot), id, "", {{"point", "residual at a wavelength taking part"}});
+}
+
+std::string dispersionChart(const ReportEntry &e, const std::string &id) {
+    const DispersionResult &r = e.graphs[CD_GRAPH_DISPERSION - 1];
+    if (!r.scaled) return missing(id, "Dispersion graph", r);
+    Plot plot = graphPlot(e, CD_GRAPH_DISPERSION, id);
+    std::vector<Key> keys = {{"curve", "fitted dispersion"}};
+    if (r.zeroFound) keys.push_back({"zero", "zero-dispersion wavelength"});
+    return figure(drawChart(plot), id, r.zeroFound ? "" : "No zero-dispersion wavelength. ", keys);
+}
+
+std::string slopeChart(const ReportEntry &e, const std::string &id) {
+    const DispersionResult &r = e.graphs[CD_GRAPH_SLOPE - 1];
+    if (!r.scaled) return missing(id, "Slope graph", r);
+    return figure(drawChart(graphPlot(e, CD_GRAPH_SLOPE, id)), id, "",
+                  {{"curve", "fitted dispersion slope"}});
+}
+
+std::string attenuationChart(const ReportEntry &e, const std::string &id) {
+    const AttenuationResult &r = e.file.attenuation;
+    if (!r.graphed)
+        return "<figure id=\"" + id +
+               "\"><p class=\"unavailable\">Attenuation graph: not available</p></figure>\n";
+    Plot plot = tool::attenuationChart(e.file);
+    plot.title = "spectral attenuation";
+    plot.subtitle = format("%g dB/km per division", plot.yDivision);
+    plot.clipId = id + "-area";
+    // A level is the graph's value at its wavelength's position (the stand-in's rule).
+    for (const SaLevelRow &l : r.levels) {
+        const double position =
+            std::floor((l.wavelengthNm - r.graphStartNm) / r.graphNmPerPosition + 0.5);
+        if (position >= 0.0 && position <= kSaPositions - 1)
+            plot.levels.push_back({position, l.level, format("%g nm", l.wavelengthNm)});
+    }
+    return figure(drawChart(plot), id, "",
+                  {{"curve", "attenuation graph"},
+                   {"point", "measured"},
+                   {"level", "level at a chosen wavelength"}});
+}
+
+} // namespace html
+} // namespace tool

@@ -1,0 +1,234 @@
+// One file's section of the report: the fibre record, the check, the measurement with
+// fitted delays and residuals, the three approximations side by side, the levels and
+// the graphs; for an attenuation measurement its graph and levels. A file that could not
+// be used, or whose analysis failed, gets its section with the failure in words.
+#include "analysis/names.h"
+#include "writers/report_html_parts.h"
+#include "writers/text_format.h"
+
+namespace tool {
+namespace html {
+
+namespace {
+
+std::string row(const std::string &heading, const std::string &cells) {
+    return "<tr><th>" + heading + "</th>" + cells + "</tr>\n";
+}
+
+std::string given(const std::string &quantity, const std::string &value) {
+    if (value.empty()) return "<td class=\"na\">not given</td>";
+    return "<td data-quantity=\"" + quantity + "\">" + text(value) + "</td>";
+}
+
+std::string fibreRecord(const FileReport &f) {
+    std::string out = "<table class=\"record\">\n";
+    out += row("File", "<td data-quantity=\"file\">" + text(f.path) + "</td>");
+    const FibreInfo &fi = f.fibre;
+    if (!fi.present)
+        return out + row("Fibre record", "<td class=\"na\">not given in the file</td>") +
+               "</table>\n";
+    out += row("Identifier", given("fibre.identifier", fi.identifier));
+    out += row("Cable", given("fibre.cable", fi.cable));
+    out += row("Operator", given("fibre.operator", fi.operatorName));
+    out += row("Date", given("fibre.date", fi.date));
+    out += row("Instrument", given("fibre.instrument", fi.instrument));
+    out += row("Temperature",
+               fi.hasTemperature
+                   ? valueCell("fibre.temperatureC", "%g", fi.temperatureC) + std::string()
+                   : std::string("<td class=\"na\">not given</td>"));
+    out += row("Notes", given("fibre.notes", fi.notes));
+    return out + "</table>\n";
+}
+
+std::string checkTable(const CheckResult &c) {
+    std::string out = "<table class=\"check\">\n<tr><th colspan=\"4\">Check against " +
+                      text(c.title) + "</th></tr>\n";
+    for (const LimitResult &l : c.limits) {
+        const bool wavelength = l.quantity == "zeroDispersionWavelength";
+        const std::string value = !l.available ? "not available"
+                                  : wavelength ? shown("%.3f", l.value) + " nm"
+                                               : shown("%.5f", l.value) + " ps/(nm\xC2\xB2 km)";
+        out += "<tr><td>" + std::string(wavelength ? "zero-dispersion wavelength" : "slope there") +
+               "</td><td>" + unit(l.limit) + "</td><td class=\"num\">" + value +
+               "</td><td class=\"" + (l.pass ? "pass\">pass" : "fail\">FAIL") + "</td></tr>\n";
+    }
+    return out + "</table>\n";
+}
+
+std::string failureBox(const std::string &what, const std::string &reason) {
+    return "<p class=\"failure\"><strong>" + what + "</strong> " + text(reason) + "</p>\n";
+}
+
+std::string measuredTable(const DispersionResult &r) {
+    std::string out = "<table class=\"measured\">\n<thead><tr><th>Wavelength (nm)</th>"
+                      "<th>Takes part</th><th>Relative delay (ps/km)</th>"
+                      "<th>Fitted delay (ps/km)</th><th>Residual (ps/km)</th></tr></thead>\n";
+    for (const MeasuredRow &m : r.measured) {
+        out += "<tr>" + valueCell("wavelength", "%.3f", m.wavelengthNm) + "<td>" +
+               (m.takesPart ? "yes" : "no") + "</td>";
+        out += m.takesPart && r.fitted ? valueCell("relativeDelay", "%.3f", m.relativeDelay)
+                                       : "<td class=\"na\">-</td>";
+        out += r.levelled && (m.takesPart || m.wavelengthNm > 0.0)
+                   ? valueCell("fittedDelay", "%.3f", m.fittedDelay)
+                   : "<td class=\"na\">-</td>";
+        out += r.levelled && m.takesPart
+                   ? valueCell("residual", "%.3f", m.relativeDelay - m.fittedDelay)
+                   : "<td class=\"na\">-</td>";
+        out += "</tr>\n";
+    }
+    return out + "</table>\n";
+}
+
+std::string trust(const DispersionResult &r) {
+    std::string out = "<p class=\"trust\">Fit quality: ";
+    if (r.quality.available)
+        out += "RMS residual " + shown("%.3f", r.quality.rmsResidual) +
+               " ps/km, largest residual " + shown("%.3f", r.quality.maxAbsResidual) + " ps/km";
+    else
+        out += "not available";
+    out += ". Marker resolution: ";
+    const ResolutionSpread &s = r.spread;
+    if (s.available) {
+        out += format("over %d of 16 re-fits with every marker moved by half a step, ", s.fits);
+        out += "\xCE\xBB"
+               "0 " +
+               shown("%.3f", s.zeroLowNm) + " to " + shown("%.3f", s.zeroHighNm) + " nm, S0 " +
+               shown("%.5f", s.slopeLow) + " to " + shown("%.5f", s.slopeHigh);
+        for (size_t i = 0; i < s.totalLow.size() && i < r.settings.levelsAtNm.size(); ++i)
+            out += ", total dispersion at " + shown("%g", r.settings.levelsAtNm[i]) + " nm " +
+                   shown("%.3f", s.totalLow[i]) + " to " + shown("%.3f", s.totalHigh[i]) + " ps/nm";
+    } else {
+        out += "spread not available";
+    }
+    return out + ".</p>\n";
+}
+
+std::string approximationRow(const DispersionResult &r, bool selected) {
+    const AproxInfo &a = aproxInfo(r.settings.aprox);
+    std::string out = std::string("<tr data-approximation=\"") + a.key + "\"" +
+                      (selected ? " class=\"selected\"" : "") + "><td>" + a.title +
+                      (selected ? " <span class=\"small\">(the run's selection)</span>" : "") +
+                      "<span class=\"path\">" + unit(a.formula) + "</span></td>";
+    if (!r.fitted)
+        return out + "<td colspan=\"4\">failed: " + text(r.failure.cause) + "</td></tr>\n";
+    out += "<td>";
+    for (int i = 0; i < a.coefficients; ++i)
+        out += "<span class=\"lv\"" +
+               valueAttributes(std::string("coefficient.") + a.names[i], r.coef[i]) + ">" +
+               a.names[i] + " = " + format("%.10e", r.coef[i]) + " " + unit(a.units[i]) + "</span>";
+    out += "</td>";
+    if (r.zeroFound)
+        out += valueCell("zeroDispersionWavelength", "%.3f", r.zeroNm) +
+               valueCell("zeroDispersionSlope", "%.5f", r.zeroSlope);
+    else
+        out += "<td colspan=\"2\" class=\"na\">no zero: " +
+               text(r.failure.step.empty() ? std::string("not reached") : r.failure.cause) +
+               "</td>";
+    out += r.quality.available ? valueCell("rmsResidual", "%.3f", r.quality.rmsResidual)
+                               : "<td class=\"na\">not available</td>";
+    return out + "</tr>\n";
+}
+
+std::string approximationTable(const ReportEntry &e) {
+    std::string out =
+        "<table class=\"approximations\">\n<thead><tr><th>Approximation</th>"
+        "<th>Coefficients (l in nm)</th><th>\xCE\xBB"
+        "0 (nm)</th>"
+        "<th>S0 (ps/(nm\xC2\xB2 km))</th><th>RMS residual (ps/km)</th></tr></thead>\n";
+    for (const DispersionResult &r : e.approximations)
+        out += approximationRow(r, r.settings.aprox == e.file.dispersion.settings.aprox);
+    return out + "</table>\n";
+}
+
+std::string levelTable(const DispersionResult &r) {
+    if (!r.levelled || r.levels.empty()) return "";
+    std::string out = "<table class=\"levels\">\n<thead><tr><th>Wavelength (nm)</th>"
+                      "<th>Delay (ps/km)</th><th>Dispersion (ps/(nm km))</th>"
+                      "<th>Slope (ps/(nm\xC2\xB2 km))</th><th>Total dispersion (ps/nm)</th>"
+                      "</tr></thead>\n";
+    for (const LevelRow &l : r.levels)
+        out += "<tr>" + valueCell("wavelength", "%.3f", l.wavelengthNm) +
+               valueCell("delay", "%.3f", l.delay) + valueCell("dispersion", "%.4f", l.dispersion) +
+               valueCell("slope", "%.6f", l.slope) + valueCell("totalDispersion", "%.3f", l.total) +
+               "</tr>\n";
+    return out + "</table>\n";
+}
+
+std::string dispersionPart(const ReportEntry &e, size_t index) {
+    const DispersionResult &r = e.file.dispersion;
+    const AproxInfo &a = aproxInfo(r.settings.aprox);
+    std::string out = "<div class=\"dispersion\">\n<h3>Chromatic dispersion</h3>\n";
+    out += "<p class=\"small\">" + std::string(a.title) +
+           format(" fit over %.3f to %.3f nm, %d of 4 wavelengths taking part; reference "
+                  "wavelength %d (%.3f nm); fibre length %g km</p>\n",
+                  r.rangeLowNm, r.rangeHighNm, r.takingPart, r.reference,
+                  r.measured[r.reference].wavelengthNm, r.lengthKm);
+    if (!e.dispersionError.empty()) out += failureBox("The analysis failed:", e.dispersionError);
+    if (!r.warnings.empty()) {
+        out += "<ul class=\"warnings\">";
+        for (const std::string &w : r.warnings)
+            out += "<li>" + text(w) + "</li>";
+        out += "</ul>\n";
+    }
+    out += "<div class=\"facts\">\n" + measuredTable(r) + levelTable(r) + "</div>\n" + trust(r) +
+           approximationTable(e);
+    out += "<div class=\"plots\">\n" + delayChart(e, anchor(index, "-delay")) +
+           residualChart(e, anchor(index, "-residual")) +
+           dispersionChart(e, anchor(index, "-dispersion")) +
+           slopeChart(e, anchor(index, "-slope")) + "</div>\n</div>\n";
+    return out;
+}
+
+std::string attenuationPart(const ReportEntry &e, size_t index) {
+    const AttenuationResult &r = e.file.attenuation;
+    std::string out = std::string("<div class=\"attenuation") +
+                      (e.hasDispersion ? " after-dispersion" : "") +
+                      "\">\n<h3>Spectral attenuation</h3>\n";
+    out += format("<p class=\"small\">%zu output wavelengths; graph of 451 positions from %g nm, "
+                  "%g nm per position</p>\n",
+                  r.outputs.size(), r.graphStartNm, r.graphNmPerPosition);
+    if (!e.attenuationError.empty()) out += failureBox("The analysis failed:", e.attenuationError);
+    out += "<div class=\"facts\">\n<table class=\"measured\">\n<thead><tr><th>Measured at (nm)"
+           "</th><th>Attenuation (dB/km)</th></tr></thead>\n";
+    for (int k = 0; k < 4; ++k)
+        out += "<tr>" + valueCell("wavelength", "%g", r.measuredNm[k]) +
+               valueCell("measuredAttenuation", "%.3f", r.measuredDbPerKm[k]) + "</tr>\n";
+    out += "</table>\n";
+    if (r.levelled) {
+        out += "<table class=\"levels\">\n<thead><tr><th>Level at (nm)</th><th>Attenuation "
+               "(dB/km)</th></tr></thead>\n";
+        for (const SaLevelRow &l : r.levels)
+            out += "<tr>" + valueCell("wavelength", "%g", l.wavelengthNm) +
+                   valueCell("attenuation", "%.4f", l.level) + "</tr>\n";
+        out += "</table>\n";
+    }
+    if (r.graphed)
+        out += "<table>\n<tr><th>Graph maximum</th>" +
+               valueCell("graphMaximum", "%.4f", r.graphMax) +
+               "<td>dB/km</td></tr>\n<tr><th>Graph minimum</th>" +
+               valueCell("graphMinimum", "%.4f", r.graphMin) + "<td>dB/km</td></tr>\n</table>\n";
+    out += "</div>\n<div class=\"plots\">\n" + attenuationChart(e, anchor(index, "-attenuation")) +
+           "</div>\n</div>\n";
+    return out;
+}
+
+} // namespace
+
+std::string fibreSection(const ReportEntry &e, size_t index, size_t count) {
+    const FileReport &f = e.file;
+    std::string out = "<section class=\"fibre\" id=\"" + anchor(index) + "\" data-file=\"" +
+                      text(f.path) + "\">\n";
+    out += format("<h2><span class=\"small\">%zu of %zu</span> ", index + 1, count) +
+           text(fibreName(f)) + "</h2>\n";
+    if (!f.description.empty()) out += "<p class=\"desc\">" + text(f.description) + "</p>\n";
+    if (f.status == Status::Invalid)
+        return out + failureBox("The file could not be used:", f.error) + "</section>\n";
+    out += "<div class=\"facts\">\n" + fibreRecord(f) + (f.checked ? checkTable(f.check) : "") +
+           "</div>\n";
+    if (e.hasDispersion) out += dispersionPart(e, index);
+    if (e.hasAttenuation) out += attenuationPart(e, index);
+    return out + "</section>\n";
+}
+
+} // namespace html
+} // namespace tool

@@ -1,0 +1,70 @@
+#include "writers/report_html_parts.h"
+
+#include "writers/markup_escape.h"
+#include "writers/text_format.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tool {
+namespace html {
+
+std::string text(const std::string &raw) {
+    return escapeMarkup(raw);
+}
+
+std::string shown(const char *fmt, double value) {
+    std::string out = format(fmt, value);
+    // A value that rounds to zero shows without a sign.
+    if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
+    return out;
+}
+
+std::string valueAttributes(const std::string &quantity, double value) {
+    return format(" data-quantity=\"%s\" data-value=\"%.17g\"", text(quantity).c_str(), value);
+}
+
+std::string valueCell(const std::string &quantity, const char *fmt, double value) {
+    return "<td class=\"num\"" + valueAttributes(quantity, value) + ">" + shown(fmt, value) +
+           "</td>";
+}
+
+std::string unit(const std::string &ascii) {
+    // Exponents as they occur in units and formulas: ^2, ^4, ^-2, ^-4.
+    static const char *const kPlain[] = {"^-2", "^-4", "^2", "^4"};
+    static const char *const kSuperscript[] = {"\xE2\x81\xBB\xC2\xB2", "\xE2\x81\xBB\xE2\x81\xB4",
+                                               "\xC2\xB2", "\xE2\x81\xB4"};
+    std::string out;
+    for (size_t at = 0; at < ascii.size();) {
+        size_t k = 0;
+        while (k < 4 && ascii.compare(at, std::strlen(kPlain[k]), kPlain[k]) != 0)
+            ++k;
+        if (k < 4) {
+            out += kSuperscript[k];
+            at += std::strlen(kPlain[k]);
+        } else {
+            out += ascii[at++];
+        }
+    }
+    return text(out);
+}
+
+std::string fibreName(const FileReport &file) {
+    if (!file.fibre.identifier.empty()) return file.fibre.identifier;
+    const size_t slash = file.path.find_last_of('/');
+    return slash == std::string::npos ? file.path : file.path.substr(slash + 1);
+}
+
+std::string zeroSpread(const DispersionResult &r) {
+    if (!r.spread.available) return "spread not available";
+    // The larger distance from the fit's own value to an extreme of the re-fits.
+    const double spread = std::max(r.spread.zeroHighNm - r.zeroNm, r.zeroNm - r.spread.zeroLowNm);
+    return "\xC2\xB1 " + shown("%.2f", spread) + " nm";
+}
+
+std::string anchor(size_t index, const char *suffix) {
+    return format("fibre-%zu%s", index + 1, suffix);
+}
+
+} // namespace html
+} // namespace tool

@@ -1,0 +1,43 @@
+// The pieces that the HTML report's files share: escaped text, numbers shown rounded
+// with their full value beside them for machines, names of fibres and units.
+#ifndef DAR_TOOLS_REPORT_HTML_PARTS_H
+#define DAR_TOOLS_REPORT_HTML_PARTS_H
+
+#include "writers/report_html.h"
+
+#include <string>
+
+namespace tool {
+namespace html {
+
+// Text from files and the command line, escaped.
+std::string text(const std::string &raw);
+// A number rounded by `fmt` for the reader; -0 shows as 0.
+std::string shown(const char *fmt, double value);
+// The attributes that carry a quantity's exact value: data-quantity and data-value, the
+// value with 17 significant digits, which reads back to the same double.
+std::string valueAttributes(const std::string &quantity, double value);
+// A table cell holding a number.
+std::string valueCell(const std::string &quantity, const char *fmt, double value);
+// A unit written with superscripts: ps/(nm^2 km) as ps/(nm² km).
+std::string unit(const std::string &ascii);
+// The fibre's name: its identifier, else the file's name.
+std::string fibreName(const FileReport &file);
+// How far marker resolution moves the zero-dispersion wavelength, "± 0.41 nm", or words
+// saying that it is not available.
+std::string zeroSpread(const DispersionResult &result);
+// An element id for the file at `index` (0-based) with a suffix.
+std::string anchor(size_t index, const char *suffix = "");
+
+// The page's parts.
+std::string fibreSection(const ReportEntry &entry, size_t index, size_t count);
+std::string delayChart(const ReportEntry &entry, const std::string &id);
+std::string residualChart(const ReportEntry &entry, const std::string &id);
+std::string dispersionChart(const ReportEntry &entry, const std::string &id);
+std::string slopeChart(const ReportEntry &entry, const std::string &id);
+std::string attenuationChart(const ReportEntry &entry, const std::string &id);
+
+} // namespace html
+} // namespace tool
+
+#endif

@@ -271,9 +271,12 @@ void callZeroDispersion() {
                   vsim_state()->zeroDispStored == before.zeroDispStored + 1,
               "zero-dispersion wavelength written and published differ");
     }
-    // The kind, at most 421 evaluations that read it again, and the publication.
+    // The kind, at most 421 evaluations that read it again, and the publication. Under a
+    // directed rounding the third bracket may come out at 0.01 nm or just above, which
+    // takes a fourth pass: at most 400 + 3 * 11 evaluations.
     if (kind == APROX_SELLMEIER5) {
-        check(logDelta(calls) <= (status == 0 ? 423 : 401), "too many search evaluations");
+        const int32_t most = hostFloatingPoint % 4 == 0 ? 423 : 435;
+        check(logDelta(calls) <= (status == 0 ? most : 401), "too many search evaluations");
         if (status == 0) check(out > 1300.0 && out <= 1699.0, "search result outside its band");
     } else {
         check(logDelta(calls) == (status == 0 ? 2 : 1), "closed form made other calls");

@@ -82,14 +82,14 @@ constexpr void divideBy5(Wide &x) {
     }
 }
 
-// The double nearest v * 2^exponent, where v holds 54 significant bits (53 for the double
-// and the round bit, fewer for a subnormal) of an exact value and sticky says whether the
-// exact value has more.
 struct Rounded {
     uint64_t bits; // of the double
     bool up;       // whether rounding went away from zero
 };
 
+// The double nearest v * 2^exponent, where v holds 54 significant bits (53 for the double
+// and the round bit, fewer for a subnormal) of an exact value and sticky says whether the
+// exact value has more.
 constexpr Rounded roundToNearest(uint64_t withRoundBit, int exponent, bool sticky) {
     const bool roundBit = (withRoundBit & 1U) != 0;
     uint64_t m = withRoundBit >> 1;

@@ -9,10 +9,13 @@
 #include "measurement.h"
 
 #include "dar4410.h"
+#include "dispersion/decade.h"
 #include "vudu4410_sim.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -178,6 +181,53 @@ void registerAttenuation() {
 
 // ---- The other exports, under each kind ------------------------------------------------------
 
+// The delay graph of the single-mode fibre under `kind`, whose scale is then proposed.
+void prepareVertScale(int kind) {
+    measurement::fit(measurement::SingleMode, kind);
+    vsim_state()->graph = CD_GRAPH_DELAY;
+    boundAxis = kAxes[0].pos;
+    a_SetCdGraphDataPos(libraryGraph, &boundAxis);
+    a_CDMakeGraph();
+}
+
+// What the vertical-scale floor is given: the fit's delay range (every wavelength takes
+// part, so it is that of the published delays) and the decade of the widened range, from
+// the rounded logarithm (exact enough away from a power of ten; the floor's bit-for-bit
+// check would catch a wrong one).
+floors::VertScaleFit vertScaleFit() {
+    const VsimState &s = *vsim_state();
+    floors::VertScaleFit fit{s.delays[0], s.delays[0], 0};
+    for (double d : s.delays) {
+        if (d < fit.delayMin) fit.delayMin = d;
+        if (d > fit.delayMax) fit.delayMax = d;
+    }
+    const double maximum = s.cdMax < fit.delayMax ? fit.delayMax : s.cdMax;
+    const double minimum = s.cdMin > fit.delayMin ? fit.delayMin : s.cdMin;
+    const double logarithm = std::log10((maximum - minimum) * 0.2);
+    fit.decade =
+        static_cast<int32_t>(logarithm >= 0.0 ? std::floor(logarithm) : std::ceil(logarithm));
+    return fit;
+}
+
+// The exact decade alone, over doubles of every binary exponent in turn.
+void registerDecade() {
+    registerBenchmark("Decade", [](State &state) {
+        static double values[1024];
+        uint64_t bits = 0x9E3779B97F4A7C15u;
+        for (double &v : values) {
+            bits = bits * 6364136223846793005u + 1442695040888963407u;
+            const uint64_t positive = bits >> 1;
+            std::memcpy(&v, &positive, sizeof v);
+            if (!(v < HUGE_VAL)) v = 1.0;
+        }
+        size_t i = 0;
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(dar::exactDecade(values[i]));
+            i = (i + 1) & 1023;
+        }
+    });
+}
+
 void registerPointExports() {
     for (int kind = 0; kind < 3; ++kind) {
         const std::string suffix = std::string("/") + kKindNames[kind];
@@ -209,14 +259,24 @@ void registerPointExports() {
                 benchmark::DoNotOptimize(a_CDGetTotalDispersion(1550.0, &total));
         });
         registerBenchmark("CDGetVertScale" + suffix, [kind](State &state) {
-            measurement::fit(measurement::SingleMode, kind);
-            vsim_state()->graph = CD_GRAPH_DELAY;
-            boundAxis = kAxes[0].pos;
-            a_SetCdGraphDataPos(libraryGraph, &boundAxis);
-            a_CDMakeGraph();
+            prepareVertScale(kind);
             double division, offset;
             for (auto _ : state)
                 benchmark::DoNotOptimize(a_CDGetVertScale(&division, &offset));
+        });
+        registerBenchmark("CDGetVertScale" + suffix + "/floor", [kind](State &state) {
+            prepareVertScale(kind);
+            const floors::VertScaleFit fit = vertScaleFit();
+            double division, offset, floorDivision, floorOffset;
+            a_CDGetVertScale(&division, &offset);
+            floors::vertScale(fit, &floorDivision, &floorOffset);
+            if (std::memcmp(&division, &floorDivision, sizeof division) != 0 ||
+                std::memcmp(&offset, &floorOffset, sizeof offset) != 0)
+                return state.SkipWithError("floor differs from the library's vertical scale");
+            for (auto _ : state) {
+                floors::vertScale(fit, &floorDivision, &floorOffset);
+                benchmark::ClobberMemory();
+            }
         });
     }
 }
@@ -313,6 +373,7 @@ void registerBenchmarks() {
     registerZeroDispersion();
     registerAttenuation();
     registerPointExports();
+    registerDecade();
     registerConversions();
     registerAnalysis();
 }

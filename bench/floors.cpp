@@ -4,6 +4,7 @@
 // folded or moved out of its loop.
 #include "floors.h"
 
+#include "common/truncate.h"
 #include "vudu4410.h"
 
 #include <cmath>
@@ -200,6 +201,43 @@ void attenuationGraph() {
     double maximum, minimum;
     extremes(graph, 451, &maximum, &minimum);
     dg_saMaxMin(&maximum, &minimum, 1);
+}
+
+void vertScale(const VertScaleFit &fit, double *division, double *offset) {
+    double maximum, minimum;
+    dg_cdMaxMin(&maximum, &minimum, 0);
+    if ((dg_cdSelectGraph(0, 0) & 0xFFFF) == CD_GRAPH_DELAY) {
+        if (maximum < fit.delayMax) maximum = fit.delayMax;
+        if (minimum > fit.delayMin) minimum = fit.delayMin;
+    }
+    const double raw = (maximum - minimum) * 0.2;
+    if (raw == 0.0 || raw != raw) {
+        *division = 1.0;
+        *offset = static_cast<double>(dar::truncToInt32(minimum)) - 2.0;
+        return;
+    }
+    const double unit = runtimePow(10.0, static_cast<double>(fit.decade));
+    const double mantissa = std::fabs(raw / unit);
+    static const double kThreshold[2][3] = {{0.2, 0.5, 1.0}, {2.0, 5.0, 10.0}};
+    static const double kCandidate[2][2][3] = {{{0.2, 0.5, 1.0}, {0.5, 1.0, 2.0}},
+                                               {{2.0, 5.0, 10.0}, {5.0, 10.0, 20.0}}};
+    const int large = std::fabs(raw) >= 1.0 ? 1 : 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        double step = pass == 0 ? mantissa : kCandidate[large][pass][2];
+        for (int i = 0; i < 3; ++i) {
+            if (mantissa < kThreshold[large][i]) {
+                step = kCandidate[large][pass][i];
+                break;
+            }
+        }
+        const double d = step * unit;
+        *division = d;
+        const int32_t k = (d <= 1.0 && !(minimum < 0.0)) ? dar::truncToInt32(minimum / d)
+                                                         : dar::truncToInt32(minimum / d - 1.0);
+        const double o = static_cast<double>(k) * d;
+        *offset = o;
+        if (!(d * 5.0 + o < maximum)) break;
+    }
 }
 
 } // namespace floors

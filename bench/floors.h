@@ -32,6 +32,15 @@ int search(const Coefficients &k, double *result);
 // the one block of n doubles, the weighted sums, the segments and the extremes.
 void attenuationGraph();
 
+// The vertical scale with its decade already known: the same two data-library calls, the
+// widening by the fit's delay range on the delay graph, the same pow(10, decade) and the
+// same passes. The decade itself, the one step left out, is what the library adds.
+struct VertScaleFit {
+    double delayMin, delayMax;
+    int32_t decade;
+};
+void vertScale(const VertScaleFit &fit, double *division, double *offset);
+
 } // namespace floors
 
 #endif

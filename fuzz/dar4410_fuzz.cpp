@@ -10,8 +10,11 @@
 //  - outputs and published results are left as they were where a call returns -1, and on
 //    success the value written is the value published;
 //  - no export changes any of the stand-in's fields except the ones it publishes;
-//  - every fit leaves the default floating-point state, whatever state it was given, and
-//    no other export changes the floating-point control state;
+//  - every operation runs under the floating-point state that the input last chose for
+//    the host (rounding, x87 precision, flush-to-zero, denormals-are-zero, exceptions
+//    masked), and the harness computes its expectations under it too; every fit leaves
+//    the default state, whatever state it was given (traps unmasked included), and no
+//    other export changes the floating-point control state;
 //  - the vertical scale returns, always with both outputs written.
 #include "byte_reader.h"
 #include "fp_state.h"
@@ -159,6 +162,10 @@ int32_t logDelta(int32_t since) {
 
 // ---- Calls with their checks -----------------------------------------------------------
 
+// The floating-point state that the host leaves for every operation (perturbHost's
+// selector; 0 is the default).
+uint8_t hostFloatingPoint = 0;
+
 void callFit(uint8_t fpHow) {
     const dar::CdCoefficients was = dar::cdCoef;
     const bool kindOk = validKind(low16(vsim_state()->aprox));
@@ -166,7 +173,9 @@ void callFit(uint8_t fpHow) {
     fpstate::perturb(fpHow);
     const int32_t status = a_CDCalcCoef();
     const fpstate::Control after = fpstate::current();
+    // The host's state again for what follows (the fit's own may have unmasked traps).
     fpstate::restoreDefault();
+    fpstate::perturbHost(hostFloatingPoint);
     check(fpstate::isDefault(after), "a_CDCalcCoef left a floating-point state not the default");
     check(status == 0 || status == -1, "a_CDCalcCoef status");
     if (!kindOk) check(status == -1, "a_CDCalcCoef accepted an unknown kind");
@@ -262,9 +271,12 @@ void callZeroDispersion() {
                   vsim_state()->zeroDispStored == before.zeroDispStored + 1,
               "zero-dispersion wavelength written and published differ");
     }
-    // The kind, at most 421 evaluations that read it again, and the publication.
+    // The kind, at most 421 evaluations that read it again, and the publication. Under a
+    // directed rounding the third bracket may come out at 0.01 nm or just above, which
+    // takes a fourth pass: at most 400 + 3 * 11 evaluations.
     if (kind == APROX_SELLMEIER5) {
-        check(logDelta(calls) <= (status == 0 ? 423 : 401), "too many search evaluations");
+        const int32_t most = hostFloatingPoint % 4 == 0 ? 423 : 435;
+        check(logDelta(calls) <= (status == 0 ? most : 401), "too many search evaluations");
         if (status == 0) check(out > 1300.0 && out <= 1699.0, "search result outside its band");
     } else {
         check(logDelta(calls) == (status == 0 ? 2 : 1), "closed form made other calls");
@@ -412,6 +424,7 @@ enum Op : uint8_t {
     CallSaMakeGraph,
     CallSaLevel,
     CallConversions,
+    SetHostFloatingPoint,
     OpCount
 };
 
@@ -529,12 +542,16 @@ void run(ByteReader &in) {
     case CallConversions:
         callConversions(in);
         break;
+    case SetHostFloatingPoint:
+        hostFloatingPoint = in.byte();
+        break;
     }
 }
 
 // Every input starts from a freshly loaded library: nothing bound, coefficients zero.
 void startFresh() {
     fpstate::restoreDefault();
+    hostFloatingPoint = 0;
     vsim_reset();
     dar::cdCoef = dar::CdCoefficients{};
     record = AppRecord{{AXIS_WAVELENGTH, {}, 50.0}, {}};
@@ -549,9 +566,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     startFresh();
     ByteReader in(data, size);
     for (int op = 0; op < kMaxOperations && !in.empty(); ++op) {
+        fpstate::perturbHost(hostFloatingPoint);
         const fpstate::Control control = fpstate::current();
         run(in);
         check(fpstate::current() == control, "an export changed the floating-point control");
+        fpstate::restoreDefault();
     }
     return 0;
 }

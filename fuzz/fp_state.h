@@ -64,6 +64,22 @@ inline void perturb(uint8_t how) {
     if (how & 16) _mm_setcsr(_mm_getcsr() | 0x8040);
 }
 
+// A state that a host may leave behind for any export, chosen by the low six bits of
+// `how`: a rounding direction, the x87 precision (24, 53 or 64 bits), flush-to-zero,
+// denormals-are-zero. Every exception stays masked: only the fit resets the state, so a
+// trap before any other export would be the host's, not the library's.
+inline void perturbHost(uint8_t how) {
+    static const int rounding[4] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
+    static const uint16_t precision[4] = {0x0200, 0x0000, 0x0200, 0x0300};
+    fesetround(rounding[how & 3]);
+    setX87ControlWord(
+        static_cast<uint16_t>((x87ControlWord() & ~0x0300) | precision[(how >> 2) & 3]));
+    uint32_t mxcsr = _mm_getcsr();
+    if (how & 16) mxcsr |= 0x8000; // flush-to-zero
+    if (how & 32) mxcsr |= 0x0040; // denormals-are-zero
+    _mm_setcsr(mxcsr);
+}
+
 inline void restoreDefault() {
     fesetenv(FE_DFL_ENV);
 }

@@ -8,7 +8,7 @@ stage=${1:-all}
 base=(cmake make g++ googletest libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev
       librsvg2-bin python3-jsonschema pkg-config dpkg-dev file)
 extra=(clang libclang-rt-14-dev llvm lld libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
-       chromium poppler-utils)
+       chromium poppler-utils valgrind)
 
 want=("${base[@]}")
 [ "$stage" = all ] && want+=("${extra[@]}")

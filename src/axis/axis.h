@@ -8,6 +8,7 @@
 
 #include "axis/binding.h"
 #include "common/power.h"
+#include "common/truncate.h"
 #include "dar4410.h"
 
 #include <cmath>
@@ -34,12 +35,16 @@ inline Axis boundAxis() {
     return Axis{pos->axisKind != AXIS_WAVELENGTH, pos->scale};
 }
 
-// R(x, d) = trunc((x * 10^d) + 0.5) / 10^d, with 10^d from the run-time's pow. The
-// truncation is made in double precision, so a scaled value beyond 32 bits still rounds
-// correctly; within 32 bits it is the integer truncation exactly.
+// R(x, d) = T / 10^d with T = trunc((x * 10^d) + 0.5) a 32-bit integer and 10^d from the
+// run-time's pow. Within 32 bits the quotient is the integer's, so a value that rounds to
+// zero from below gives +0. Beyond 32 bits the truncation is made in double precision, so
+// the result is still the rounded value instead of a saturated one; NaN stays NaN.
 inline double decimalRound(double x, int16_t digits) {
     const double unit = runtimePow(10.0, static_cast<double>(digits));
-    return std::trunc(x * unit + 0.5) / unit;
+    const double scaled = x * unit + 0.5;
+    if (scaled > -2147483649.0 && scaled < 2147483648.0)
+        return static_cast<double>(truncToInt32(scaled)) / unit;
+    return std::trunc(scaled) / unit;
 }
 
 // f = c / (lambda * 1000), rounded to `digits` decimals.

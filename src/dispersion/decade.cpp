@@ -1,101 +1,50 @@
 #include "dispersion/decade.h"
 
-#include "common/truncate.h"
+#include "dispersion/decade_table.h"
 
-#include <cmath>
 #include <cstring>
 
 namespace dar {
 namespace {
 
-// Unsigned integer of up to kLimbs * 32 bits, enough for 5^400 * 2^53 shifted by the
-// widest binary exponent difference of two doubles (about 2100 bits).
-constexpr int kLimbs = 72;
-struct Big {
-    uint32_t limb[kLimbs]; // least significant first
-};
-
-void setSmall(Big &x, uint64_t v) {
-    std::memset(x.limb, 0, sizeof x.limb);
-    x.limb[0] = static_cast<uint32_t>(v);
-    x.limb[1] = static_cast<uint32_t>(v >> 32);
+// floor(b * log10(2)) for every binary exponent b of a double (-1074 to 1023), with
+// 78913 / 2^18 just below log10(2): no b in that range has b * log10(2) close enough
+// above an integer for the difference to matter (the tests check every b).
+int32_t floorLog10OfPowerOfTwo(int32_t b) {
+    const int32_t scaled = b * 78913;
+    return scaled >= 0 ? scaled >> 18 : -((-scaled + (1 << 18) - 1) >> 18);
 }
 
-void multiplySmall(Big &x, uint32_t factor) {
-    uint64_t carry = 0;
-    for (uint32_t &l : x.limb) {
-        const uint64_t v = static_cast<uint64_t>(l) * factor + carry;
-        l = static_cast<uint32_t>(v);
-        carry = v >> 32;
-    }
-}
-
-void shiftLeft(Big &x, int bits) {
-    const int words = bits / 32;
-    const int rest = bits % 32;
-    for (int i = kLimbs - 1; i >= 0; --i) {
-        const int src = i - words;
-        uint32_t v = src >= 0 ? x.limb[src] << rest : 0;
-        if (rest != 0 && src - 1 >= 0) v |= x.limb[src - 1] >> (32 - rest);
-        x.limb[i] = v;
-    }
-}
-
-int compare(const Big &x, const Big &y) {
-    for (int i = kLimbs - 1; i >= 0; --i) {
-        if (x.limb[i] != y.limb[i]) return x.limb[i] < y.limb[i] ? -1 : 1;
-    }
-    return 0;
+// r >= 10^e for a positive finite r, given by its bits: positive doubles order as their
+// bit patterns do, so the comparison needs no floating-point operation and holds in any
+// floating-point state. A table double below the power admits only larger r.
+bool atLeastPowerOfTen(uint64_t r, int32_t e) {
+    const PowerOfTen &p = powerOfTen(e);
+    return p.side < 0 ? r > p.nearest : r >= p.nearest;
 }
 
 } // namespace
 
-int compareWithPowerOfTen(double r, int32_t e) {
-    // r = mantissa * 2^exp2 with an integer mantissa below 2^53, read from the bits.
+int32_t exactDecade(double r) {
     uint64_t bits;
     std::memcpy(&bits, &r, sizeof bits);
-    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-    uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
-    int exp2 = -1074; // subnormal
-    if (biased != 0) {
-        mantissa |= uint64_t{1} << 52;
-        exp2 = biased - 1075;
+    constexpr uint64_t kInfinity = uint64_t{0x7FF} << 52;
+    // Negative values (-0 included), +0 and NaN; then +inf.
+    if ((bits >> 63) != 0 || bits == 0 || bits > kInfinity) return 0;
+    if (bits == kInfinity) return kLargestDecade;
+    // Binary exponent b: 2^b <= r < 2^(b+1).
+    const int32_t biased = static_cast<int32_t>(bits >> 52);
+    int32_t b = biased - 1023;
+    if (biased == 0) {
+        b = -1075;
+        for (uint64_t m = bits; m != 0; m >>= 1)
+            ++b;
     }
-    // Compare mantissa * 2^exp2 with 5^e * 2^e (e >= 0), or, multiplying both sides by
-    // 10^-e, mantissa * 5^-e * 2^(exp2 - e) with 1 (e < 0).
-    Big left, right;
-    setSmall(left, mantissa);
-    setSmall(right, 1);
-    Big &fives = e >= 0 ? right : left;
-    for (int32_t i = 0; i < (e >= 0 ? e : -e); ++i)
-        multiplySmall(fives, 5);
-    const int shift = exp2 - e;
-    if (shift >= 0) {
-        shiftLeft(left, shift);
-    } else {
-        shiftLeft(right, -shift);
-    }
-    return compare(left, right);
-}
-
-int32_t exactDecade(double r) {
-    if (!(r > 0.0)) return 0;
-    if (std::isinf(r)) return 308;
-    // The rounded logarithm is within one of the answer; the exact comparisons settle it.
-    int32_t e = truncToInt32(std::floor(std::log10(r)));
-    if (r >= 1.0) {
-        while (compareWithPowerOfTen(r, e + 1) >= 0)
-            ++e;
-        while (compareWithPowerOfTen(r, e) < 0)
-            --e;
-    } else {
-        ++e;
-        while (compareWithPowerOfTen(r, e - 1) <= 0)
-            --e;
-        while (compareWithPowerOfTen(r, e) > 0)
-            ++e;
-    }
-    return e;
+    // log10(r) lies in [e0, e0 + 2) and is never an integer below 0 (no negative power of
+    // ten is a double), so one comparison with 10^(e0 + 1) settles the decade.
+    const int32_t e0 = floorLog10OfPowerOfTwo(b);
+    const int32_t above = atLeastPowerOfTen(bits, e0 + 1) ? 1 : 0;
+    return b >= 0 ? e0 + above : e0 + 1 + above;
 }
 
 } // namespace dar

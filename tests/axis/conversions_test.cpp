@@ -38,6 +38,12 @@ TEST_F(AxisTest, UnitConversionsRoundToTheAskedDigits) {
         // Scaled values beyond 32 bits are still rounded, not wrapped.
         {true, 1550.0, 7, 193.414489},
         {false, 193.1, 9, 1552.52438115},
+        {true, -1550.0, 8, -193.41448902},
+        // A value that rounds to zero from below gives the integer 0's +0.0, not -0.0.
+        {true, -3000.0, -2, 0.0},    // -0.9993 + 0.5 truncates to 0
+        {false, -3e5, 0, 0.0},       // -0.9993 + 0.5
+        {true, -1e9, 3, 0.0},        // -0.2998 + 0.5 is positive: +0.0 either way
+        {true, -299792.458, 0, 0.0}, // x * P + 0.5 exactly -0.5
     };
     for (const Case &c : cases) {
         const double got =
@@ -67,6 +73,8 @@ TEST_F(AxisTest, WavelengthAxisPositions) {
     EXPECT_BITS(193.0, a_PositionToFreq(300));
     EXPECT_BITS(240.0, a_PositionToFreq(0));
     EXPECT_BITS(176.0, a_PositionToFreq(450));
+    bind(AXIS_WAVELENGTH, 20000.0);
+    EXPECT_BITS(0.0, a_PositionToFreq(-1000)); // -0.7518 THz rounds to +0.0
     bind(AXIS_WAVELENGTH, 40.0);
     EXPECT_EQ(375, a_WlenToPosition(1550.0));
     // (p * s) * 0.02, not (p * s) / 50, which gives 1378.6399999999999.
@@ -86,6 +94,9 @@ TEST_F(AxisTest, FrequencyAxisPositions) {
     // Cross-axis: whole nanometres.
     EXPECT_BITS(1249.0, a_PositionToWlen(0));
     EXPECT_BITS(1666.0, a_PositionToWlen(300));
+    bind(AXIS_FREQUENCY, 20012.0);
+    EXPECT_BITS(0.0, a_PositionToWlen(1000)); // -0.7495 nm rounds to +0.0
+    bind(AXIS_FREQUENCY, 10.0);
     // The wavelength conversion keeps its own origin under the frequency scale.
     EXPECT_EQ(1500, a_WlenToPosition(1550.0));
     bind(AXIS_FREQUENCY, 2.0);

@@ -54,6 +54,12 @@ struct ClosedForm {
     double wavelength; // when found
 };
 
+// The record has padding after `kind` and `result`; GoogleTest's default printer would
+// show (and read) its uninitialised bytes.
+void PrintTo(const ClosedForm &c, std::ostream *os) {
+    *os << "kind " << c.kind << ", K " << c.K0 << " " << c.K1 << " " << c.K2;
+}
+
 class ZeroDispersionClosedFormTest : public SimTest,
                                      public ::testing::WithParamInterface<ClosedForm> {};
 

@@ -44,8 +44,11 @@ INSTANTIATE_TEST_SUITE_P(
     Table, VertScaleTest,
     ::testing::Values(Scale{12, 0, 5, -5}, // m = 2.4; a minimum of 0 gets one division below it
                       Scale{7, 3, 1, 3},   // small table, m = 0.8
-                      Scale{4.2, -17.3, 5, -20},   // negative minimum
-                      Scale{10.4, 0.5, 5, 0},      // pass 0 gives (2, 0), which falls short: pass 1
+                      Scale{4.2, -17.3, 5, -20}, // negative minimum
+                      Scale{10.4, 0.5, 5, 0},    // pass 0 gives (2, 0), which falls short: pass 1
+                      // Offsets are integers times the division: +0.0, never -0.0.
+                      Scale{12, 0.5, 5, 0},        // trunc(0.1 - 1): the integer 0
+                      Scale{0.9, -0.0, 0.2, 0},    // trunc(-0.0 / 0.2): the integer 0
                       Scale{0.55, 0.05, 0.2, 0},   // r is the double nearest 0.1: decade 0, m = 0.1
                       Scale{0.3, -0.2, 0.2, -0.4}, // a negative multiple gets one division below it
                       Scale{50, 0, 20, -20},       // r = 10 exactly: decade 1, m = 1, step 2

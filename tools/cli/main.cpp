@@ -15,6 +15,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <iostream>
 
 namespace {
 
@@ -120,11 +122,8 @@ int runSimulate(const SimulateOptions &s, const std::string &output) {
         std::fprintf(stderr, "dar4410: simulate: %s\n", error.c_str());
         return kExitBadInput;
     }
-    if (output.empty()) {
-        std::fputs(text.c_str(), stdout);
-        return kExitOk;
-    }
-    if (!writeOutputs({{output, text}}, error)) {
+    if (!writeOutputs({{output.empty() ? kStandardStream : output, text, "the measurement file"}},
+                      {}, error)) {
         std::fprintf(stderr, "dar4410: %s\n", error.c_str());
         return kExitBadInput;
     }
@@ -133,7 +132,7 @@ int runSimulate(const SimulateOptions &s, const std::string &output) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+static int runCommandLine(int argc, char **argv) {
     CLI::App app{"dar4410: chromatic dispersion and spectral attenuation of four-wavelength "
                  "fibre measurements, through the DAR4410 analysis library"};
     app.require_subcommand(1);
@@ -170,9 +169,26 @@ int main(int argc, char **argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
         const int code = app.exit(e);
+        // --help to a full disk or a closed stdout is a failure too.
+        std::cout.flush();
+        if (!std::cout) {
+            std::fprintf(stderr, "dar4410: cannot write to the standard output\n");
+            return kExitBadInput;
+        }
         return code == 0 ? kExitOk : kExitBadInput;
     }
     if (cdCmd->parsed()) return runAnalysis(cd);
     if (saCmd->parsed()) return runAnalysis(sa);
     return runSimulate(simulate, simulateOutput);
+}
+
+int main(int argc, char **argv) {
+    // Nothing escapes as an abort: an exception (memory exhausted, say) ends the run with a
+    // message, after the temporaries of the outputs have been removed on the way out.
+    try {
+        return runCommandLine(argc, argv);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "dar4410: %s\n", e.what());
+        return kExitBadInput;
+    }
 }

@@ -212,6 +212,12 @@ const Hostile kHostile[] = {
          return Prepared{{"cd", smf(), "--csv", "-"}, {}};
      },
      2, "the report and the graph CSV would both go to the standard output"},
+    {"OutputWhereStdoutGoes",
+     [](const TempDir &d) {
+         return Prepared{{"cd", smf(), "--csv", d.file("graph.csv")},
+                         Streams{"", d.file("graph.csv"), false}};
+     },
+     2, "graph.csv: is where the standard output goes; the report and the graph CSV each need"},
     {"OutputInAMissingDirectory",
      [](const TempDir &d) {
          return Prepared{{"cd", smf(), "-o", d.file("report.txt"), "--csv", d.file("graph.csv"),

@@ -191,7 +191,7 @@ int runAnalysis(const RunOptions &o) {
     if (!o.plot.empty()) outputs.push_back({o.plot, "", "the plot"});
     std::string error;
     if (!checkOutputs(outputs, o.files, error)) {
-        std::fprintf(stderr, "dar4410: %s\n", error.c_str());
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
     }
 

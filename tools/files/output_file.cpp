@@ -81,6 +81,15 @@ bool plan(const std::vector<OutputFile> &files, const std::vector<std::string> &
                         targets[i].file->label + " each need their own";
                 return false;
             }
+    // A file output that is also where stdout was sent (`--csv g.csv > g.csv`).
+    const NodeInfo out = toStdout != nullptr ? platform::inspectStdout() : NodeInfo{};
+    for (const Target &t : targets)
+        if (out.kind == NodeKind::Regular && t.node.kind == NodeKind::Regular &&
+            t.node.id == out.id) {
+            error = t.file->path + ": is where the standard output goes; " + toStdout->label +
+                    " and " + t.file->label + " each need their own file";
+            return false;
+        }
     for (const std::string &input : inputs) {
         const NodeInfo in = isStandard(input) ? platform::inspectStdin() : [&] {
             NodeInfo node;

@@ -40,8 +40,9 @@ bool followLinks(const std::string &path, std::string &target, std::string &erro
 // What `path` names, following links. False with `error` when it cannot be told (other
 // than by its absence).
 bool inspect(const std::string &path, NodeInfo &info, std::string &error);
-// What the standard input is (kind Absent when it cannot be told).
+// What the standard input or output is (kind Absent when it cannot be told).
 NodeInfo inspectStdin();
+NodeInfo inspectStdout();
 
 // The directory that holds `path` ("." for a bare name).
 std::string directoryOf(const std::string &path);

@@ -90,6 +90,18 @@ std::string reason(int code) {
     return std::strerror(code);
 }
 
+NodeInfo inspectDescriptor(int fd) {
+    NodeInfo info;
+    struct stat st;
+    if (fstat(fd, &st) != 0) return info;
+    info.kind = S_ISREG(st.st_mode)   ? NodeKind::Regular
+                : S_ISDIR(st.st_mode) ? NodeKind::Directory
+                                      : NodeKind::Special;
+    info.id.device = static_cast<uint64_t>(st.st_dev);
+    info.id.inode = static_cast<uint64_t>(st.st_ino);
+    return info;
+}
+
 } // namespace
 
 bool followLinks(const std::string &path, std::string &target, std::string &error) {
@@ -133,15 +145,11 @@ bool inspect(const std::string &path, NodeInfo &info, std::string &error) {
 }
 
 NodeInfo inspectStdin() {
-    NodeInfo info;
-    struct stat st;
-    if (fstat(STDIN_FILENO, &st) != 0) return info;
-    info.kind = S_ISREG(st.st_mode)   ? NodeKind::Regular
-                : S_ISDIR(st.st_mode) ? NodeKind::Directory
-                                      : NodeKind::Special;
-    info.id.device = static_cast<uint64_t>(st.st_dev);
-    info.id.inode = static_cast<uint64_t>(st.st_ino);
-    return info;
+    return inspectDescriptor(STDIN_FILENO);
+}
+
+NodeInfo inspectStdout() {
+    return inspectDescriptor(STDOUT_FILENO);
 }
 
 std::string directoryOf(const std::string &path) {

@@ -45,7 +45,6 @@ RunOptions optionsFrom(const uint8_t *b) {
     o.axis = pick(axisKeys(), (b[0] >> 6) & 3);
     o.scale = kScales[b[1] % (sizeof kScales / sizeof kScales[0])];
     o.at = kLevelSets[b[2] % (sizeof kLevelSets / sizeof kLevelSets[0])];
-    o.json = (b[3] & 1) != 0;
     return o;
 }
 

@@ -22,8 +22,8 @@ mkdir -p "$work" "$findings"
   -print_final_stats=1 -artifact_prefix="$findings/" "$work" fuzz/corpus
 
 # The analyzer: each example behind option headers (byte 0: command, check, approximation,
-# graph, axis; byte 1: scale; byte 2: level wavelengths; byte 3: JSON, a name that is not
-# UTF-8). Attenuation examples take the sa command (bit 0 of byte 0).
+# graph, axis; byte 1: scale; byte 2: level wavelengths; byte 3: bit 1, a file name that
+# is not UTF-8). Attenuation examples take the sa command (bit 0 of byte 0).
 analyzer=build/fuzz/fuzz/dar4410_analyzer_fuzz
 seeds=build/fuzz/analyzer-seeds
 work=build/fuzz/analyzer-corpus

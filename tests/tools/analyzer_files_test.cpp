@@ -422,6 +422,43 @@ TEST(Batches, KeepTheirColumnsAlignedWhateverTheNames) {
     }
 }
 
+// The system calls that make a write durable, in the order the analyzer made them.
+TEST(OutputFiles, AreSyncedBeforeTheirRenameAndTheirDirectoryAfter) {
+    const std::string strace = DAR_STRACE;
+    ASSERT_FALSE(strace.empty()) << "strace is needed (scripts/install-deps.sh)";
+    TempDir dir;
+    const std::string log = dir.file("calls.log");
+    const ToolRun run =
+        runProgram({strace, "-f", "-o", log, "-e", "trace=openat,fsync,rename,renameat,renameat2",
+                    analyzerPath(), "cd", smf(), "-o", dir.file("report.txt"), "--csv",
+                    dir.file("graph.csv")});
+    ASSERT_EQ(0, run.status) << run.err;
+    // fd -> name of the file it was opened on; temporaries synced; renames made.
+    std::map<std::string, std::string> opened;
+    std::map<std::string, bool> synced;
+    std::vector<std::string> renamed;
+    bool directorySyncedAfterRenames = false;
+    for (const std::string &line : lines(readText(log))) {
+        const size_t quote = line.find('"');
+        if (line.find("openat(") != std::string::npos && quote != std::string::npos) {
+            const std::string name = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+            opened[line.substr(line.rfind("= ") + 2)] = name;
+        } else if (line.find("fsync(") != std::string::npos) {
+            const size_t open = line.find("fsync(") + 6;
+            const std::string name = opened[line.substr(open, line.find(')', open) - open)];
+            synced[name] = true;
+            directorySyncedAfterRenames =
+                directorySyncedAfterRenames || (renamed.size() == 2 && name == dir.path());
+        } else if (line.find("rename") != std::string::npos && quote != std::string::npos) {
+            const std::string from = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+            EXPECT_TRUE(synced[from]) << from << " renamed before it was synced";
+            renamed.push_back(from);
+        }
+    }
+    EXPECT_EQ(2u, renamed.size());
+    EXPECT_TRUE(directorySyncedAfterRenames);
+}
+
 // Waits until the directory holds `n` temporary files beside its outputs.
 bool temporariesAppear(const TempDir &dir, size_t n) {
     for (int tries = 0; tries < 1000; ++tries) {

@@ -7,10 +7,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -156,6 +159,17 @@ const Hostile kHostile[] = {
          return copyOfSmf(d, {"--csv", d.file("pipe.csv"), "-o", d.file("report.txt")});
      },
      2, "pipe.csv: is a device, FIFO or socket"},
+    {"SocketAsReport",
+     [](const TempDir &d) {
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", d.file("sock.txt").c_str());
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+         close(fd);
+         return copyOfSmf(d, {"-o", d.file("sock.txt")});
+     },
+     2, "sock.txt: is a device, FIFO or socket"},
     {"DirectoryAsPlot",
      [](const TempDir &d) {
          mkdir(d.file("plots.svg").c_str(), 0755);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -442,10 +443,14 @@ TEST(OutputFiles, AreSyncedBeforeTheirRenameAndTheirDirectoryAfter) {
     ASSERT_FALSE(strace.empty()) << "strace is needed (scripts/install-deps.sh)";
     TempDir dir;
     const std::string log = dir.file("calls.log");
+    // LeakSanitizer cannot run under ptrace; the sanitizer build's other checks stay on.
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions =
+        "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
     const ToolRun run =
-        runProgram({strace, "-f", "-o", log, "-e", "trace=openat,fsync,rename,renameat,renameat2",
-                    analyzerPath(), "cd", smf(), "-o", dir.file("report.txt"), "--csv",
-                    dir.file("graph.csv")});
+        runProgram({strace, "-f", "-E", asanOptions, "-o", log, "-e",
+                    "trace=openat,fsync,rename,renameat,renameat2", analyzerPath(), "cd", smf(),
+                    "-o", dir.file("report.txt"), "--csv", dir.file("graph.csv")});
     ASSERT_EQ(0, run.status) << run.err;
     // fd -> name of the file it was opened on; temporaries synced; renames made.
     std::map<std::string, std::string> opened;

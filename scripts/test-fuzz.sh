@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Bounded libFuzzer run of the analysis library (clang, ASan + UBSan): the committed seed
-# inputs first, then new inputs for DAR_FUZZ_SECONDS (default 100). Any crash, sanitizer
-# report, failed check, timeout or leak fails the stage; the input that caused it is
-# kept in build/fuzz/findings/ and replays with: build/fuzz/fuzz/dar4410_fuzz FILE
+# Bounded libFuzzer runs (clang, ASan + UBSan). First the analysis library: the committed
+# seed inputs, then new inputs for DAR_FUZZ_SECONDS (default 100). Then the analyzer
+# (reader, analysis, writers): seeds made from examples/, then new inputs for
+# DAR_ANALYZER_FUZZ_SECONDS (default 60). Any crash, sanitizer report, failed check,
+# escaped exception, JSON report that does not parse, timeout or leak fails the stage;
+# the input that caused it is kept in build/fuzz/findings/ (analyzer-findings/) and
+# replays with: build/fuzz/fuzz/dar4410_fuzz FILE (dar4410_analyzer_fuzz FILE)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${DAR_FUZZ_SECONDS:-100}
+analyzer_seconds=${DAR_ANALYZER_FUZZ_SECONDS:-60}
 cmake --preset fuzz
 cmake --build --preset fuzz
 fuzzer=build/fuzz/fuzz/dar4410_fuzz
@@ -16,3 +20,28 @@ mkdir -p "$work" "$findings"
 # New inputs go to the first folder; the committed seeds stay as they are.
 "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
   -print_final_stats=1 -artifact_prefix="$findings/" "$work" fuzz/corpus
+
+# The analyzer: each example behind option headers (byte 0: command, check, approximation,
+# graph, axis; byte 1: scale; byte 2: level wavelengths; byte 3: bit 1, a file name that
+# is not UTF-8). Attenuation examples take the sa command (bit 0 of byte 0).
+analyzer=build/fuzz/fuzz/dar4410_analyzer_fuzz
+seeds=build/fuzz/analyzer-seeds
+work=build/fuzz/analyzer-corpus
+findings=build/fuzz/analyzer-findings
+rm -rf "$seeds" "$work" "$findings"
+mkdir -p "$seeds" "$work" "$findings"
+python3 - "$seeds" examples/*.json <<'PY'
+import os, sys
+headers = [b"\x00\x00\x00\x00", b"\x02\x00\x00\x01", b"\x56\x03\x01\x03", b"\x9e\x08\x04\x00"]
+for path in sys.argv[2:]:
+    name = os.path.basename(path)[: -len(".json")]
+    if name.endswith(".schema"):
+        continue
+    sa = 1 if name.startswith("attenuation") else 0
+    text = open(path, "rb").read()
+    for n, header in enumerate(headers):
+        with open(os.path.join(sys.argv[1], f"{name}-{n}"), "wb") as seed:
+            seed.write(bytes([header[0] | sa]) + header[1:] + text)
+PY
+"$analyzer" -max_total_time="$analyzer_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+  -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$seeds"

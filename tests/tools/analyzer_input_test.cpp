@@ -278,6 +278,12 @@ TEST(BadOptions, AreRefusedWithNothingWritten) {
         {{"--scale", "nan"}, "expected a finite number above 0, got nan"},
         {{"--frobnicate"}, "--frobnicate"},
         {{examplePath(kSmf)}, "--csv and --plot draw the graph of one measurement file; 2 were"},
+        // Graphs beyond the analyzer's buffer, counted before any integer is made of them.
+        {{"--scale", "0.001"},
+         "--scale 0.001 gives 22500001 graph points on the wavelength axis; the largest graph "
+         "the analyzer draws has 32767 points"},
+        {{"--scale", "1e-300", "--axis", "frequency"},
+         "--scale 1e-300 gives 3e+303 graph points on the frequency axis"},
     };
     for (const BadOption &c : cases) {
         TempDir dir;
@@ -343,12 +349,6 @@ const ExportFailure kExportFailures[] = {
      {"--aprox", "sellmeier5"},
      {"(a_CDGetZeroDispWavelen) returned -1: no sign change of the dispersion between 1300 and "
       "1699 nm"}},
-    {"ScaleTooFine",
-     kSmf,
-     [](json &) {},
-     "cd",
-     {"--scale", "0.001"},
-     {"the graph (a_CDMakeGraph) returned -1: the horizontal scale gives 22500001 graph points"}},
     {"OutputWavelengthOffTheGraph",
      kAttenuation,
      [](json &j) { j["attenuation"]["outputWavelengthsNm"][78] = 1700; },

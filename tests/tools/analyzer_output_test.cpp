@@ -280,15 +280,16 @@ TEST(ManyFiles, GiveOneRowOrObjectEachAndTheWorstStatus) {
     EXPECT_FALSE(results[2].contains("dispersion"));
 }
 
-TEST(G652dCheck, ReportsEachLimitWithoutChangingTheExitStatus) {
+TEST(G652dCheck, ReportsEachLimitAndFailsTheRunWithStatus3) {
     const struct {
         const char *file;
         bool zeroPasses;
     } cases[] = {{"smf-25km.json", true}, {"nzdsf-50km.json", false}};
     for (const auto &c : cases) {
         const ToolRun run = runAnalyzer({"cd", examplePath(c.file), "--check", "g652d", "--json"});
-        EXPECT_EQ(0, run.status) << c.file;
+        EXPECT_EQ(c.zeroPasses ? 0 : 3, run.status) << c.file;
         const json cd = json::parse(run.out).at("results")[0].at("dispersion");
+        EXPECT_EQ(c.zeroPasses, cd.at("check").at("pass")) << c.file;
         const json &limits = cd.at("check").at("limits");
         ASSERT_EQ(2u, limits.size());
         EXPECT_EQ("zeroDispersionWavelength", limits[0].at("quantity"));
@@ -299,9 +300,12 @@ TEST(G652dCheck, ReportsEachLimitWithoutChangingTheExitStatus) {
         EXPECT_TRUE(limits[1].at("pass").get<bool>()) << c.file;
     }
     const ToolRun text = runAnalyzer({"cd", examplePath("nzdsf-50km.json"), "--check", "g652d"});
+    EXPECT_EQ(3, text.status);
+    EXPECT_NE(std::string::npos, text.out.find("check against ITU-T G.652.D: FAIL\n"));
     EXPECT_NE(std::string::npos, text.out.find("1300 to 1324 nm"));
-    EXPECT_EQ(1u, count(text.out, "FAIL"));
+    EXPECT_EQ(2u, count(text.out, "FAIL")); // the result and its one failing limit
     EXPECT_EQ(1u, count(text.out, "pass\n"));
+    EXPECT_NE(std::string::npos, text.err.find("fails the check against ITU-T G.652.D"));
 }
 
 TEST(Warnings, AppearWhenTheResultIsNotDetermined) {

@@ -26,20 +26,26 @@ void drain(int fd, std::string &into, bool &open) {
 
 } // namespace
 
-ToolRun runProgram(const std::vector<std::string> &argv) {
+ToolRun runProgram(const std::vector<std::string> &argv, const Streams &streams) {
     ToolRun run;
     int out[2], err[2];
     if (pipe(out) != 0 || pipe(err) != 0) return run;
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
+        if (streams.closeStdout)
+            close(STDOUT_FILENO);
+        else if (!streams.stdoutPath.empty())
+            dup2(open(streams.stdoutPath.c_str(), O_WRONLY), STDOUT_FILENO);
+        else
+            dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         close(out[0]);
         close(err[0]);
         close(out[1]);
         close(err[1]);
-        const int devnull = open("/dev/null", O_RDONLY);
-        dup2(devnull, STDIN_FILENO);
+        const int in =
+            open(streams.stdinPath.empty() ? "/dev/null" : streams.stdinPath.c_str(), O_RDONLY);
+        dup2(in, STDIN_FILENO);
         std::vector<char *> args;
         for (const std::string &a : argv)
             args.push_back(const_cast<char *>(a.c_str()));
@@ -65,14 +71,49 @@ ToolRun runProgram(const std::vector<std::string> &argv) {
     return run;
 }
 
+StartedRun startAnalyzer(const std::vector<std::string> &args) {
+    StartedRun run;
+    int out[2];
+    if (pipe(out) != 0) return run;
+    std::vector<std::string> argv{analyzerPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        const int null = open("/dev/null", O_RDWR);
+        dup2(null, STDIN_FILENO);
+        dup2(null, STDERR_FILENO);
+        std::vector<char *> cargs;
+        for (const std::string &a : argv)
+            cargs.push_back(const_cast<char *>(a.c_str()));
+        cargs.push_back(nullptr);
+        execv(cargs[0], cargs.data());
+        _exit(127);
+    }
+    close(out[1]);
+    run.pid = pid;
+    run.stdoutPipe = out[0];
+    return run;
+}
+
+int waitForSignal(const StartedRun &run) {
+    int status = 0;
+    while (waitpid(run.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    close(run.stdoutPipe);
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
 std::string analyzerPath() {
     return DAR_ANALYZER;
 }
 
-ToolRun runAnalyzer(const std::vector<std::string> &args) {
+ToolRun runAnalyzer(const std::vector<std::string> &args, const Streams &streams) {
     std::vector<std::string> argv{analyzerPath()};
     argv.insert(argv.end(), args.begin(), args.end());
-    return runProgram(argv);
+    return runProgram(argv, streams);
 }
 
 std::string examplePath(const std::string &name) {

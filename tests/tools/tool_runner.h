@@ -12,10 +12,28 @@ struct ToolRun {
     std::string out, err;
 };
 
-// Runs argv[0] with the arguments, stdin empty, and collects both output streams.
-ToolRun runProgram(const std::vector<std::string> &argv);
+// Where the program's standard streams go, when not the defaults (stdin empty, stdout
+// and stderr collected).
+struct Streams {
+    std::string stdinPath;  // read from this file
+    std::string stdoutPath; // written to this file (such as /dev/full)
+    bool closeStdout = false;
+};
+
+// Runs argv[0] with the arguments and collects the output streams.
+ToolRun runProgram(const std::vector<std::string> &argv, const Streams &streams = {});
 // Runs the analyzer under test.
-ToolRun runAnalyzer(const std::vector<std::string> &args);
+ToolRun runAnalyzer(const std::vector<std::string> &args, const Streams &streams = {});
+
+// The analyzer started and left running, its stdout a pipe that nobody reads (so that a
+// large output blocks it), stderr discarded.
+struct StartedRun {
+    int pid = -1;
+    int stdoutPipe = -1;
+};
+StartedRun startAnalyzer(const std::vector<std::string> &args);
+// Waits for it to end; the signal that ended it, or 0 when it exited.
+int waitForSignal(const StartedRun &run);
 
 std::string analyzerPath();
 std::string examplePath(const std::string &name);

@@ -4,6 +4,7 @@
 // dispersion.
 #include "analysis/analysis.h"
 
+#include "analysis/graph_size.h"
 #include "analysis/names.h"
 #include "analysis/units.h"
 #include "dar4410.h"
@@ -143,10 +144,12 @@ DispersionResult runSteps(const DispersionInput &in, const DispersionSettings &s
     r.fitted = true;
 
     if (a_CDMakeGraph() != DAR_OK) {
-        const int points = pointCount(settings.axisKind);
+        // Counted in double: a fine scale saturates the library's position, and one more
+        // would overflow an int.
+        const double points = graphPointCount(settings.axisKind, settings.scale);
         r.failure = {"a_CDMakeGraph",
-                     points > kMaxGraphPoints || points < 1
-                         ? "the horizontal scale gives " + std::to_string(points) +
+                     !(points <= kMaxGraphPoints && points >= 1.0)
+                         ? "the horizontal scale gives " + pointCountText(points) +
                                " graph points; the graph holds 1 to 32767 (choose a coarser "
                                "scale)"
                          : "the graph selection or approximation is not one the library knows"};

@@ -36,4 +36,10 @@ CheckResult checkAgainst(const std::string &key, const DispersionResult &r) {
     return out;
 }
 
+bool passes(const CheckResult &check) {
+    for (const LimitResult &l : check.limits)
+        if (!l.pass) return false;
+    return true;
+}
+
 } // namespace tool

@@ -27,6 +27,8 @@ struct CheckResult {
 std::vector<std::string> checkKeys();
 // Holds the result against the standard `key` (one of checkKeys()).
 CheckResult checkAgainst(const std::string &key, const DispersionResult &result);
+// True when every limit passes (a value the run did not reach fails its limit).
+bool passes(const CheckResult &check);
 
 } // namespace tool
 

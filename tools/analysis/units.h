@@ -23,7 +23,9 @@ constexpr double kMaxLengthKm = 10000.0;
 
 // Geometry of the dispersion graph's axes: a wavelength axis covers 1250..1700 nm, a
 // frequency axis 240..180 THz; one division is 50 positions.
+constexpr double kWavelengthAxisStartNm = 1250.0;
 constexpr double kWavelengthAxisEndNm = 1700.0;
+constexpr double kFrequencyAxisStartThz = 240.0;
 constexpr double kFrequencyAxisEndThz = 180.0;
 constexpr int kPositionsPerDivision = 50;
 constexpr double kDefaultWavelengthScale = 50.0; // nm per division: 451 points

@@ -19,6 +19,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <iostream>
 
 namespace {
 
@@ -34,10 +36,11 @@ const CLI::Validator kPositive(
     },
     "POSITIVE");
 
-// The plot is SVG and nothing else: a name such as graph.png would be a lie.
+// The plot is SVG and nothing else: a name such as graph.png would be a lie ("-" is stdout).
 const CLI::Validator kSvgName(
     [](std::string &text) -> std::string {
         const std::string suffix = ".svg";
+        if (text == "-") return "";
         if (text.size() > suffix.size() &&
             text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
             return "";
@@ -204,11 +207,8 @@ int runSimulate(const SimulateOptions &s, const std::string &output) {
         std::fprintf(stderr, "dar4410: simulate: %s\n", error.c_str());
         return kExitBadInput;
     }
-    if (output.empty()) {
-        std::fputs(text.c_str(), stdout);
-        return kExitOk;
-    }
-    if (!writeOutputs({{output, text}}, error)) {
+    if (!writeOutputs({{output.empty() ? kStandardStream : output, text, "the measurement file"}},
+                      {}, error)) {
         std::fprintf(stderr, "dar4410: %s\n", error.c_str());
         return kExitBadInput;
     }
@@ -232,7 +232,7 @@ int analyze(RunOptions &o) {
 
 } // namespace
 
-int main(int argc, char **argv) {
+static int runCommandLine(int argc, char **argv) {
     CLI::App app{"dar4410: chromatic dispersion and spectral attenuation of four-wavelength "
                  "fibre measurements, through the DAR4410 analysis library"};
     app.require_subcommand(1);
@@ -287,10 +287,27 @@ int main(int argc, char **argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
         const int code = app.exit(e);
+        // --help to a full disk or a closed stdout is a failure too.
+        std::cout.flush();
+        if (!std::cout) {
+            std::fprintf(stderr, "dar4410: cannot write to the standard output\n");
+            return kExitBadInput;
+        }
         return code == 0 ? kExitOk : kExitBadInput;
     }
     if (cdCmd->parsed()) return analyze(cd);
     if (saCmd->parsed()) return analyze(sa);
     if (reportCmd->parsed()) return runReport(report);
     return runSimulate(simulate, simulateOutput);
+}
+
+int main(int argc, char **argv) {
+    // Nothing escapes as an abort: an exception (memory exhausted, say) ends the run with a
+    // message, after the temporaries of the outputs have been removed on the way out.
+    try {
+        return runCommandLine(argc, argv);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "dar4410: %s\n", e.what());
+        return kExitBadInput;
+    }
 }

@@ -2,9 +2,9 @@
 
 #include "analysis/check.h"
 #include "analysis/names.h"
-#include "writers/report.h"
 #include "dar4410.h"
 #include "files/output_file.h"
+#include "writers/report.h"
 #include "writers/report_html.h"
 #include "writers/text_format.h"
 
@@ -163,7 +163,7 @@ int runReport(const RunOptions &o) {
             std::fprintf(stderr, "dar4410: cannot write the report to stdout\n");
             return kExitBadInput;
         }
-    } else if (!writeOutputs({{o.output, page}}, error)) {
+    } else if (!writeOutputs({{o.output, page, "the report"}}, o.files, error)) {
         std::fprintf(stderr, "dar4410: %s\n", error.c_str());
         return kExitBadInput;
     }

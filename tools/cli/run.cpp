@@ -1,11 +1,15 @@
 #include "cli/run.h"
 
 #include "analysis/check.h"
+#include "analysis/graph_size.h"
 #include "analysis/names.h"
 #include "analysis/units.h"
 #include "dar4410.h"
+#include "files/input_file.h"
 #include "files/output_file.h"
 #include "writers/plot.h"
+#include "writers/printable.h"
+#include "writers/text_format.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -61,26 +65,93 @@ std::vector<double> attenuationLevels(const AttenuationInput &in, const RunOptio
 
 namespace {
 
+// The graph a scale gives must fit the analyzer's buffer; a finer scale is refused before
+// the library is called, naming where the scale came from.
+std::string scaleProblem(const DispersionSettings &s, const RunOptions &o) {
+    const double points = graphPointCount(s.axisKind, s.scale);
+    if (points <= kMaxGraphPoints) return "";
+    const std::string origin = o.scale > 0.0 ? "--scale" : "dispersion.scale";
+    return origin + " " + format("%g", s.scale) + " gives " + pointCountText(points) +
+           " graph points on the " + axisInfo(s.axisKind).key +
+           " axis; the largest graph the analyzer draws has " + std::to_string(kMaxGraphPoints) +
+           " points (choose a coarser scale)";
+}
+
+// A message without the path it begins with, which the report shows on its own, and with
+// the bytes a terminal or a JSON string cannot take escaped.
+std::string reason(const std::string &path, const std::string &error) {
+    return printable(error.compare(0, path.size() + 2, path + ": ") == 0
+                         ? error.substr(path.size() + 2)
+                         : error);
+}
+
 FileReport analyzeFile(const std::string &path, const RunOptions &o) {
+    std::string text, error;
+    if (!readInput(path, text, error)) {
+        FileReport report;
+        report.path = path;
+        report.status = Status::Invalid;
+        report.error = reason(path, error);
+        return report;
+    }
+    return analyzeText(path, text, o);
+}
+
+bool allPass(const std::vector<FileReport> &reports) {
+    for (const FileReport &r : reports)
+        if (r.checked && !passes(r.check)) return false;
+    return true;
+}
+
+} // namespace
+
+int worseExit(int a, int b) {
+    // Rank of each status, worst highest.
+    const auto rank = [](int status) {
+        switch (status) {
+        case kExitOk:
+            return 0;
+        case kExitCheckFailed:
+            return 1;
+        case kExitFailed:
+            return 2;
+        default:
+            return 3;
+        }
+    };
+    return rank(b) > rank(a) ? b : a;
+}
+
+int fileExit(const FileReport &r) {
+    const int status = exitCode(r.status);
+    if (status == kExitOk && r.checked && !passes(r.check)) return kExitCheckFailed;
+    return status;
+}
+
+FileReport analyzeText(const std::string &name, const std::string &text, const RunOptions &o) {
     FileReport report;
-    report.path = path;
+    report.path = name;
     Measurement m;
     std::string error;
     const Section section =
         o.command == Command::Dispersion ? Section::Dispersion : Section::Attenuation;
-    if (!loadMeasurement(path, section, m, error)) {
+    if (!parseMeasurement(name, text, section, m, error)) {
         report.status = Status::Invalid;
-        // The message begins with the path, which the report shows on its own.
-        report.error = error.compare(0, path.size() + 2, path + ": ") == 0
-                           ? error.substr(path.size() + 2)
-                           : error;
+        report.error = reason(name, error);
         return report;
     }
     report.description = m.description;
     report.fibre = m.fibre;
     StepFailure failure;
     if (o.command == Command::Dispersion) {
-        report.dispersion = runDispersion(m.dispersion, dispersionSettings(m.dispersion, o));
+        const DispersionSettings settings = dispersionSettings(m.dispersion, o);
+        const std::string problem = scaleProblem(settings, o);
+        if (!problem.empty()) {
+            report.status = Status::Invalid;
+            report.error = problem;
+            return report;
+        }
+        report.dispersion = runDispersion(m.dispersion, settings);
         failure = report.dispersion.failure;
         if (!o.check.empty()) {
             report.checked = true;
@@ -97,63 +168,87 @@ FileReport analyzeFile(const std::string &path, const RunOptions &o) {
     return report;
 }
 
-} // namespace
-
 int runAnalysis(const RunOptions &o) {
-    if (o.files.size() > 1 && (!o.csv.empty() || !o.plot.empty())) {
+    const bool batch = o.files.size() > 1;
+    if (batch && (!o.csv.empty() || !o.plot.empty())) {
         std::fprintf(stderr,
                      "dar4410: --csv and --plot draw the graph of one measurement "
                      "file; %zu were given\n",
                      o.files.size());
         return kExitBadInput;
     }
-    const bool progress = o.files.size() > 1 && isatty(STDERR_FILENO);
+    size_t fromStdin = 0;
+    for (const std::string &f : o.files)
+        fromStdin += f == kStandardStream ? 1 : 0;
+    if (fromStdin > 1) {
+        std::fprintf(stderr,
+                     "dar4410: the standard input (\"-\") is given %zu times; it can "
+                     "be read once\n",
+                     fromStdin);
+        return kExitBadInput;
+    }
+    // Every output, before anything is read: a path that must not be written is refused
+    // before any work is done.
+    std::vector<OutputFile> outputs{
+        {o.output.empty() ? kStandardStream : o.output, "", "the report"}};
+    if (!o.csv.empty()) outputs.push_back({o.csv, "", "the graph CSV"});
+    if (!o.plot.empty()) outputs.push_back({o.plot, "", "the plot"});
+    if (!o.summaryCsv.empty()) outputs.push_back({o.summaryCsv, "", "the summary CSV"});
+    std::string error;
+    if (!checkOutputs(outputs, o.files, error)) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return kExitBadInput;
+    }
+
+    const bool progress = batch && isatty(STDERR_FILENO);
     std::vector<FileReport> reports;
-    Status worst = Status::Ok;
+    int status = kExitOk;
     for (size_t i = 0; i < o.files.size(); ++i) {
         if (progress)
-            std::fprintf(stderr, "\r[%zu/%zu] %s\x1b[K", i + 1, o.files.size(), o.files[i].c_str());
+            std::fprintf(stderr, "\r[%zu/%zu] %s\x1b[K", i + 1, o.files.size(),
+                         printable(o.files[i]).c_str());
         reports.push_back(analyzeFile(o.files[i], o));
         const FileReport &r = reports.back();
-        if (exitCode(r.status) > exitCode(worst)) worst = r.status;
+        status = worseExit(status, fileExit(r));
         if (r.status != Status::Ok) {
             if (progress) std::fprintf(stderr, "\r\x1b[K");
-            std::fprintf(stderr, "dar4410: %s: %s\n", r.path.c_str(), r.error.c_str());
+            std::fprintf(stderr, "dar4410: %s: %s\n", printable(r.path).c_str(), r.error.c_str());
         }
     }
     if (progress) std::fprintf(stderr, "\r\x1b[K");
+    if (!allPass(reports) && !batch)
+        std::fprintf(stderr, "dar4410: %s: fails the check against %s\n",
+                     printable(reports[0].path).c_str(), reports[0].check.title.c_str());
 
     std::string report;
     if (o.json)
         report = jsonReport(o.command, reports);
-    else if (reports.size() == 1)
+    else if (!batch)
         report = reports[0].status == Status::Invalid ? "" : textReport(o.command, reports[0]);
     else
         report = textSummary(o.command, reports);
 
-    std::string error;
-    std::vector<OutputFile> outputs;
+    // Every file analysed (a failing check is a result): every output. Otherwise the
+    // summary of several files, whose rows say what failed, or the report of one file on
+    // stdout; files of a failed run of one file stay as they were.
+    const bool analysed = status == kExitOk || status == kExitCheckFailed;
+    const bool toStdout = outputs[0].path == kStandardStream;
+    std::vector<OutputFile> written;
+    if ((analysed || batch || toStdout) && !report.empty())
+        written.push_back({outputs[0].path, report, outputs[0].label});
+    if (analysed && !o.csv.empty())
+        written.push_back({o.csv, csvGraph(o.command, reports[0]), "the graph CSV"});
+    if (analysed && !o.plot.empty())
+        written.push_back({o.plot, svgPlot(o.command, reports[0]), "the plot"});
     // The summary CSV records every file's outcome, a failed one with its error, so it is
     // written whatever the files gave.
-    if (!o.summaryCsv.empty()) outputs.push_back({o.summaryCsv, summaryCsv(o.command, reports)});
-    // Other files only from a run in which everything succeeded, all of them or none.
-    if (worst != Status::Ok) {
-        if (!writeOutputs(outputs, error)) {
-            std::fprintf(stderr, "dar4410: %s\n", error.c_str());
-            return kExitBadInput;
-        }
-        if (o.output.empty()) std::fputs(report.c_str(), stdout);
-        return exitCode(worst);
+    if (!o.summaryCsv.empty())
+        written.push_back({o.summaryCsv, summaryCsv(o.command, reports), "the summary CSV"});
+    if (!writeOutputs(written, o.files, error)) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return worseExit(status, kExitBadInput);
     }
-    if (!o.output.empty()) outputs.push_back({o.output, report});
-    if (!o.csv.empty()) outputs.push_back({o.csv, csvGraph(o.command, reports[0])});
-    if (!o.plot.empty()) outputs.push_back({o.plot, svgPlot(o.command, reports[0])});
-    if (!writeOutputs(outputs, error)) {
-        std::fprintf(stderr, "dar4410: %s\n", error.c_str());
-        return kExitBadInput;
-    }
-    if (o.output.empty()) std::fputs(report.c_str(), stdout);
-    return kExitOk;
+    return status;
 }
 
 int exitCode(Status status) {

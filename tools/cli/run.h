@@ -11,22 +11,34 @@ namespace tool {
 
 // Exit statuses of the program.
 constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;   // an export returned -1
-constexpr int kExitBadInput = 2; // bad command line, unreadable or invalid file
+constexpr int kExitFailed = 1;      // an export returned -1
+constexpr int kExitBadInput = 2;    // bad command line, unreadable or invalid file, or an
+                                    // output that cannot be written
+constexpr int kExitCheckFailed = 3; // every file analysed, and one fails --check
+
+// The worse of two exit statuses. Bad input and unwritable outputs rank first, then a
+// failing export, then a failing check, which is reported only when everything ran.
+int worseExit(int a, int b);
 
 struct RunOptions {
     Command command = Command::Dispersion;
-    std::vector<std::string> files;
+    std::vector<std::string> files; // "-": the standard input
     // Overrides of the file's selections; empty or 0 when not given.
     std::string aprox, graph, axis;
     double scale = 0.0;
     std::vector<double> at;
     std::string check;
     bool json = false;
-    std::string output, csv, plot; // paths; empty when not asked for
+    std::string output, csv, plot; // paths ("-": stdout); empty when not asked for
     std::string summaryCsv;        // one row per file; empty when not asked for
     std::string filesFrom;         // a list of files, "-" for stdin; read by main
 };
+
+// One measurement, given as its text (`name` for messages), analysed with the options:
+// what the program does for each file, without the file system.
+FileReport analyzeText(const std::string &name, const std::string &text, const RunOptions &options);
+// The exit status one file's report calls for.
+int fileExit(const FileReport &report);
 
 int runAnalysis(const RunOptions &options);
 

@@ -1,5 +1,6 @@
-// Output files written whole or not at all: each goes to a temporary file in its own
-// directory, and only when every one is complete are they renamed into place.
+// Output files written whole or not at all: each goes to a temporary file beside its
+// target, synced to the disk, and only when every one is complete (and the standard
+// output written) are they renamed into place, and their directories synced.
 #ifndef DAR_TOOLS_OUTPUT_FILE_H
 #define DAR_TOOLS_OUTPUT_FILE_H
 
@@ -8,14 +9,33 @@
 
 namespace tool {
 
+// The path that names the standard output (as an output) or input (as an input).
+constexpr const char *kStandardStream = "-";
+
 struct OutputFile {
-    std::string path;
+    std::string path; // kStandardStream: the standard output
     std::string content;
+    std::string label; // what it holds, for messages: "the report", "the graph CSV"
 };
 
-// On failure returns false with `error` naming the path; no file is then left behind
-// (a rename that fails after others succeeded is reported, the rest are removed).
-bool writeOutputs(const std::vector<OutputFile> &files, std::string &error);
+// Refuses, before anything is written: an output that is a directory, a device, a FIFO or a
+// socket; one that is one of `inputs`; two outputs that are one file, or that both go to
+// the standard output. Files are compared by identity, after following links, not by
+// spelling. On refusal returns false with `error` naming the path.
+bool checkOutputs(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
+                  std::string &error);
+
+// Checks again, then writes every output. An existing target keeps its permission bits; a
+// symbolic link keeps pointing where it did, and its target is replaced. On failure
+// returns false with `error` naming the path, no temporary file is left, and no target is
+// replaced unless a rename itself failed after earlier ones succeeded (the message then
+// says which were replaced).
+bool writeOutputs(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
+                  std::string &error);
+
+// Writes `text` to the standard output and flushes it; false with `error` when the
+// stream refuses it (a full disk, a closed descriptor).
+bool writeStandardOutput(const std::string &text, std::string &error);
 
 } // namespace tool
 

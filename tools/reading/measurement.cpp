@@ -6,6 +6,7 @@
 #include "analysis/units.h"
 #include "reading/fibre.h"
 #include "reading/json_fields.h"
+#include "reading/json_locate.h"
 
 #include <cerrno>
 #include <cmath>
@@ -174,6 +175,10 @@ bool parseMeasurement(const std::string &name, const std::string &text, Section 
         const size_t bracket = detail.find("] ");
         if (bracket != std::string::npos) detail = detail.substr(bracket + 2);
         error = name + ": not valid JSON: " + detail;
+        return false;
+    } catch (const Json::exception &) {
+        // A number beyond the range of a double, whose message names no place.
+        error = name + ": " + locateParseFailure(text);
         return false;
     }
     try {

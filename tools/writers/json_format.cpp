@@ -8,6 +8,12 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// Text that is not UTF-8 (a file name) is written with U+FFFD in place of its bad bytes, so
+// that the writer never throws and the document stays valid JSON.
+std::string dump(const Json &v) {
+    return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 bool isPlain(const Json &v) {
     return !v.is_array() && !v.is_object();
 }
@@ -24,7 +30,7 @@ void layout(const Json &v, int indent, std::string &out) {
         out += "{\n";
         size_t i = 0;
         for (auto it = v.begin(); it != v.end(); ++it, ++i) {
-            out += pad + Json(it.key()).dump() + ": ";
+            out += pad + dump(Json(it.key())) + ": ";
             layout(it.value(), indent + 2, out);
             out += i + 1 < v.size() ? ",\n" : "\n";
         }
@@ -40,10 +46,10 @@ void layout(const Json &v, int indent, std::string &out) {
     } else if (v.is_array()) {
         out += "[";
         for (size_t i = 0; i < v.size(); ++i)
-            out += (i > 0 ? ", " : "") + v[i].dump();
+            out += (i > 0 ? ", " : "") + dump(v[i]);
         out += "]";
     } else {
-        out += v.dump();
+        out += dump(v);
     }
 }
 

@@ -126,8 +126,10 @@ Json dispersionJson(const FileReport &f) {
             limit["pass"] = l.pass;
             limits.push_back(limit);
         }
-        out["check"] = {
-            {"standard", f.check.standard}, {"title", f.check.title}, {"limits", limits}};
+        out["check"] = {{"standard", f.check.standard},
+                        {"title", f.check.title},
+                        {"pass", passes(f.check)},
+                        {"limits", limits}};
     }
     return out;
 }

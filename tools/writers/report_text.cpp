@@ -109,7 +109,7 @@ std::string dispersionResults(const DispersionResult &r) {
 }
 
 std::string checkSection(const CheckResult &c) {
-    std::string out = "  check against " + c.title + "\n";
+    std::string out = "  check against " + c.title + ": " + (passes(c) ? "pass" : "FAIL") + "\n";
     for (const LimitResult &l : c.limits) {
         const bool wavelength = l.quantity == "zeroDispersionWavelength";
         const std::string value = !l.available ? "not available"
@@ -176,10 +176,6 @@ std::string fibreSection(const FibreInfo &fibre) {
     return out;
 }
 
-std::string cell(bool have, const std::string &text) {
-    return have ? text : "-";
-}
-
 } // namespace
 
 std::string textReport(Command command, const FileReport &f) {
@@ -190,37 +186,6 @@ std::string textReport(Command command, const FileReport &f) {
     out += fibreSection(f.fibre);
     out += command == Command::Dispersion ? dispersionReport(f) : attenuationReport(f);
     if (f.status == Status::Failed) out += "\n" + failureLine(f);
-    return out;
-}
-
-std::string textSummary(Command command, const std::vector<FileReport> &files) {
-    std::string out;
-    if (command == Command::Dispersion)
-        out += format("%-32s %-11s %-19s %12s %14s  %s\n", "file", "model", "range (nm)",
-                      "lambda0 (nm)", "S0 (ps/nm2km)", "status");
-    else
-        out += format("%-32s %7s %12s %12s  %s\n", "file", "outputs", "max (dB/km)", "min (dB/km)",
-                      "status");
-    for (const FileReport &f : files) {
-        const std::string status = f.status == Status::Ok       ? "ok"
-                                   : f.status == Status::Failed ? "failed: " + f.error
-                                                                : "invalid: " + f.error;
-        if (command == Command::Dispersion) {
-            const DispersionResult &r = f.dispersion;
-            const bool loaded = f.status != Status::Invalid;
-            out += format("%-32s %-11s %-19s %12s %14s  %s\n", f.path.c_str(),
-                          cell(loaded, aproxInfo(r.settings.aprox).key).c_str(),
-                          cell(loaded, format("%.3f-%.3f", r.rangeLowNm, r.rangeHighNm)).c_str(),
-                          cell(r.zeroFound, format("%.3f", r.zeroNm)).c_str(),
-                          cell(r.zeroFound, format("%.5f", r.zeroSlope)).c_str(), status.c_str());
-        } else {
-            const AttenuationResult &r = f.attenuation;
-            out += format("%-32s %7s %12s %12s  %s\n", f.path.c_str(),
-                          cell(r.levelled, format("%zu", r.outputs.size())).c_str(),
-                          cell(r.graphed, format("%.4f", r.graphMax)).c_str(),
-                          cell(r.graphed, format("%.4f", r.graphMin)).c_str(), status.c_str());
-        }
-    }
     return out;
 }
 

@@ -1,0 +1,512 @@
+// Hostile inputs and outputs: every refusal names its cause with the documented status,
+// leaves the earlier output files as they were and no temporary file behind; outputs keep
+// their links and modes; a signal in the middle of writing removes the temporaries.
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using nlohmann::json;
+
+const std::string kEarlier = "earlier output\n";
+const char *const kOutputs[] = {"report.txt", "graph.csv", "graph.svg"};
+
+std::string smf() {
+    return examplePath("smf-25km.json");
+}
+
+// The example's text with the first `from` replaced by `to`.
+std::string smfWith(const std::string &from, const std::string &to) {
+    std::string text = readText(smf());
+    const size_t at = text.find(from);
+    EXPECT_NE(std::string::npos, at) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// Every output asked for, each at its earlier file.
+std::vector<std::string> withOutputs(const TempDir &dir, std::vector<std::string> args) {
+    args.insert(args.end(), {"--csv", dir.file("graph.csv"), "--plot", dir.file("graph.svg"), "-o",
+                             dir.file("report.txt")});
+    return args;
+}
+
+// What the directory holds: each entry's kind and, for a regular file, its content and mode.
+std::map<std::string, std::string> snapshot(const TempDir &dir) {
+    std::map<std::string, std::string> out;
+    for (const std::string &name : dir.entries()) {
+        struct stat st;
+        lstat(dir.file(name).c_str(), &st);
+        if (S_ISREG(st.st_mode))
+            out[name] = std::to_string(st.st_mode & 07777) + ":" + readText(dir.file(name));
+        else if (S_ISLNK(st.st_mode))
+            out[name] = "link";
+        else
+            out[name] = S_ISDIR(st.st_mode) ? "directory" : "special";
+    }
+    return out;
+}
+
+struct Prepared {
+    std::vector<std::string> args;
+    Streams streams;
+};
+
+struct Hostile {
+    const char *name;
+    std::function<Prepared(const TempDir &)> prepare; // the earlier outputs exist
+    int status;
+    std::string message;
+    bool jsonOnStdout = false; // what stdout got must still be one JSON document
+};
+
+Prepared badFile(const TempDir &dir, const std::string &text, std::vector<std::string> extra = {}) {
+    writeText(dir.file("bad.json"), text);
+    std::vector<std::string> args{"cd", dir.file("bad.json")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return {extra.empty() ? withOutputs(dir, args) : args, {}};
+}
+
+Prepared copyOfSmf(const TempDir &dir, std::vector<std::string> outputs) {
+    writeText(dir.file("in.json"), readText(smf()));
+    std::vector<std::string> args{"cd", dir.file("in.json")};
+    args.insert(args.end(), outputs.begin(), outputs.end());
+    return {args, {}};
+}
+
+const Hostile kHostile[] = {
+    // Inputs.
+    {"Truncated", [](const TempDir &d) { return badFile(d, readText(smf()).substr(0, 200)); }, 2,
+     "bad.json: not valid JSON: parse error at line 7, column 39"},
+    {"WrongType",
+     [](const TempDir &d) {
+         return badFile(d, smfWith("\"fibreLengthKm\": 25", "\"fibreLengthKm\": \"25\""));
+     },
+     2, "bad.json: dispersion.fibreLengthKm: expected a number, got the string \"25\""},
+    {"NumberBeyondDouble",
+     [](const TempDir &d) {
+         return badFile(d, smfWith("\"fibreLengthKm\": 25", "\"fibreLengthKm\": 1e400"));
+     },
+     2,
+     "bad.json: dispersion.fibreLengthKm: the number 1e400 lies beyond the range of a double "
+     "(line 17, column 22)"},
+    {"NegativeNumberBeyondDouble",
+     [](const TempDir &d) {
+         return badFile(d, smfWith("\"fibreLengthKm\": 25", "\"fibreLengthKm\": -1e400"));
+     },
+     2, "dispersion.fibreLengthKm: the number -1e400 lies beyond the range of a double"},
+    {"ArrayElementBeyondDouble",
+     [](const TempDir &d) { return badFile(d, smfWith("2447228", "1e309")); }, 2,
+     "dispersion.markers[2]: the number 1e309 lies beyond the range of a double (line 14, "
+     "column 35)"},
+    {"NotUtf8",
+     [](const TempDir &d) {
+         return badFile(d, "{\"format\": \"\xff\"}", {"--json", "--csv", d.file("graph.csv")});
+     },
+     2, "ill-formed UTF-8 byte; last read: '\"\\xff'", true},
+    {"NameNotUtf8",
+     [](const TempDir &d) {
+         return Prepared{{"cd", d.file("absent\xfe.json"), "--json"}, {}};
+     },
+     2, "absent\\xfe.json: cannot open the file: No such file or directory", true},
+    {"DirectoryAsInput",
+     [](const TempDir &d) {
+         return Prepared{withOutputs(d, {"cd", d.path()}), {}};
+     },
+     2, "cannot read the file: Is a directory"},
+    {"MissingInput",
+     [](const TempDir &d) {
+         return Prepared{withOutputs(d, {"cd", d.file("absent.json")}), {}};
+     },
+     2, "absent.json: cannot open the file: No such file or directory"},
+    {"DeviceAsInput",
+     [](const TempDir &d) {
+         return Prepared{withOutputs(d, {"cd", "/dev/null"}), {}};
+     },
+     2, "/dev/null: not valid JSON"},
+    {"StdinTwice",
+     [](const TempDir &) {
+         return Prepared{{"cd", "-", "-"}, {}};
+     },
+     2, "the standard input (\"-\") is given 2 times"},
+    // Outputs that are not regular files.
+    {"DeviceAsReport",
+     [](const TempDir &d) {
+         return copyOfSmf(d, {"-o", "/dev/full"});
+     },
+     2, "/dev/full: is a device, FIFO or socket, not a regular file"},
+    {"DeviceAsSimulatedFile",
+     [](const TempDir &) {
+         return Prepared{{"simulate", "-o", "/dev/null"}, {}};
+     },
+     2, "/dev/null: is a device, FIFO or socket"},
+    {"FifoAsCsv",
+     [](const TempDir &d) {
+         mkfifo(d.file("pipe.csv").c_str(), 0644);
+         return copyOfSmf(d, {"--csv", d.file("pipe.csv"), "-o", d.file("report.txt")});
+     },
+     2, "pipe.csv: is a device, FIFO or socket"},
+    {"SocketAsReport",
+     [](const TempDir &d) {
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::snprintf(address.sun_path, sizeof address.sun_path, "%s", d.file("sock.txt").c_str());
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address);
+         close(fd);
+         return copyOfSmf(d, {"-o", d.file("sock.txt")});
+     },
+     2, "sock.txt: is a device, FIFO or socket"},
+    {"DirectoryAsPlot",
+     [](const TempDir &d) {
+         mkdir(d.file("plots.svg").c_str(), 0755);
+         return copyOfSmf(d, {"-o", d.file("report.txt"), "--plot", d.file("plots.svg")});
+     },
+     2, "plots.svg: is a directory; the plot needs a file name"},
+    {"LinkLoop",
+     [](const TempDir &d) {
+         symlink("loop.txt", d.file("loop.txt").c_str());
+         return copyOfSmf(d, {"--csv", d.file("graph.csv"), "-o", d.file("loop.txt")});
+     },
+     2, "loop.txt: cannot examine the file: Too many levels of symbolic links"},
+    // Outputs that are an input, or one another.
+    {"InputAsReport",
+     [](const TempDir &d) {
+         return copyOfSmf(d, {"-o", d.file("in.json")});
+     },
+     2, "in.json: is the measurement file " /* + the input's path */},
+    {"InputThroughALink",
+     [](const TempDir &d) {
+         symlink("in.json", d.file("alias.txt").c_str());
+         return copyOfSmf(d, {"--csv", d.file("graph.csv"), "-o", d.file("alias.txt")});
+     },
+     2, "alias.txt: is the measurement file"},
+    {"InputThroughAHardLink",
+     [](const TempDir &d) {
+         Prepared p = copyOfSmf(d, {"--csv", d.file("hard.csv")});
+         link(d.file("in.json").c_str(), d.file("hard.csv").c_str());
+         return p;
+     },
+     2, "hard.csv: is the measurement file"},
+    {"InputOnStdinAsReport",
+     [](const TempDir &d) {
+         copyOfSmf(d, {});
+         return Prepared{{"cd", "-", "-o", d.file("in.json")},
+                         Streams{d.file("in.json"), "", false}};
+     },
+     2, "in.json: is the measurement file on the standard input"},
+    {"TwoOutputsOneFile",
+     [](const TempDir &d) {
+         return Prepared{
+             {"cd", smf(), "-o", d.file("report.txt"), "--csv", d.path() + "/./report.txt"}, {}};
+     },
+     2, "are one file; the report and the graph CSV each need their own"},
+    {"TwoNewOutputsOneFile",
+     [](const TempDir &d) {
+         mkdir(d.file("sub").c_str(), 0755);
+         return Prepared{{"cd", smf(), "--csv", d.file("new.csv"), "-o", d.file("sub/../new.csv")},
+                         {}};
+     },
+     2, "are one file"},
+    {"TwoOutputsOnStdout",
+     [](const TempDir &) {
+         return Prepared{{"cd", smf(), "--csv", "-"}, {}};
+     },
+     2, "the report and the graph CSV would both go to the standard output"},
+    {"OutputWhereStdoutGoes",
+     [](const TempDir &d) {
+         return Prepared{{"cd", smf(), "--csv", d.file("graph.csv")},
+                         Streams{"", d.file("graph.csv"), false}};
+     },
+     2, "graph.csv: is where the standard output goes; the report and the graph CSV each need"},
+    {"OutputInAMissingDirectory",
+     [](const TempDir &d) {
+         return Prepared{{"cd", smf(), "-o", d.file("report.txt"), "--csv", d.file("graph.csv"),
+                          "--plot", d.file("missing/graph.svg")},
+                         {}};
+     },
+     2, "missing/graph.svg: cannot create the file: No such file or directory"},
+    // A standard output that cannot be written.
+    {"StdoutFullBeforeTheFilesAreReplaced",
+     [](const TempDir &d) {
+         return Prepared{{"cd", smf(), "--csv", "-", "-o", d.file("report.txt")},
+                         Streams{"", "/dev/full", false}};
+     },
+     2, "cannot write to the standard output: No space left on device"},
+    {"StdoutFullWithJson",
+     [](const TempDir &) {
+         return Prepared{{"cd", smf(), examplePath("nzdsf-50km.json"), "--json"},
+                         Streams{"", "/dev/full", false}};
+     },
+     2, "cannot write to the standard output: No space left on device"},
+    {"StdoutFullForSimulate",
+     [](const TempDir &) {
+         return Prepared{{"simulate"}, Streams{"", "/dev/full", false}};
+     },
+     2, "cannot write to the standard output: No space left on device"},
+    {"StdoutClosed",
+     [](const TempDir &) {
+         return Prepared{{"sa", examplePath("attenuation-smf.json")}, Streams{"", "", true}};
+     },
+     2, "cannot write to the standard output: Bad file descriptor"},
+};
+
+void PrintTo(const Hostile &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class HostileCases : public ::testing::TestWithParam<Hostile> {};
+
+TEST_P(HostileCases, AreRefusedAndLeaveEveryFileAsItWas) {
+    const Hostile &c = GetParam();
+    TempDir dir;
+    for (const char *name : kOutputs)
+        writeText(dir.file(name), kEarlier);
+    const Prepared p = c.prepare(dir);
+    const std::map<std::string, std::string> before = snapshot(dir);
+    const ToolRun run = runAnalyzer(p.args, p.streams);
+    EXPECT_EQ(c.status, run.status) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+    // No output replaced, no temporary file left.
+    EXPECT_EQ(before, snapshot(dir));
+    if (c.jsonOnStdout) {
+        EXPECT_NO_THROW(json::parse(run.out)) << run.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Analyzer, HostileCases, ::testing::ValuesIn(kHostile),
+                         [](const ::testing::TestParamInfo<Hostile> &info) {
+                             return std::string(info.param.name);
+                         });
+
+mode_t modeOf(const std::string &path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool isLink(const std::string &path) {
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+TEST(OutputFiles, KeepTheirModeAndTheirLinks) {
+    TempDir dir;
+    const std::string report = runAnalyzer({"cd", smf()}).out;
+    // An existing file with its own mode; a link to a file elsewhere; a link to a name that
+    // does not exist yet; a new file.
+    writeText(dir.file("kept.txt"), kEarlier);
+    chmod(dir.file("kept.txt").c_str(), 0604);
+    mkdir(dir.file("real").c_str(), 0755);
+    writeText(dir.file("real/target.csv"), kEarlier);
+    chmod(dir.file("real/target.csv").c_str(), 0640);
+    symlink("real/target.csv", dir.file("link.csv").c_str());
+    symlink("real/later.svg", dir.file("dangling.svg").c_str());
+    const mode_t mask = umask(027);
+    const ToolRun run = runAnalyzer({"cd", smf(), "-o", dir.file("kept.txt"), "--csv",
+                                     dir.file("link.csv"), "--plot", dir.file("dangling.svg")});
+    const ToolRun fresh = runAnalyzer({"cd", smf(), "-o", dir.file("fresh.txt")});
+    umask(mask);
+    ASSERT_EQ(0, run.status) << run.err;
+    ASSERT_EQ(0, fresh.status) << fresh.err;
+
+    EXPECT_EQ(report, readText(dir.file("kept.txt")));
+    EXPECT_EQ(0604u, modeOf(dir.file("kept.txt")));
+    EXPECT_TRUE(isLink(dir.file("link.csv")));
+    EXPECT_EQ(0u, readText(dir.file("real/target.csv")).rfind("position,", 0));
+    EXPECT_EQ(0640u, modeOf(dir.file("real/target.csv")));
+    EXPECT_TRUE(isLink(dir.file("dangling.svg")));
+    EXPECT_EQ(0u, readText(dir.file("real/later.svg")).rfind("<svg", 0));
+    EXPECT_EQ(0640u, modeOf(dir.file("fresh.txt"))); // 0666 less the mask
+    EXPECT_EQ(
+        (std::vector<std::string>{"dangling.svg", "fresh.txt", "kept.txt", "link.csv", "real"}),
+        dir.entries());
+}
+
+TEST(StandardStreams, AreNamedByADash) {
+    TempDir dir;
+    const ToolRun byName = runAnalyzer({"cd", smf(), "--json"});
+    const ToolRun fromStdin = runAnalyzer({"cd", "-", "--json"}, Streams{smf(), "", false});
+    ASSERT_EQ(0, fromStdin.status) << fromStdin.err;
+    json a = json::parse(byName.out), b = json::parse(fromStdin.out);
+    EXPECT_EQ("-", b["results"][0]["file"]);
+    b["results"][0]["file"] = a["results"][0]["file"];
+    EXPECT_EQ(a, b);
+
+    // The report into a file, the graph on stdout.
+    const ToolRun csv = runAnalyzer({"cd", smf(), "-o", dir.file("report.txt"), "--csv", "-"});
+    ASSERT_EQ(0, csv.status) << csv.err;
+    EXPECT_EQ(0u, csv.out.rfind("position,", 0));
+    EXPECT_EQ(runAnalyzer({"cd", smf()}).out, readText(dir.file("report.txt")));
+    EXPECT_EQ(runAnalyzer({"cd", smf()}).out, runAnalyzer({"cd", smf(), "-o", "-"}).out);
+}
+
+size_t count(const std::string &text, const std::string &part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+std::vector<std::string> lines(const std::string &text) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        out.push_back(text.substr(start, end - start));
+    return out;
+}
+
+TEST(Batches, ReportEveryFileInTheReportFileWithTheWorstStatus) {
+    TempDir dir;
+    writeText(dir.file("huge.json"), smfWith("\"fibreLengthKm\": 25", "\"fibreLengthKm\": 1e400"));
+    json failing = readJson(smf());
+    failing["dispersion"]["takesPart"] = {false, false, false, false};
+    writeText(dir.file("failing.json"), failing.dump());
+    const std::string nzdsf = examplePath("nzdsf-50km.json");
+
+    // One file refused: every other still reported, in the report file as on stdout.
+    const ToolRun run =
+        runAnalyzer({"cd", smf(), dir.file("huge.json"), nzdsf, "-o", dir.file("report.txt")});
+    EXPECT_EQ(2, run.status);
+    EXPECT_EQ("", run.out);
+    const std::vector<std::string> rows = lines(readText(dir.file("report.txt")));
+    ASSERT_EQ(4u, rows.size());
+    EXPECT_NE(std::string::npos, rows[1].find("1312.246"));
+    EXPECT_NE(std::string::npos,
+              rows[2].find("invalid  " + dir.file("huge.json") +
+                           ": dispersion.fibreLengthKm: the number 1e400 lies beyond"));
+    EXPECT_NE(std::string::npos, rows[3].find("1469.982"));
+    const json doc = json::parse(runAnalyzer({"cd", smf(), dir.file("huge.json"), "--json"}).out);
+    EXPECT_EQ("ok", doc["results"][0]["status"]);
+    EXPECT_EQ("invalid", doc["results"][1]["status"]);
+
+    // The check per file and in total; a failing check ranks below a failing export and
+    // bad input.
+    const ToolRun checked = runAnalyzer({"cd", smf(), nzdsf, "--check", "g652d"});
+    EXPECT_EQ(3, checked.status) << checked.err;
+    const std::vector<std::string> checkRows = lines(checked.out);
+    ASSERT_EQ(4u, checkRows.size());
+    EXPECT_NE(std::string::npos, checkRows[1].find("pass   ok"));
+    EXPECT_NE(std::string::npos, checkRows[2].find("FAIL   ok"));
+    EXPECT_EQ("check against ITU-T G.652.D: 1 of 2 files pass", checkRows[3]);
+    EXPECT_EQ(
+        1, runAnalyzer({"cd", smf(), nzdsf, dir.file("failing.json"), "--check", "g652d"}).status);
+    EXPECT_EQ(2, runAnalyzer({"cd", nzdsf, dir.file("failing.json"), dir.file("huge.json"),
+                              "--check", "g652d"})
+                     .status);
+    EXPECT_EQ(0, runAnalyzer({"cd", smf(), smf(), "--check", "g652d"}).status);
+}
+
+TEST(Batches, KeepTheirColumnsAlignedWhateverTheNames) {
+    TempDir dir;
+    const std::string longName =
+        dir.file("a-measurement-file-with-a-name-far-longer-than-any-column-of-the-table.json");
+    writeText(longName, readText(smf()));
+    for (const char *command : {"cd", "sa"}) {
+        const std::string other = std::string(command) == "cd"
+                                      ? examplePath("nzdsf-50km.json")
+                                      : examplePath("attenuation-smf.json");
+        if (std::string(command) == "sa") writeText(longName, readText(other));
+        const ToolRun run = runAnalyzer({command, "x.json", longName, other});
+        const std::vector<std::string> rows = lines(run.out);
+        ASSERT_EQ(4u, rows.size()) << run.out;
+        const size_t status = rows[0].find("status");
+        const size_t file = rows[0].find("file");
+        for (size_t i = 1; i < rows.size(); ++i) {
+            EXPECT_TRUE(rows[i].compare(status, 2, "ok") == 0 ||
+                        rows[i].compare(status, 7, "invalid") == 0)
+                << rows[i];
+            // The name begins where the heading's "file" does.
+            EXPECT_EQ("  ", rows[i].substr(file - 2, 2)) << rows[i];
+            EXPECT_NE(' ', rows[i][file]) << rows[i];
+        }
+        EXPECT_EQ(1u, count(run.out, "x.json: cannot open the file"));
+    }
+}
+
+// The system calls that make a write durable, in the order the analyzer made them.
+TEST(OutputFiles, AreSyncedBeforeTheirRenameAndTheirDirectoryAfter) {
+    const std::string strace = DAR_STRACE;
+    ASSERT_FALSE(strace.empty()) << "strace is needed (scripts/install-deps.sh)";
+    TempDir dir;
+    const std::string log = dir.file("calls.log");
+    // LeakSanitizer cannot run under ptrace; the sanitizer build's other checks stay on.
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions =
+        "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
+    const ToolRun run =
+        runProgram({strace, "-f", "-E", asanOptions, "-o", log, "-e",
+                    "trace=openat,fsync,rename,renameat,renameat2", analyzerPath(), "cd", smf(),
+                    "-o", dir.file("report.txt"), "--csv", dir.file("graph.csv")});
+    ASSERT_EQ(0, run.status) << run.err;
+    // fd -> name of the file it was opened on; temporaries synced; renames made.
+    std::map<std::string, std::string> opened;
+    std::map<std::string, bool> synced;
+    std::vector<std::string> renamed;
+    bool directorySyncedAfterRenames = false;
+    for (const std::string &line : lines(readText(log))) {
+        const size_t quote = line.find('"');
+        if (line.find("openat(") != std::string::npos && quote != std::string::npos) {
+            const std::string name = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+            opened[line.substr(line.rfind("= ") + 2)] = name;
+        } else if (line.find("fsync(") != std::string::npos) {
+            const size_t open = line.find("fsync(") + 6;
+            const std::string name = opened[line.substr(open, line.find(')', open) - open)];
+            synced[name] = true;
+            directorySyncedAfterRenames =
+                directorySyncedAfterRenames || (renamed.size() == 2 && name == dir.path());
+        } else if (line.find("rename") != std::string::npos && quote != std::string::npos) {
+            const std::string from = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+            EXPECT_TRUE(synced[from]) << from << " renamed before it was synced";
+            renamed.push_back(from);
+        }
+    }
+    EXPECT_EQ(2u, renamed.size());
+    EXPECT_TRUE(directorySyncedAfterRenames);
+}
+
+// Waits until the directory holds `n` temporary files beside its outputs.
+bool temporariesAppear(const TempDir &dir, size_t n) {
+    for (int tries = 0; tries < 1000; ++tries) {
+        size_t found = 0;
+        for (const std::string &name : dir.entries())
+            found += name.find(".tmp-") != std::string::npos ? 1 : 0;
+        if (found >= n) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+TEST(Signals, RemoveTheTemporariesOfAnUnfinishedWrite) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        TempDir dir;
+        writeText(dir.file("report.txt"), kEarlier);
+        // A graph of 32143 points as CSV on stdout, a pipe nobody reads: the analyzer
+        // blocks there with both file outputs complete as temporaries, not yet renamed.
+        const StartedRun run =
+            startAnalyzer({"cd", smf(), "--scale", "0.7", "--csv", "-", "-o",
+                           dir.file("report.txt"), "--plot", dir.file("graph.svg")});
+        ASSERT_GT(run.pid, 0);
+        const bool appeared = temporariesAppear(dir, 2);
+        kill(run.pid, sig);
+        EXPECT_EQ(sig, waitForSignal(run));
+        EXPECT_TRUE(appeared) << "signal " << sig;
+        EXPECT_EQ(std::vector<std::string>{"report.txt"}, dir.entries()) << "signal " << sig;
+        EXPECT_EQ(kEarlier, readText(dir.file("report.txt")));
+    }
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#include "files/input_file.h"
+
+#include "files/output_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace tool {
+
+bool readInput(const std::string &path, std::string &text, std::string &error) {
+    text.clear();
+    const bool standard = path == kStandardStream;
+    std::FILE *file = standard ? stdin : std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = path + ": cannot open the file: " + std::strerror(errno);
+        return false;
+    }
+    char buffer[65536];
+    size_t got;
+    bool tooLarge = false;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        if (text.size() + got > kMaxInputBytes) {
+            tooLarge = true;
+            break;
+        }
+        text.append(buffer, got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    const int readErrno = errno;
+    if (!standard) std::fclose(file);
+    if (tooLarge) {
+        error = path + ": larger than " + std::to_string(kMaxInputBytes >> 20) +
+                " MiB, not a measurement file";
+        return false;
+    }
+    if (failed) {
+        error = path + ": cannot read the file: " + std::strerror(readErrno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace tool

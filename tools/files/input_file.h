@@ -1,0 +1,19 @@
+// Reading a measurement file whole: a path, or "-" for the standard input.
+#ifndef DAR_TOOLS_INPUT_FILE_H
+#define DAR_TOOLS_INPUT_FILE_H
+
+#include <cstddef>
+#include <string>
+
+namespace tool {
+
+// Largest input read: far above any measurement file, and a bound on what a device such as
+// /dev/zero named as an input can make the analyzer hold.
+constexpr size_t kMaxInputBytes = 64u << 20;
+
+// On failure returns false with `error` naming the path and the system's reason.
+bool readInput(const std::string &path, std::string &text, std::string &error);
+
+} // namespace tool
+
+#endif

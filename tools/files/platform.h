@@ -1,0 +1,79 @@
+// Every operating-system file operation the analyzer's outputs need, behind one small
+// interface: platform_posix.cpp implements it for Linux; a Windows port adds its own
+// implementation file and leaves the callers alone.
+#ifndef DAR_TOOLS_PLATFORM_H
+#define DAR_TOOLS_PLATFORM_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tool {
+namespace platform {
+
+// What a path names once its symbolic links are followed.
+enum class NodeKind {
+    Absent,    // nothing there (yet)
+    Regular,   // a regular file
+    Directory, // a directory
+    Special,   // a device, FIFO or socket
+};
+
+// Identity of a file: two names are one file when device and inode agree.
+struct FileId {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    bool operator==(const FileId &o) const { return device == o.device && inode == o.inode; }
+};
+
+struct NodeInfo {
+    NodeKind kind = NodeKind::Absent;
+    FileId id;         // unless Absent
+    unsigned mode = 0; // permission bits, for a regular file
+};
+
+// The name the data of `path` lives under: `path` itself, or the end of its chain of
+// symbolic links (which need not exist yet). False with `error` on a loop or a link that
+// cannot be read.
+bool followLinks(const std::string &path, std::string &target, std::string &error);
+
+// What `path` names, following links. False with `error` when it cannot be told (other
+// than by its absence).
+bool inspect(const std::string &path, NodeInfo &info, std::string &error);
+// What the standard input or output is (kind Absent when it cannot be told).
+NodeInfo inspectStdin();
+NodeInfo inspectStdout();
+
+// The directory that holds `path` ("." for a bare name).
+std::string directoryOf(const std::string &path);
+// The last component of `path`.
+std::string baseName(const std::string &path);
+
+// Permission bits of a new file: the usual ones less the process's mask.
+unsigned newFileMode();
+
+// A temporary file being written beside its target. Its name is entered in a fixed table
+// whose files a handler removes on SIGINT, SIGTERM and SIGHUP before the signal takes its
+// default action.
+struct Temporary {
+    std::string name; // empty once replaced or discarded
+    intptr_t handle = -1;
+    int slot = -1;
+};
+
+// Creates a new temporary file in the directory of `target`, with permission bits `mode`.
+bool createTemporary(const std::string &target, unsigned mode, Temporary &temp, std::string &error);
+bool writeAll(Temporary &temp, const char *data, size_t size, std::string &error);
+// Forces the data to the disk and closes the file.
+bool syncAndClose(Temporary &temp, std::string &error);
+// Moves the temporary over `target` in one step (an existing target is replaced).
+bool replaceTarget(Temporary &temp, const std::string &target, std::string &error);
+// Closes and removes the temporary unless it was moved into place. Safe to call twice.
+void discard(Temporary &temp);
+// Forces the directory's entries (a rename into it) to the disk.
+bool syncDirectory(const std::string &directory, std::string &error);
+
+} // namespace platform
+} // namespace tool
+
+#endif

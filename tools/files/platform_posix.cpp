@@ -1,0 +1,270 @@
+// The file operations of platform.h on POSIX systems.
+#include "files/platform.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tool {
+namespace platform {
+
+namespace {
+
+// The temporaries that exist at this moment, for the signal handler: a fixed table, since
+// the handler may neither allocate nor take a lock. A slot's name is complete before the
+// slot is marked used.
+constexpr int kSlots = 16;
+constexpr size_t kNameMax = 4096;
+char gNames[kSlots][kNameMax];
+volatile sig_atomic_t gUsed[kSlots];
+
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void removeTemporaries(int sig) {
+    for (int i = 0; i < kSlots; ++i)
+        if (gUsed[i] != 0) unlink(gNames[i]);
+    // SA_RESETHAND has restored the default action, which ends the process with this
+    // signal once the handler returns.
+    raise(sig);
+}
+
+void installHandlers() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = removeTemporaries;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int sig : kCleanupSignals)
+        sigaddset(&action.sa_mask, sig);
+    for (int sig : kCleanupSignals) {
+        struct sigaction previous;
+        // A signal the caller chose to ignore (nohup) stays ignored.
+        if (sigaction(sig, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+        sigaction(sig, &action, nullptr);
+    }
+}
+
+// Holds the cleanup signals back while the table and the file system disagree: between
+// creating a file and entering its name, and between a rename and clearing its slot.
+class SignalsHeld {
+  public:
+    SignalsHeld() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (int sig : kCleanupSignals)
+            sigaddset(&held, sig);
+        sigprocmask(SIG_BLOCK, &held, &previous_);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+    SignalsHeld(const SignalsHeld &) = delete;
+    SignalsHeld &operator=(const SignalsHeld &) = delete;
+
+  private:
+    sigset_t previous_;
+};
+
+int freeSlot() {
+    for (int i = 0; i < kSlots; ++i)
+        if (gUsed[i] == 0) return i;
+    return -1;
+}
+
+void release(Temporary &temp) {
+    if (temp.slot >= 0) {
+        gUsed[temp.slot] = 0;
+        std::atomic_signal_fence(std::memory_order_seq_cst);
+    }
+    temp.slot = -1;
+    temp.name.clear();
+}
+
+std::string reason(int code) {
+    return std::strerror(code);
+}
+
+NodeInfo inspectDescriptor(int fd) {
+    NodeInfo info;
+    struct stat st;
+    if (fstat(fd, &st) != 0) return info;
+    info.kind = S_ISREG(st.st_mode)   ? NodeKind::Regular
+                : S_ISDIR(st.st_mode) ? NodeKind::Directory
+                                      : NodeKind::Special;
+    info.id.device = static_cast<uint64_t>(st.st_dev);
+    info.id.inode = static_cast<uint64_t>(st.st_ino);
+    return info;
+}
+
+} // namespace
+
+bool followLinks(const std::string &path, std::string &target, std::string &error) {
+    std::string current = path;
+    // The system's own limit on a chain of links is 40.
+    for (int hop = 0; hop <= 40; ++hop) {
+        struct stat st;
+        if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = current;
+            return true;
+        }
+        char link[PATH_MAX];
+        const ssize_t length = readlink(current.c_str(), link, sizeof link - 1);
+        if (length < 0) {
+            error = reason(errno);
+            return false;
+        }
+        link[length] = '\0';
+        current = link[0] == '/' ? std::string(link) : directoryOf(current) + "/" + link;
+    }
+    error = reason(ELOOP);
+    return false;
+}
+
+bool inspect(const std::string &path, NodeInfo &info, std::string &error) {
+    info = NodeInfo{};
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return true;
+        error = reason(errno);
+        return false;
+    }
+    info.kind = S_ISREG(st.st_mode)   ? NodeKind::Regular
+                : S_ISDIR(st.st_mode) ? NodeKind::Directory
+                                      : NodeKind::Special;
+    info.id.device = static_cast<uint64_t>(st.st_dev);
+    info.id.inode = static_cast<uint64_t>(st.st_ino);
+    // The permission bits; set-user-ID and set-group-ID do not survive a rewrite.
+    info.mode = static_cast<unsigned>(st.st_mode) & 01777u;
+    return true;
+}
+
+NodeInfo inspectStdin() {
+    return inspectDescriptor(STDIN_FILENO);
+}
+
+NodeInfo inspectStdout() {
+    return inspectDescriptor(STDOUT_FILENO);
+}
+
+std::string directoryOf(const std::string &path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string baseName(const std::string &path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+unsigned newFileMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666u & ~static_cast<unsigned>(mask);
+}
+
+bool createTemporary(const std::string &target, unsigned mode, Temporary &temp,
+                     std::string &error) {
+    installHandlers();
+    temp = Temporary{};
+    std::string name = target + ".tmp-XXXXXX";
+    if (name.size() >= kNameMax) {
+        error = reason(ENAMETOOLONG);
+        return false;
+    }
+    SignalsHeld held;
+    const int slot = freeSlot();
+    if (slot < 0) {
+        error = "too many output files at once";
+        return false;
+    }
+    const int fd = mkostemp(&name[0], O_CLOEXEC);
+    if (fd < 0) {
+        error = reason(errno);
+        return false;
+    }
+    std::memcpy(gNames[slot], name.c_str(), name.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    gUsed[slot] = 1;
+    temp.name = name;
+    temp.handle = fd;
+    temp.slot = slot;
+    // mkstemp makes the file private to its owner; the output gets the target's bits.
+    if (fchmod(fd, static_cast<mode_t>(mode)) != 0) {
+        error = reason(errno);
+        return false;
+    }
+    return true;
+}
+
+bool writeAll(Temporary &temp, const char *data, size_t size, std::string &error) {
+    const int fd = static_cast<int>(temp.handle);
+    while (size > 0) {
+        const ssize_t written = write(fd, data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            error = reason(written < 0 ? errno : EIO);
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool syncAndClose(Temporary &temp, std::string &error) {
+    const int fd = static_cast<int>(temp.handle);
+    temp.handle = -1;
+    const bool synced = fsync(fd) == 0;
+    const int syncErrno = errno;
+    const bool closed = close(fd) == 0;
+    if (!synced || !closed) {
+        error = reason(!synced ? syncErrno : errno);
+        return false;
+    }
+    return true;
+}
+
+bool replaceTarget(Temporary &temp, const std::string &target, std::string &error) {
+    SignalsHeld held;
+    if (std::rename(temp.name.c_str(), target.c_str()) != 0) {
+        error = reason(errno);
+        return false;
+    }
+    release(temp);
+    return true;
+}
+
+void discard(Temporary &temp) {
+    if (temp.handle >= 0) close(static_cast<int>(temp.handle));
+    temp.handle = -1;
+    if (temp.name.empty()) return;
+    SignalsHeld held;
+    unlink(temp.name.c_str());
+    release(temp);
+}
+
+bool syncDirectory(const std::string &directory, std::string &error) {
+    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = reason(errno);
+        return false;
+    }
+    // Some file systems cannot sync a directory (EINVAL); their renames are as durable as
+    // they get.
+    const bool synced = fsync(fd) == 0 || errno == EINVAL;
+    const int syncErrno = errno;
+    close(fd);
+    if (!synced) error = reason(syncErrno);
+    return synced;
+}
+
+} // namespace platform
+} // namespace tool

@@ -7,8 +7,9 @@
 namespace dar {
 namespace {
 
-// -1 until the first call chooses; a plain integer, so loading the library runs nothing.
+// -1 until the first call decides; plain integers, so loading the library runs nothing.
 int chosenPath = -1;
+int widestPath = -1;
 
 bool osSavesYmmState() {
     unsigned int eax = 0, edx = 0;
@@ -18,9 +19,7 @@ bool osSavesYmmState() {
     return (eax & 6u) == 6u;
 }
 
-} // namespace
-
-SimdPath widestSimdPath() {
+SimdPath probeWidestPath() {
     unsigned int eax, ebx, ecx, edx;
     if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return kSimdScalar;
     if (!(edx & bit_SSE2)) return kSimdScalar;
@@ -28,6 +27,14 @@ SimdPath widestSimdPath() {
     if (!avx || __get_cpuid_max(0, nullptr) < 7) return kSimdSse2;
     if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return kSimdSse2;
     return (ebx & bit_AVX2) ? kSimdAvx2 : kSimdSse2;
+}
+
+} // namespace
+
+SimdPath widestSimdPath() {
+    // CPUID may trap to a hypervisor: asked once.
+    if (widestPath < 0) widestPath = probeWidestPath();
+    return static_cast<SimdPath>(widestPath);
 }
 
 SimdPath requestedSimdPath(const char *value, SimdPath widest) {

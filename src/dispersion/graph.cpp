@@ -72,15 +72,34 @@ void fillVector(SimdPath path, GraphFormula formula, double constant, double *gr
                                         0.0};
                 kernel(kFormulaWavelength, k, at, n, l);
             }
-            for (int i = 0; i < n; ++i) {
-                if (axis.frequency) l[i] = positionToWlen(static_cast<int16_t>(first + i), axis);
-                powers(l[i], i, run);
-            }
+            if (path == kSimdAvx2)
+                gatherAvx2(first, n, axis, l, run, powers);
+            else
+                gather(first, n, axis, l, run, powers);
             const GraphInputs in = {0.0, 0.0, l, run.a, run.b, run.c, run.d, constant};
             kernel(formula, k, in, n, graph + first);
         }
     }
     scanMaxMin(graph, maximum, minimum, count);
+}
+
+// A run's wavelengths (on a frequency axis; on a wavelength axis the kernel has formed
+// them) and powers, point by point in the scalar order.
+template <typename Powers>
+inline void gather(int first, int n, const Axis &axis, double *l, RunPowers &run, Powers powers) {
+    for (int i = 0; i < n; ++i) {
+        if (axis.frequency) l[i] = positionToWlen(static_cast<int16_t>(first + i), axis);
+        powers(l[i], i, run);
+    }
+}
+
+// The same loop built for AVX2 where the AVX2 kernels run: the same operations, which
+// there take fewer instructions (a truncation is one). Only this copy is built so; the
+// functions it inlines keep their own code elsewhere.
+template <typename Powers>
+__attribute__((target("avx2"))) void gatherAvx2(int first, int n, const Axis &axis, double *l,
+                                                RunPowers &run, Powers powers) {
+    gather(first, n, axis, l, run, powers);
 }
 
 void noPowers(double, int, RunPowers &) {}

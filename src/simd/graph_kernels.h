@@ -38,6 +38,11 @@ void fillGraphSse2(GraphFormula formula, const CdCoefficients &k, const GraphInp
 void fillGraphAvx2(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in, int n,
                    double *out);
 
+// One segment of the attenuation graph: out[k] = ((k * rise) / run) + start for k = 0 to
+// span (span >= 1), k converted to a double.
+void segmentSse2(double *out, int span, double rise, double run, double start);
+void segmentAvx2(double *out, int span, double rise, double run, double start);
+
 // The extremes of values[0..count-1], count >= 2, as the sequential scan finds them.
 // false, with nothing stored, where the answer depends on the order of the scan in a way
 // that lanes cannot tell (an extreme that is a zero: which sign came first); the caller

@@ -12,6 +12,10 @@ void fillGraphAvx2(GraphFormula formula, const CdCoefficients &k, const GraphInp
     fillGraph(formula, k, in, n, out);
 }
 
+void segmentAvx2(double *out, int span, double rise, double run, double start) {
+    segmentLanes(out, span, rise, run, start);
+}
+
 bool scanMaxMinAvx2(const double *values, int count, double *maximum, double *minimum) {
     return scanMaxMinLanes(values, count, maximum, minimum);
 }

@@ -124,6 +124,18 @@ void fillGraph(GraphFormula formula, const CdCoefficients &k, const GraphInputs 
         fillWith<false>(formula, k, in, n, out);
 }
 
+void segmentLanes(double *out, int span, double rise, double run, double start) {
+    constexpr int W = Vec::kWidth;
+    int k = 0;
+    for (; k + W <= span + 1; k += W)
+        (((Vec::count(k) * rise) / run) + start).store(out + k);
+    if (k > span) return;
+    double last[W];
+    (((Vec::count(k) * rise) / run) + start).store(last);
+    for (int j = 0; k + j <= span; ++j)
+        out[k + j] = last[j];
+}
+
 // Each lane keeps the strict scan over its own elements, all lanes starting from
 // values[0]: x > m ? x : m never takes a NaN and keeps the earlier of two equal values,
 // and a NaN start stays in every lane. The lanes' results are then scanned strictly from

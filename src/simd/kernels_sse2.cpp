@@ -11,6 +11,10 @@ void fillGraphSse2(GraphFormula formula, const CdCoefficients &k, const GraphInp
     fillGraph(formula, k, in, n, out);
 }
 
+void segmentSse2(double *out, int span, double rise, double run, double start) {
+    segmentLanes(out, span, rise, run, start);
+}
+
 bool scanMaxMinSse2(const double *values, int count, double *maximum, double *minimum) {
     return scanMaxMinLanes(values, count, maximum, minimum);
 }

@@ -1,5 +1,6 @@
 // Every vector path against the scalar one, bit for bit: each graph of every kind,
-// selection and axis, under realistic and hostile coefficients, and the extremes scan
+// selection and axis, under realistic and hostile coefficients, attenuation graphs of
+// hostile values and segment layouts, and the extremes scan
 // over a table of hostile series (NaN, infinities, signed zeros, equal extremes at either
 // end). Run on each path the processor has.
 #include "dar4410.h"
@@ -145,6 +146,84 @@ TEST_F(SimdPathsTest, GraphsAreTheScalarGraphsBitForBit) {
                     }
                 }
             }
+        }
+    }
+}
+
+// One attenuation graph: output wavelength i at position positions[i] (the stand-in's
+// default axis, 1200 nm at position 0, 1 nm per position) with attenuation values[i].
+struct SaGraph {
+    std::vector<double> graph;
+    int32_t status;
+    double maximum, minimum;
+    int32_t published;
+    std::vector<std::string> calls;
+};
+
+SaGraph makeSaGraph(SimdPath path, const std::vector<int> &positions,
+                    const std::vector<double> &values) {
+    dar::setSimdPath(path);
+    vsim_reset();
+    VsimState &sim = *vsim_state();
+    for (int p = 0; p < VSIM_SA_POSITIONS; ++p)
+        sim.saGraph[p] = kGuard + p;
+    sim.attenuation[0] = 1.0; // v[i] = 0.0 + values[i] * 1.0
+    vsim_sa_set_count(static_cast<int16_t>(positions.size()));
+    for (size_t i = 0; i < positions.size(); ++i) {
+        vsim_sa_set_wavelength(static_cast<int32_t>(i), 1200 + positions[i]);
+        vsim_sa_set_weight(0, static_cast<int32_t>(i), values[i]);
+    }
+    SaGraph g;
+    g.status = a_SAMakeGraph();
+    g.graph.assign(sim.saGraph, sim.saGraph + VSIM_SA_POSITIONS);
+    g.maximum = sim.saMax;
+    g.minimum = sim.saMin;
+    g.published = sim.saMaxMinStored;
+    for (int32_t i = 0; i < vsim_log_count(); ++i)
+        g.calls.emplace_back(vsim_log_entry(i));
+    return g;
+}
+
+TEST_F(SimdPathsTest, AttenuationGraphsAreTheScalarGraphsBitForBit) {
+    struct Case {
+        std::vector<int> positions;
+        std::vector<double> values;
+    } cases[] = {
+        {{100, 300}, {4, 2}},
+        {{0, 450}, {1.5, -2.5}}, // no flat runs
+        {{450}, {3}},            // one flat run over everything
+        {{0}, {3}},
+        {{300, 100}, {1, 2}},                       // falling: the later overwrites
+        {{200, 200, 201, 3, 449}, {1, 2, 3, 4, 5}}, // equal positions, short spans
+        {{10, 20, 30, 40}, {kNaN, 1, kInf, -kInf}},
+        {{5, 250, 251}, {DBL_MAX, -DBL_MAX, 5e-324}}, // the rise overflows
+        {{7, 9, 13, 444}, {0.0, -0.0, 0.0, 0.0}},     // zero extremes
+        {{100, 451}, {1, 2}},                         // outside the graph: fails
+    };
+    std::mt19937 random(4410);
+    std::uniform_int_distribution<int> position(0, 450);
+    std::uniform_real_distribution<double> value(-3.0, 3.0);
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    for (int c = 0; c < 20; ++c) {
+        Case many;
+        for (int i = 0; i < 100; ++i) {
+            many.positions.push_back(position(random));
+            many.values.push_back(i % 17 == 3 ? kNaN : value(random));
+        }
+        all.push_back(many);
+    }
+    for (SimdPath path : vectorPaths()) {
+        for (size_t c = 0; c < all.size(); ++c) {
+            const SaGraph want = makeSaGraph(dar::kSimdScalar, all[c].positions, all[c].values);
+            const SaGraph got = makeSaGraph(path, all[c].positions, all[c].values);
+            const std::string where = std::string(name(path)) + " case " + std::to_string(c);
+            ASSERT_EQ(want.status, got.status) << where;
+            for (int p = 0; p < VSIM_SA_POSITIONS; ++p)
+                ASSERT_BITS(want.graph[p], got.graph[p]) << where << " position " << p;
+            ASSERT_EQ(want.published, got.published) << where;
+            ASSERT_BITS(want.maximum, got.maximum) << where;
+            ASSERT_BITS(want.minimum, got.minimum) << where;
+            ASSERT_EQ(want.calls, got.calls) << where;
         }
     }
 }

@@ -123,8 +123,10 @@ void attenuationGraph() {
             const double start = j == 0 ? v[0] : v[j - 1];
             const double rise = end - start;
             const double run = static_cast<double>(span);
-            for (int step = 0; step <= span; ++step)
-                graph[q + step] = (static_cast<double>(step) * rise) / run + start;
+            if (hasAvx2())
+                segmentAvx2(graph + q, span, rise, run, start);
+            else
+                segmentSse2(graph + q, span, rise, run, start);
         }
         q = p;
     }

@@ -28,6 +28,10 @@ void graphSse2(int kind, Quantity quantity, const Coefficients &k, const CdGraph
 void graphAvx2(int kind, Quantity quantity, const Coefficients &k, const CdGraphPos &axis, int n,
                double *out, double *maximum, double *minimum);
 
+// One segment of the attenuation graph, out[0..span], a vector of positions at a time.
+void segmentSse2(double *out, int span, double rise, double run, double start);
+void segmentAvx2(double *out, int span, double rise, double run, double start);
+
 // The extremes of v[0..n-1], n >= 1, as the sequential strict scan finds them, a vector at
 // a time.
 void extremesSse2(const double *v, int n, double *maximum, double *minimum);
@@ -40,7 +44,8 @@ void extremesAvx2(const double *v, int n, double *maximum, double *minimum);
 int search(const Coefficients &k, double *result);
 
 // The attenuation graph from the data library's record: the same data-library calls,
-// the one block of n doubles, the weighted sums, the segments and the extremes.
+// the one block of n doubles, the weighted sums, the segments and the extremes (these
+// two a vector of positions at a time).
 void attenuationGraph();
 
 } // namespace floors

@@ -169,6 +169,15 @@ void extremes(const double *v, int n, double *maximum, double *minimum) {
     *minimum = lo;
 }
 
+// out[k] = ((k * rise) / run) + start for k = 0 to span, a vector of positions at a time.
+void segment(double *out, int span, double rise, double run, double start) {
+    int k = 0;
+    for (; k + W <= span + 1; k += W)
+        storeV(out + k, ((positions(k) * rise) / run) + start);
+    for (; k <= span; ++k)
+        out[k] = ((static_cast<double>(k) * rise) / run) + start;
+}
+
 void graphFloor(int kind, Quantity quantity, const Coefficients &k, const CdGraphPos &axis, int n,
                 double *out, double *maximum, double *minimum) {
     if (n > kMaxPoints) n = kMaxPoints;

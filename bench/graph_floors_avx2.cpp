@@ -12,6 +12,10 @@ void graphAvx2(int kind, Quantity quantity, const Coefficients &k, const CdGraph
     graphFloor(kind, quantity, k, axis, n, out, maximum, minimum);
 }
 
+void segmentAvx2(double *out, int span, double rise, double run, double start) {
+    segment(out, span, rise, run, start);
+}
+
 void extremesAvx2(const double *values, int n, double *maximum, double *minimum) {
     extremes(values, n, maximum, minimum);
 }

@@ -11,6 +11,10 @@ void graphSse2(int kind, Quantity quantity, const Coefficients &k, const CdGraph
     graphFloor(kind, quantity, k, axis, n, out, maximum, minimum);
 }
 
+void segmentSse2(double *out, int span, double rise, double run, double start) {
+    segment(out, span, rise, run, start);
+}
+
 void extremesSse2(const double *values, int n, double *maximum, double *minimum) {
     extremes(values, n, maximum, minimum);
 }

@@ -11,6 +11,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <random>
 #include <string>
@@ -97,6 +98,11 @@ Graph makeGraph(SimdPath path, const CdGraphPos &axis, int16_t kind, int16_t sel
 }
 
 TEST_F(SimdPathsTest, GraphsAreTheScalarGraphsBitForBit) {
+    // Which paths this run compares (the Windows build's run under wine included).
+    std::string tested;
+    for (SimdPath path : vectorPaths())
+        tested += std::string(" ") + name(path);
+    std::printf("vector paths compared with the scalar path:%s\n", tested.c_str());
     const CdGraphPos axes[] = {
         {AXIS_WAVELENGTH, {}, 50.0},    // 451 points
         {AXIS_WAVELENGTH, {}, 40.0},    // 563

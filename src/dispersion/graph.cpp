@@ -39,50 +39,6 @@ struct RunPowers {
     double a[kRun], b[kRun], c[kRun], d[kRun];
 };
 
-// The vector form of fill(): the same values, bit for bit. Point by point, in the scalar
-// order, each point's wavelength and then its powers (powers(l, i, run), which calls pow
-// as the scalar point does) go into a run's arrays, so that pow sees the same arguments
-// in the same order; the kernel then forms the rest of each point's arithmetic a vector
-// of points at a time and writes the run. On a wavelength axis the wavelengths are
-// formed by the kernel too, and a quantity without powers wholly by it. `constant` is
-// the value of kFormulaConstant.
-template <typename Powers>
-void fillVector(SimdPath path, GraphFormula formula, double constant, double *graph,
-                double *maximum, double *minimum, int16_t count, bool usesPow, Powers powers) {
-    const CdCoefficients k = cdCoef;
-    const Axis axis = boundAxis();
-    const auto kernel = path == kSimdAvx2 ? fillGraphAvx2 : fillGraphSse2;
-    if (!axis.frequency && !usesPow) {
-        const GraphInputs in = {0.0,     axis.scale, nullptr, nullptr,
-                                nullptr, nullptr,    nullptr, constant};
-        kernel(formula, k, in, count, graph);
-    } else {
-        double l[kRun];
-        RunPowers run;
-        for (int first = 0; first < count; first += kRun) {
-            const int n = count - first < kRun ? count - first : kRun;
-            if (!axis.frequency) {
-                const GraphInputs at = {static_cast<double>(first),
-                                        axis.scale,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        nullptr,
-                                        0.0};
-                kernel(kFormulaWavelength, k, at, n, l);
-            }
-            if (path == kSimdAvx2)
-                gatherAvx2(first, n, axis, l, run, powers);
-            else
-                gather(first, n, axis, l, run, powers);
-            const GraphInputs in = {0.0, 0.0, l, run.a, run.b, run.c, run.d, constant};
-            kernel(formula, k, in, n, graph + first);
-        }
-    }
-    scanMaxMin(graph, maximum, minimum, count);
-}
-
 // A run's wavelengths (on a frequency axis; on a wavelength axis the kernel has formed
 // them) and powers, point by point in the scalar order.
 template <typename Powers>
@@ -100,6 +56,52 @@ template <typename Powers>
 __attribute__((target("avx2"))) void gatherAvx2(int first, int n, const Axis &axis, double *l,
                                                 RunPowers &run, Powers powers) {
     gather(first, n, axis, l, run, powers);
+}
+
+// The vector form of fill(): the same values, bit for bit. Point by point, in the scalar
+// order, each point's wavelength and then its powers (powers(l, i, run), which calls pow
+// as the scalar point does) go into a run's arrays, so that pow sees the same arguments
+// in the same order; the kernel then forms the rest of each point's arithmetic a vector
+// of points at a time and writes the run. On a wavelength axis the wavelengths are
+// formed by the kernel too, and a quantity without powers wholly by it. `powerCount`
+// powers per point fill run.a, run.b, ... in that order; `constant` is the value of
+// kFormulaConstant.
+template <typename Powers>
+void fillVector(SimdPath path, GraphFormula formula, double constant, double *graph,
+                double *maximum, double *minimum, int16_t count, int powerCount, Powers powers) {
+    const CdCoefficients k = cdCoef;
+    const Axis axis = boundAxis();
+    const auto kernel = path == kSimdAvx2 ? fillGraphAvx2 : fillGraphSse2;
+    GraphInputs in = {};
+    in.constant = constant;
+    if (!axis.frequency && powerCount == 0) {
+        in.scale = axis.scale;
+        kernel(formula, k, in, count, graph);
+    } else {
+        double l[kRun];
+        RunPowers run;
+        in.wavelength = l;
+        // Only the arrays that the powers fill: the kernel reads every array it is given.
+        in.a = powerCount > 0 ? run.a : nullptr;
+        in.b = powerCount > 1 ? run.b : nullptr;
+        in.c = powerCount > 2 ? run.c : nullptr;
+        in.d = powerCount > 3 ? run.d : nullptr;
+        for (int first = 0; first < count; first += kRun) {
+            const int n = count - first < kRun ? count - first : kRun;
+            if (!axis.frequency) {
+                GraphInputs at = {};
+                at.first = static_cast<double>(first);
+                at.scale = axis.scale;
+                kernel(kFormulaWavelength, k, at, n, l);
+            }
+            if (path == kSimdAvx2)
+                gatherAvx2(first, n, axis, l, run, powers);
+            else
+                gather(first, n, axis, l, run, powers);
+            kernel(formula, k, in, n, graph + first);
+        }
+    }
+    scanMaxMin(graph, maximum, minimum, count);
 }
 
 void noPowers(double, int, RunPowers &) {}
@@ -123,7 +125,7 @@ int32_t makeDelayGraph(int16_t kind, double *graph, double *maximum, double *min
                 return sellmeier3Delay(k, lm2, l2);
             });
         } else {
-            fillVector(path, kFormulaS3Delay, 0.0, graph, maximum, minimum, count, true,
+            fillVector(path, kFormulaS3Delay, 0.0, graph, maximum, minimum, count, 2,
                        [](double l, int i, RunPowers &run) {
                            run.a[i] = runtimePow(l, -2.0);
                            run.b[i] = runtimePow(l, 2.0);
@@ -135,7 +137,7 @@ int32_t makeDelayGraph(int16_t kind, double *graph, double *maximum, double *min
             fill(graph, maximum, minimum, count,
                  [](const CdCoefficients &k, double l) { return quadraticDelay(k, l, k.K0 * l); });
         } else {
-            fillVector(path, kFormulaQDelay, 0.0, graph, maximum, minimum, count, false, noPowers);
+            fillVector(path, kFormulaQDelay, 0.0, graph, maximum, minimum, count, 0, noPowers);
         }
         break;
     default:
@@ -148,7 +150,7 @@ int32_t makeDelayGraph(int16_t kind, double *graph, double *maximum, double *min
                 return sellmeier5DelayOnGraph(k, lm4, lm2, l2, l4);
             });
         } else {
-            fillVector(path, kFormulaS5Delay, 0.0, graph, maximum, minimum, count, true,
+            fillVector(path, kFormulaS5Delay, 0.0, graph, maximum, minimum, count, 4,
                        [](double l, int i, RunPowers &run) {
                            run.a[i] = runtimePow(l, -4.0);
                            run.b[i] = runtimePow(l, -2.0);
@@ -172,7 +174,7 @@ int32_t makeDispGraph(int16_t kind, double *graph, double *maximum, double *mini
                 return sellmeier3Dispersion(k, l, (l * l) * l);
             });
         } else {
-            fillVector(path, kFormulaS3Dispersion, 0.0, graph, maximum, minimum, count, false,
+            fillVector(path, kFormulaS3Dispersion, 0.0, graph, maximum, minimum, count, 0,
                        noPowers);
         }
         break;
@@ -182,8 +184,7 @@ int32_t makeDispGraph(int16_t kind, double *graph, double *maximum, double *mini
                 return quadraticDispersion(k, k.K0 * l);
             });
         } else {
-            fillVector(path, kFormulaQDispersion, 0.0, graph, maximum, minimum, count, false,
-                       noPowers);
+            fillVector(path, kFormulaQDispersion, 0.0, graph, maximum, minimum, count, 0, noPowers);
         }
         break;
     default:
@@ -195,7 +196,7 @@ int32_t makeDispGraph(int16_t kind, double *graph, double *maximum, double *mini
                 return sellmeier5Dispersion(k, l, l3, lm3, lm5);
             });
         } else {
-            fillVector(path, kFormulaS5Dispersion, 0.0, graph, maximum, minimum, count, true,
+            fillVector(path, kFormulaS5Dispersion, 0.0, graph, maximum, minimum, count, 3,
                        [](double l, int i, RunPowers &run) {
                            run.a[i] = runtimePow(l, 3.0);
                            run.b[i] = runtimePow(l, -3.0);
@@ -218,7 +219,7 @@ int32_t makeSlopeGraph(int16_t kind, double *graph, double *maximum, double *min
                 return sellmeier3Slope(k, ((l * l) * l) * l);
             });
         } else {
-            fillVector(path, kFormulaS3Slope, 0.0, graph, maximum, minimum, count, false, noPowers);
+            fillVector(path, kFormulaS3Slope, 0.0, graph, maximum, minimum, count, 0, noPowers);
         }
         break;
     case APROX_QUADRATIC:
@@ -229,7 +230,7 @@ int32_t makeSlopeGraph(int16_t kind, double *graph, double *maximum, double *min
             // The same value at every point; on a frequency axis each point's wavelength
             // is still formed, with its pow(10, 0), as the scalar fill forms it.
             fillVector(path, kFormulaConstant, quadraticSlope(cdCoef), graph, maximum, minimum,
-                       count, false, noPowers);
+                       count, 0, noPowers);
         }
         break;
     default:
@@ -241,7 +242,7 @@ int32_t makeSlopeGraph(int16_t kind, double *graph, double *maximum, double *min
                 return sellmeier5SlopeOnGraph(k, lm6, lm4, l2);
             });
         } else {
-            fillVector(path, kFormulaS5Slope, 0.0, graph, maximum, minimum, count, true,
+            fillVector(path, kFormulaS5Slope, 0.0, graph, maximum, minimum, count, 3,
                        [](double l, int i, RunPowers &run) {
                            run.a[i] = runtimePow(l, -6.0);
                            run.b[i] = runtimePow(l, -4.0);

@@ -7,6 +7,7 @@
 
 #include "floors.h"
 #include "measurement.h"
+#include "scalar_copy.h"
 
 #include "dar4410.h"
 #include "dispersion/decade.h"
@@ -41,6 +42,10 @@ const Axis kAxes[] = {
     {"f301", {AXIS_FREQUENCY, {}, 10.0}, 301},
 };
 CdGraphPos boundAxis;
+
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 template <typename F> void registerBenchmark(const std::string &name, F fn) {
     benchmark::RegisterBenchmark(name.c_str(), fn)->Unit(benchmark::kNanosecond);
@@ -78,6 +83,8 @@ void registerGraphs() {
                     floors::graph(kind, quantity, k, axis.pos, axis.points, floorGraph, &max, &min);
                     if (std::memcmp(libraryGraph, floorGraph, axis.points * sizeof(double)) != 0)
                         return state.SkipWithError("floor differs from the library's graph");
+                    if (!sameBits(max, vsim_state()->cdMax) || !sameBits(min, vsim_state()->cdMin))
+                        return state.SkipWithError("floor's extremes differ from the published");
                     for (auto _ : state) {
                         floors::graph(kind, quantity, k, axis.pos, axis.points, floorGraph, &max,
                                       &min);
@@ -132,10 +139,17 @@ void registerZeroDispersion() {
                 double wavelength = 0.0, result;
                 const int32_t status = a_CDGetZeroDispWavelen(&wavelength);
                 const floors::Coefficients k = measurement::stored();
+                const int32_t before = vsim_log_count();
+                a_CDGetZeroDispWavelen(&wavelength);
+                const int32_t libraryEvaluations =
+                    vsim_log_count() - before - (status == 0 ? 2 : 1);
                 const int evaluations = floors::search(k, &result);
                 if (status == 0 ? std::memcmp(&wavelength, &result, sizeof result) != 0
                                 : result == result)
                     return state.SkipWithError("floor differs from the library's search");
+                if (evaluations != libraryEvaluations)
+                    return state.SkipWithError("floor evaluates the curve a different number "
+                                               "of times than the library's search");
                 state.counters["evaluations"] = evaluations;
                 for (auto _ : state) {
                     benchmark::DoNotOptimize(floors::search(k, &result));
@@ -161,9 +175,12 @@ void registerAttenuation() {
             if (a_SAMakeGraph() != 0) return state.SkipWithError("graph failed");
             double library[VSIM_SA_POSITIONS];
             std::memcpy(library, vsim_state()->saGraph, sizeof library);
+            const double max = vsim_state()->saMax, min = vsim_state()->saMin;
             floors::attenuationGraph();
             if (std::memcmp(library, vsim_state()->saGraph, sizeof library) != 0)
                 return state.SkipWithError("floor differs from the library's graph");
+            if (!sameBits(max, vsim_state()->saMax) || !sameBits(min, vsim_state()->saMin))
+                return state.SkipWithError("floor's extremes differ from the published");
             for (auto _ : state) {
                 floors::attenuationGraph();
                 benchmark::ClobberMemory();
@@ -342,7 +359,32 @@ void registerConversions() {
 
 // ---- A whole analysis ------------------------------------------------------------------------
 
+// The three-term analysis at 2251 points: the fit, the dispersion graph, the vertical
+// scale, the zero-dispersion wavelength and a level, through `library`.
+void analyzeAt2251(State &state, const AnalysisExports &library) {
+    measurement::fit(measurement::SingleMode, APROX_SELLMEIER3);
+    vsim_state()->graph = CD_GRAPH_DISPERSION;
+    boundAxis = kAxes[1].pos;
+    library.setCdGraphDataPos(libraryGraph, &boundAxis);
+    double division, offset, zero, d, s, t;
+    for (auto _ : state) {
+        library.calcCoef();
+        library.makeGraph();
+        library.getVertScale(&division, &offset);
+        library.getZeroDispWavelen(&zero);
+        library.calcLevel(1550.0, &d, &s, &t);
+        benchmark::DoNotOptimize(s);
+        benchmark::ClobberMemory();
+    }
+}
+
 void registerAnalysis() {
+    registerBenchmark("Analysis/S3/2251",
+                      [](State &state) { analyzeAt2251(state, shippedExports()); });
+    if (scalarCopyExports().calcCoef != nullptr) {
+        registerBenchmark("Analysis/S3/2251/scalar",
+                          [](State &state) { analyzeAt2251(state, scalarCopyExports()); });
+    }
     for (int kind = 0; kind < 3; ++kind) {
         registerBenchmark(std::string("Analysis/") + kKindNames[kind], [kind](State &state) {
             measurement::fit(measurement::SingleMode, kind);

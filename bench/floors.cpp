@@ -17,77 +17,17 @@ namespace {
 
 double (*volatile runtimePow)(double, double) = ::pow;
 
-constexpr double kSpeedOfLight = 299792458.0;
-
-// Wavelength of position p: on a frequency axis through the frequency, rounded to whole
-// nanometres with the unit pow(10, 0).
-double wavelengthAt(const CdGraphPos &axis, int p) {
-    const double offset = (static_cast<double>(p) * axis.scale) * 0.02;
-    if (axis.axisKind == AXIS_WAVELENGTH) return offset + 1250.0;
-    const double unit = runtimePow(10.0, 0.0);
-    const double wavelength = (kSpeedOfLight / (240.0 - offset)) * 0.001;
-    return std::trunc(wavelength * unit + 0.5) / unit;
+// The widest vector form of the graph floors and of the extremes that the machine runs.
+bool hasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
 }
 
-// The quantity at one wavelength, one instance per kind and quantity, so that each floor
-// holds only its own quantity's work (a wavelength no term uses is not computed).
-template <int Kind, Quantity Q> double point(const Coefficients &k, double l) {
-    if (Kind == APROX_SELLMEIER3) {
-        if (Q == Delay) return runtimePow(l, -2.0) * k.K2 + runtimePow(l, 2.0) * k.K0 + k.K1;
-        if (Q == Dispersion) return 2.0 * (k.K0 * l) - (2.0 * k.K2) / ((l * l) * l);
-        return (k.K2 * 6.0) / (((l * l) * l) * l) + 2.0 * k.K0;
-    }
-    if (Kind == APROX_QUADRATIC) {
-        if (Q == Delay) return (k.K0 * l + k.K1) * l + k.K2;
-        if (Q == Dispersion) return 2.0 * (k.K0 * l) + k.K1;
-        return 2.0 * k.K0;
-    }
-    if (Q == Delay) {
-        const double lm4 = runtimePow(l, -4.0);
-        const double lm2 = runtimePow(l, -2.0);
-        const double l2 = runtimePow(l, 2.0);
-        const double l4 = runtimePow(l, 4.0);
-        return lm4 * k.K4 + lm2 * k.K3 + l2 * k.K1 + l4 * k.K0 + k.K2;
-    }
-    if (Q == Dispersion) {
-        const double l3 = runtimePow(l, 3.0);
-        const double lm3 = runtimePow(l, -3.0);
-        const double lm5 = runtimePow(l, -5.0);
-        return (l3 * k.K0) * 4.0 + (l * k.K1) * 2.0 - (lm3 * k.K3) * 2.0 - (lm5 * k.K4) * 4.0;
-    }
-    const double lm6 = runtimePow(l, -6.0);
-    const double lm4 = runtimePow(l, -4.0);
-    const double l2 = runtimePow(l, 2.0);
-    return (lm6 * k.K4) * 20.0 + (lm4 * k.K3) * 6.0 + (l2 * k.K0) * 12.0 + k.K1 * 2.0;
-}
-
-template <int Kind, Quantity Q>
-void fill(const Coefficients &k, const CdGraphPos &axis, int n, double *out) {
-    for (int p = 0; p < n; ++p)
-        out[p] = point<Kind, Q>(k, wavelengthAt(axis, p));
-}
-
-template <int Kind>
-void fillKind(Quantity q, const Coefficients &k, const CdGraphPos &axis, int n, double *out) {
-    switch (q) {
-    case Delay:
-        return fill<Kind, Delay>(k, axis, n, out);
-    case Dispersion:
-        return fill<Kind, Dispersion>(k, axis, n, out);
-    default:
-        return fill<Kind, Slope>(k, axis, n, out);
-    }
-}
-
-// Out of line, as the library's scan is: inlined into a loop it can come out slower.
-__attribute__((noinline)) void extremes(const double *v, int n, double *maximum, double *minimum) {
-    double hi = v[0], lo = v[0];
-    for (int i = 1; i < n; ++i) {
-        if (v[i] > hi) hi = v[i];
-        if (v[i] < lo) lo = v[i];
-    }
-    *maximum = hi;
-    *minimum = lo;
+void extremes(const double *v, int n, double *maximum, double *minimum) {
+    if (hasAvx2())
+        extremesAvx2(v, n, maximum, minimum);
+    else
+        extremesSse2(v, n, maximum, minimum);
 }
 
 // One point evaluation of the five-term curve: the kind, then eight powers and the three
@@ -111,18 +51,10 @@ double sellmeier5Point(const Coefficients &k, double l, double *delay, double *s
 
 void graph(int kind, Quantity quantity, const Coefficients &k, const CdGraphPos &axis, int n,
            double *out, double *maximum, double *minimum) {
-    switch (kind) {
-    case APROX_SELLMEIER3:
-        fillKind<APROX_SELLMEIER3>(quantity, k, axis, n, out);
-        break;
-    case APROX_QUADRATIC:
-        fillKind<APROX_QUADRATIC>(quantity, k, axis, n, out);
-        break;
-    default:
-        fillKind<APROX_SELLMEIER5>(quantity, k, axis, n, out);
-        break;
-    }
-    extremes(out, n, maximum, minimum);
+    if (hasAvx2())
+        graphAvx2(kind, quantity, k, axis, n, out, maximum, minimum);
+    else
+        graphSse2(kind, quantity, k, axis, n, out, maximum, minimum);
 }
 
 int search(const Coefficients &k, double *result) {
@@ -192,8 +124,10 @@ void attenuationGraph() {
             const double start = j == 0 ? v[0] : v[j - 1];
             const double rise = end - start;
             const double run = static_cast<double>(span);
-            for (int step = 0; step <= span; ++step)
-                graph[q + step] = (static_cast<double>(step) * rise) / run + start;
+            if (hasAvx2())
+                segmentAvx2(graph + q, span, rise, run, start);
+            else
+                segmentSse2(graph + q, span, rise, run, start);
         }
         q = p;
     }

@@ -18,9 +18,24 @@ struct Coefficients {
 enum Quantity { Delay, Dispersion, Slope };
 
 // Fills out[0..n-1] with the quantity at the wavelength of each position of `axis`
-// under `kind`, then finds the maximum and minimum, as one graph does.
+// under `kind`, then finds the maximum and minimum, as one graph does: the same pow
+// calls in the same order, the arithmetic around them at the widest vector width the
+// machine has (AVX2, else SSE2), the same bits.
 void graph(int kind, Quantity quantity, const Coefficients &k, const CdGraphPos &axis, int n,
            double *out, double *maximum, double *minimum);
+void graphSse2(int kind, Quantity quantity, const Coefficients &k, const CdGraphPos &axis, int n,
+               double *out, double *maximum, double *minimum);
+void graphAvx2(int kind, Quantity quantity, const Coefficients &k, const CdGraphPos &axis, int n,
+               double *out, double *maximum, double *minimum);
+
+// One segment of the attenuation graph, out[0..span], a vector of positions at a time.
+void segmentSse2(double *out, int span, double rise, double run, double start);
+void segmentAvx2(double *out, int span, double rise, double run, double start);
+
+// The extremes of v[0..n-1], n >= 1, as the sequential strict scan finds them, a vector at
+// a time.
+void extremesSse2(const double *v, int n, double *maximum, double *minimum);
+void extremesAvx2(const double *v, int n, double *maximum, double *minimum);
 
 // The five-term Sellmeier search between 1300 and 1700 nm: the same evaluations (all
 // three quantities, each after reading the kind from the data library) at the same
@@ -29,7 +44,8 @@ void graph(int kind, Quantity quantity, const Coefficients &k, const CdGraphPos 
 int search(const Coefficients &k, double *result);
 
 // The attenuation graph from the data library's record: the same data-library calls,
-// the one block of n doubles, the weighted sums, the segments and the extremes.
+// the one block of n doubles, the weighted sums, the segments and the extremes (these
+// two a vector of positions at a time).
 void attenuationGraph();
 
 // The vertical scale with its decade already known: the same two data-library calls, the

@@ -4,6 +4,7 @@
 // from the library's) always does.
 #include "benchmarks.h"
 #include "ratio_reporter.h"
+#include "scalar_copy.h"
 
 #include "vudu4410.h"
 #include "vudu4410_sim.h"
@@ -30,6 +31,10 @@ int main(int argc, char **argv) {
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+
+    // Before any other call: the shipped library chooses its vector path, and a second
+    // copy of it is loaded on the scalar path, for the before-and-after analysis.
+    if (!loadScalarCopy()) return 1;
 
     // The stand-in logs the text of its first calls only; filling its log first makes
     // every data-library call a plain call, for the library and its floors alike.

@@ -51,5 +51,14 @@ void RatioReporter::Finalize() {
                     ratio, over ? "  over target" : "");
     }
     if (header) std::printf("target: ratio at most %.2f; %d over\n", target_, missed_);
+    // "X/scalar" is X through a copy of the library forced to its scalar path.
+    const std::string scalar = "/scalar";
+    for (const auto &entry : fastest_) {
+        const std::string &name = entry.first;
+        auto before = fastest_.find(name + scalar);
+        if (before == fastest_.end() || entry.second <= 0.0) continue;
+        std::printf("%-44s %12.0f ns, scalar path %.0f ns: %.2f times as fast\n", name.c_str(),
+                    entry.second, before->second, before->second / entry.second);
+    }
     std::fflush(stdout);
 }

@@ -6,6 +6,8 @@
 #include "dar4410.h"
 #include "datalib/datalib.h"
 #include "dispersion/scan_max_min.h"
+#include "simd/graph_kernels.h"
+#include "simd/simd_path.h"
 
 #include <cstdlib>
 
@@ -22,6 +24,7 @@ int32_t interpolateSaGraph(double *graph, int32_t count, const void *wavelengths
         if (p < 0 || p > kSaLastPosition) return DAR_FAIL;
         position[j] = p;
     }
+    const SimdPath path = simdPath();
     int32_t q = 0;
     for (int32_t j = 0; j <= count; ++j) {
         const bool last = j == count;
@@ -32,8 +35,14 @@ int32_t interpolateSaGraph(double *graph, int32_t count, const void *wavelengths
             const double start = j == 0 ? values[0] : values[j - 1];
             const double rise = end - start;
             const double run = static_cast<double>(span);
-            for (int32_t k = 0; k <= span; ++k) {
-                graph[q + k] = ((static_cast<double>(k) * rise) / run) + start;
+            if (path == kSimdAvx2) {
+                segmentAvx2(graph + q, span, rise, run, start);
+            } else if (path == kSimdSse2) {
+                segmentSse2(graph + q, span, rise, run, start);
+            } else {
+                for (int32_t k = 0; k <= span; ++k) {
+                    graph[q + k] = ((static_cast<double>(k) * rise) / run) + start;
+                }
             }
         }
         q = p;

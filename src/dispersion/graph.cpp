@@ -11,6 +11,8 @@
 #include "dispersion/coefficients.h"
 #include "dispersion/curves.h"
 #include "dispersion/scan_max_min.h"
+#include "simd/graph_kernels.h"
+#include "simd/simd_path.h"
 
 #include <cfloat>
 
@@ -30,6 +32,80 @@ void fill(double *graph, double *maximum, double *minimum, int16_t count, Point 
     scanMaxMin(graph, maximum, minimum, count);
 }
 
+// Points per run of the vector fill; a run's powers wait in arrays of this length.
+constexpr int kRun = 256;
+
+struct RunPowers {
+    double a[kRun], b[kRun], c[kRun], d[kRun];
+};
+
+// A run's wavelengths (on a frequency axis; on a wavelength axis the kernel has formed
+// them) and powers, point by point in the scalar order.
+template <typename Powers>
+inline void gather(int first, int n, const Axis &axis, double *l, RunPowers &run, Powers powers) {
+    for (int i = 0; i < n; ++i) {
+        if (axis.frequency) l[i] = positionToWlen(static_cast<int16_t>(first + i), axis);
+        powers(l[i], i, run);
+    }
+}
+
+// The same loop built for AVX2 where the AVX2 kernels run: the same operations, which
+// there take fewer instructions (a truncation is one). Only this copy is built so; the
+// functions it inlines keep their own code elsewhere.
+template <typename Powers>
+__attribute__((target("avx2"))) void gatherAvx2(int first, int n, const Axis &axis, double *l,
+                                                RunPowers &run, Powers powers) {
+    gather(first, n, axis, l, run, powers);
+}
+
+// The vector form of fill(): the same values, bit for bit. Point by point, in the scalar
+// order, each point's wavelength and then its powers (powers(l, i, run), which calls pow
+// as the scalar point does) go into a run's arrays, so that pow sees the same arguments
+// in the same order; the kernel then forms the rest of each point's arithmetic a vector
+// of points at a time and writes the run. On a wavelength axis the wavelengths are
+// formed by the kernel too, and a quantity without powers wholly by it. `powerCount`
+// powers per point fill run.a, run.b, ... in that order; `constant` is the value of
+// kFormulaConstant.
+template <typename Powers>
+void fillVector(SimdPath path, GraphFormula formula, double constant, double *graph,
+                double *maximum, double *minimum, int16_t count, int powerCount, Powers powers) {
+    const CdCoefficients k = cdCoef;
+    const Axis axis = boundAxis();
+    const auto kernel = path == kSimdAvx2 ? fillGraphAvx2 : fillGraphSse2;
+    GraphInputs in = {};
+    in.constant = constant;
+    if (!axis.frequency && powerCount == 0) {
+        in.scale = axis.scale;
+        kernel(formula, k, in, count, graph);
+    } else {
+        double l[kRun];
+        RunPowers run;
+        in.wavelength = l;
+        // Only the arrays that the powers fill: the kernel reads every array it is given.
+        in.a = powerCount > 0 ? run.a : nullptr;
+        in.b = powerCount > 1 ? run.b : nullptr;
+        in.c = powerCount > 2 ? run.c : nullptr;
+        in.d = powerCount > 3 ? run.d : nullptr;
+        for (int first = 0; first < count; first += kRun) {
+            const int n = count - first < kRun ? count - first : kRun;
+            if (!axis.frequency) {
+                GraphInputs at = {};
+                at.first = static_cast<double>(first);
+                at.scale = axis.scale;
+                kernel(kFormulaWavelength, k, at, n, l);
+            }
+            if (path == kSimdAvx2)
+                gatherAvx2(first, n, axis, l, run, powers);
+            else
+                gather(first, n, axis, l, run, powers);
+            kernel(formula, k, in, n, graph + first);
+        }
+    }
+    scanMaxMin(graph, maximum, minimum, count);
+}
+
+void noPowers(double, int, RunPowers &) {}
+
 bool knownKind(int16_t kind) {
     return kind == APROX_SELLMEIER3 || kind == APROX_QUADRATIC || kind == APROX_SELLMEIER5;
 }
@@ -39,26 +115,50 @@ bool knownKind(int16_t kind) {
 int32_t makeDelayGraph(int16_t kind, double *graph, double *maximum, double *minimum,
                        int16_t count) {
     if (count > 0 && !knownKind(kind)) return DAR_FAIL;
+    const SimdPath path = simdPath();
     switch (kind) {
     case APROX_SELLMEIER3:
-        fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
-            return sellmeier3Delay(k, runtimePow(l, -2.0), runtimePow(l, 2.0));
-        });
+        if (path == kSimdScalar) {
+            fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
+                const double lm2 = runtimePow(l, -2.0);
+                const double l2 = runtimePow(l, 2.0);
+                return sellmeier3Delay(k, lm2, l2);
+            });
+        } else {
+            fillVector(path, kFormulaS3Delay, 0.0, graph, maximum, minimum, count, 2,
+                       [](double l, int i, RunPowers &run) {
+                           run.a[i] = runtimePow(l, -2.0);
+                           run.b[i] = runtimePow(l, 2.0);
+                       });
+        }
         break;
     case APROX_QUADRATIC:
-        fill(graph, maximum, minimum, count,
-             [](const CdCoefficients &k, double l) { return quadraticDelay(k, l, k.K0 * l); });
+        if (path == kSimdScalar) {
+            fill(graph, maximum, minimum, count,
+                 [](const CdCoefficients &k, double l) { return quadraticDelay(k, l, k.K0 * l); });
+        } else {
+            fillVector(path, kFormulaQDelay, 0.0, graph, maximum, minimum, count, 0, noPowers);
+        }
         break;
-    default: {
-        fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
-            const double lm4 = runtimePow(l, -4.0);
-            const double lm2 = runtimePow(l, -2.0);
-            const double l2 = runtimePow(l, 2.0);
-            const double l4 = runtimePow(l, 4.0);
-            return sellmeier5DelayOnGraph(k, lm4, lm2, l2, l4);
-        });
+    default:
+        if (path == kSimdScalar) {
+            fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
+                const double lm4 = runtimePow(l, -4.0);
+                const double lm2 = runtimePow(l, -2.0);
+                const double l2 = runtimePow(l, 2.0);
+                const double l4 = runtimePow(l, 4.0);
+                return sellmeier5DelayOnGraph(k, lm4, lm2, l2, l4);
+            });
+        } else {
+            fillVector(path, kFormulaS5Delay, 0.0, graph, maximum, minimum, count, 4,
+                       [](double l, int i, RunPowers &run) {
+                           run.a[i] = runtimePow(l, -4.0);
+                           run.b[i] = runtimePow(l, -2.0);
+                           run.c[i] = runtimePow(l, 2.0);
+                           run.d[i] = runtimePow(l, 4.0);
+                       });
+        }
         break;
-    }
     }
     return DAR_OK;
 }
@@ -66,23 +166,43 @@ int32_t makeDelayGraph(int16_t kind, double *graph, double *maximum, double *min
 int32_t makeDispGraph(int16_t kind, double *graph, double *maximum, double *minimum,
                       int16_t count) {
     if (count > 0 && !knownKind(kind)) return DAR_FAIL;
+    const SimdPath path = simdPath();
     switch (kind) {
     case APROX_SELLMEIER3:
-        fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
-            return sellmeier3Dispersion(k, l, (l * l) * l);
-        });
+        if (path == kSimdScalar) {
+            fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
+                return sellmeier3Dispersion(k, l, (l * l) * l);
+            });
+        } else {
+            fillVector(path, kFormulaS3Dispersion, 0.0, graph, maximum, minimum, count, 0,
+                       noPowers);
+        }
         break;
     case APROX_QUADRATIC:
-        fill(graph, maximum, minimum, count,
-             [](const CdCoefficients &k, double l) { return quadraticDispersion(k, k.K0 * l); });
+        if (path == kSimdScalar) {
+            fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
+                return quadraticDispersion(k, k.K0 * l);
+            });
+        } else {
+            fillVector(path, kFormulaQDispersion, 0.0, graph, maximum, minimum, count, 0, noPowers);
+        }
         break;
     default:
-        fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
-            const double l3 = runtimePow(l, 3.0);
-            const double lm3 = runtimePow(l, -3.0);
-            const double lm5 = runtimePow(l, -5.0);
-            return sellmeier5Dispersion(k, l, l3, lm3, lm5);
-        });
+        if (path == kSimdScalar) {
+            fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
+                const double l3 = runtimePow(l, 3.0);
+                const double lm3 = runtimePow(l, -3.0);
+                const double lm5 = runtimePow(l, -5.0);
+                return sellmeier5Dispersion(k, l, l3, lm3, lm5);
+            });
+        } else {
+            fillVector(path, kFormulaS5Dispersion, 0.0, graph, maximum, minimum, count, 3,
+                       [](double l, int i, RunPowers &run) {
+                           run.a[i] = runtimePow(l, 3.0);
+                           run.b[i] = runtimePow(l, -3.0);
+                           run.c[i] = runtimePow(l, -5.0);
+                       });
+        }
         break;
     }
     return DAR_OK;
@@ -91,23 +211,44 @@ int32_t makeDispGraph(int16_t kind, double *graph, double *maximum, double *mini
 int32_t makeSlopeGraph(int16_t kind, double *graph, double *maximum, double *minimum,
                        int16_t count) {
     if (count > 0 && !knownKind(kind)) return DAR_FAIL;
+    const SimdPath path = simdPath();
     switch (kind) {
     case APROX_SELLMEIER3:
-        fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
-            return sellmeier3Slope(k, ((l * l) * l) * l);
-        });
+        if (path == kSimdScalar) {
+            fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
+                return sellmeier3Slope(k, ((l * l) * l) * l);
+            });
+        } else {
+            fillVector(path, kFormulaS3Slope, 0.0, graph, maximum, minimum, count, 0, noPowers);
+        }
         break;
     case APROX_QUADRATIC:
-        fill(graph, maximum, minimum, count,
-             [](const CdCoefficients &k, double) { return quadraticSlope(k); });
+        if (path == kSimdScalar) {
+            fill(graph, maximum, minimum, count,
+                 [](const CdCoefficients &k, double) { return quadraticSlope(k); });
+        } else {
+            // The same value at every point; on a frequency axis each point's wavelength
+            // is still formed, with its pow(10, 0), as the scalar fill forms it.
+            fillVector(path, kFormulaConstant, quadraticSlope(cdCoef), graph, maximum, minimum,
+                       count, 0, noPowers);
+        }
         break;
     default:
-        fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
-            const double lm6 = runtimePow(l, -6.0);
-            const double lm4 = runtimePow(l, -4.0);
-            const double l2 = runtimePow(l, 2.0);
-            return sellmeier5SlopeOnGraph(k, lm6, lm4, l2);
-        });
+        if (path == kSimdScalar) {
+            fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
+                const double lm6 = runtimePow(l, -6.0);
+                const double lm4 = runtimePow(l, -4.0);
+                const double l2 = runtimePow(l, 2.0);
+                return sellmeier5SlopeOnGraph(k, lm6, lm4, l2);
+            });
+        } else {
+            fillVector(path, kFormulaS5Slope, 0.0, graph, maximum, minimum, count, 3,
+                       [](double l, int i, RunPowers &run) {
+                           run.a[i] = runtimePow(l, -6.0);
+                           run.b[i] = runtimePow(l, -4.0);
+                           run.c[i] = runtimePow(l, 2.0);
+                       });
+        }
         break;
     }
     return DAR_OK;

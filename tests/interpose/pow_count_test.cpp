@@ -10,16 +10,21 @@
 
 #include <dlfcn.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
 long powCalls = 0;
-}
+// While recording, the arguments of every call, in order.
+bool recording = false;
+std::vector<std::pair<double, double>> powArguments;
+} // namespace
 
 extern "C" double pow(double base, double exponent) {
     using PowFn = double (*)(double, double);
     static PowFn next = reinterpret_cast<PowFn>(dlsym(RTLD_NEXT, "pow"));
     ++powCalls;
+    if (recording) powArguments.emplace_back(base, exponent);
     return next(base, exponent);
 }
 
@@ -76,6 +81,53 @@ TEST(PowCountTest, GraphPointsCostOnlyTheirQuantitysPowers) {
         powCalls = 0;
         ASSERT_EQ(0, a_CDMakeGraph());
         EXPECT_EQ(c.perPoint * 2251, powCalls) << c.kind << "/" << c.selection;
+    }
+}
+
+// The graph's powers point by point in the order of their terms (on a frequency axis the
+// unit 10^0 of the point's wavelength first), whatever vector path fills the graph.
+TEST(PowCountTest, GraphPowersComeInTheOrderOfTheTerms) {
+    struct Case {
+        int kind, selection;
+        std::vector<double> exponents;
+    } cases[] = {
+        {APROX_SELLMEIER3, CD_GRAPH_DELAY, {-2, 2}},
+        {APROX_SELLMEIER3, CD_GRAPH_SLOPE, {}},
+        {APROX_QUADRATIC, CD_GRAPH_SLOPE, {}},
+        {APROX_SELLMEIER5, CD_GRAPH_DELAY, {-4, -2, 2, 4}},
+        {APROX_SELLMEIER5, CD_GRAPH_DISPERSION, {3, -3, -5}},
+        {APROX_SELLMEIER5, CD_GRAPH_SLOPE, {-6, -4, 2}},
+    };
+    std::vector<double> graph(2251);
+    for (int16_t axis : {AXIS_WAVELENGTH, AXIS_FREQUENCY}) {
+        CdGraphPos pos = {};
+        pos.axisKind = axis;
+        pos.scale = axis == AXIS_WAVELENGTH ? 10.0 : 5.0;
+        const int points = axis == AXIS_WAVELENGTH ? 2251 : 601;
+        a_SetCdGraphDataPos(graph.data(), &pos);
+        std::vector<double> wavelength(points); // as the export gives it, unrecorded
+        for (int p = 0; p < points; ++p)
+            wavelength[p] = a_PositionToWlen(static_cast<int16_t>(p));
+        for (const Case &c : cases) {
+            fit(c.kind);
+            vsim_state()->graph = c.selection;
+            std::vector<std::pair<double, double>> expected;
+            for (int p = 0; p < points; ++p) {
+                if (axis != AXIS_WAVELENGTH) expected.emplace_back(10.0, 0.0);
+                for (double e : c.exponents)
+                    expected.emplace_back(wavelength[p], e);
+            }
+            powArguments.clear();
+            recording = true;
+            ASSERT_EQ(0, a_CDMakeGraph());
+            recording = false;
+            ASSERT_EQ(expected.size(), powArguments.size()) << c.kind << "/" << c.selection;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                ASSERT_EQ(0, std::memcmp(&expected[i], &powArguments[i], sizeof expected[i]))
+                    << c.kind << "/" << c.selection << " call " << i << ": pow("
+                    << powArguments[i].first << ", " << powArguments[i].second << ")";
+            }
+        }
     }
 }
 

@@ -1,0 +1,194 @@
+// The graph floors over one vector width: V, a GCC vector of W doubles, is defined by the
+// including file (graph_floors_sse2.cpp, graph_floors_avx2.cpp), which names the entry
+// points. Every point is formed by the same operations as the library's scalar point;
+// the powers come from pow through a pointer the compiler cannot see through, one point
+// after the other in the order of the terms, and the arithmetic around them a vector of
+// points at a time. Nothing here has external linkage but the two entry points, and no
+// standard-library code is instantiated, so nothing built for a wider instruction set can
+// stand in for code of the rest of the program.
+#include "floors.h"
+
+extern "C" double pow(double, double) noexcept;
+
+namespace floors {
+namespace {
+
+double (*volatile floorPow)(double, double) = pow;
+
+constexpr int kMaxPoints = 4096;
+double wavelengthRun[kMaxPoints], powerA[kMaxPoints], powerB[kMaxPoints], powerC[kMaxPoints],
+    powerD[kMaxPoints];
+
+inline V loadV(const double *p) {
+    V v;
+    __builtin_memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void storeV(double *p, V v) {
+    __builtin_memcpy(p, &v, sizeof v);
+}
+inline V splat(V, double x) {
+    V v;
+    for (int j = 0; j < W; ++j)
+        v[j] = x;
+    return v;
+}
+inline double splat(double, double x) {
+    return x;
+}
+// Positions first .. first + W - 1, exact.
+inline V positions(double first) {
+    V v;
+    for (int j = 0; j < W; ++j)
+        v[j] = first + j;
+    return v;
+}
+
+// Wavelength of position p: on a frequency axis through the frequency, rounded to whole
+// nanometres with the unit pow(10, 0).
+double wavelengthAt(const CdGraphPos &axis, int p) {
+    const double offset = (static_cast<double>(p) * axis.scale) * 0.02;
+    if (axis.axisKind == AXIS_WAVELENGTH) return offset + 1250.0;
+    const double unit = floorPow(10.0, 0.0);
+    const double wavelength = (299792458.0 / (240.0 - offset)) * 0.001;
+    return __builtin_trunc(wavelength * unit + 0.5) / unit;
+}
+
+constexpr bool usesPow(int kind, int q) {
+    return kind == APROX_SELLMEIER5 || (kind == APROX_SELLMEIER3 && q == Delay);
+}
+
+// The quantity from the wavelength l and the powers a..d (by kind and quantity: l^-2, l^2;
+// l^-4, l^-2, l^2, l^4; l^3, l^-3, l^-5; l^-6, l^-4, l^2), T double or V.
+template <int Kind, int Q, typename T> T point(const Coefficients &k, T l, T a, T b, T c, T d) {
+    (void)a, (void)b, (void)c, (void)d;
+    if (Kind == APROX_SELLMEIER3) {
+        if (Q == Delay) return a * k.K2 + b * k.K0 + k.K1;
+        if (Q == Dispersion) return 2.0 * (k.K0 * l) - (2.0 * k.K2) / ((l * l) * l);
+        return (k.K2 * 6.0) / (((l * l) * l) * l) + 2.0 * k.K0;
+    }
+    if (Kind == APROX_QUADRATIC) {
+        if (Q == Delay) return (k.K0 * l + k.K1) * l + k.K2;
+        if (Q == Dispersion) return 2.0 * (k.K0 * l) + k.K1;
+        return splat(l, 2.0 * k.K0);
+    }
+    if (Q == Delay) return a * k.K4 + b * k.K3 + c * k.K1 + d * k.K0 + k.K2;
+    if (Q == Dispersion)
+        return (a * k.K0) * 4.0 + (l * k.K1) * 2.0 - (b * k.K3) * 2.0 - (c * k.K4) * 4.0;
+    return (a * k.K4) * 20.0 + (b * k.K3) * 6.0 + (c * k.K0) * 12.0 + k.K1 * 2.0;
+}
+
+// Point p's powers, in the order of the terms.
+template <int Kind, int Q> void powers(double l, int p) {
+    if (Kind == APROX_SELLMEIER3) {
+        powerA[p] = floorPow(l, -2.0);
+        powerB[p] = floorPow(l, 2.0);
+    } else if (Q == Delay) {
+        powerA[p] = floorPow(l, -4.0);
+        powerB[p] = floorPow(l, -2.0);
+        powerC[p] = floorPow(l, 2.0);
+        powerD[p] = floorPow(l, 4.0);
+    } else if (Q == Dispersion) {
+        powerA[p] = floorPow(l, 3.0);
+        powerB[p] = floorPow(l, -3.0);
+        powerC[p] = floorPow(l, -5.0);
+    } else {
+        powerA[p] = floorPow(l, -6.0);
+        powerB[p] = floorPow(l, -4.0);
+        powerC[p] = floorPow(l, 2.0);
+    }
+}
+
+template <int Kind, int Q>
+void fill(const Coefficients &k, const CdGraphPos &axis, int n, double *out) {
+    int p = 0;
+    if (axis.axisKind == AXIS_WAVELENGTH && !usesPow(Kind, Q)) {
+        // Wavelength and quantity in one pass, no power at all.
+        for (; p + W <= n; p += W) {
+            const V l = (positions(p) * axis.scale) * 0.02 + 1250.0;
+            storeV(out + p, point<Kind, Q>(k, l, l, l, l, l));
+        }
+        for (; p < n; ++p) {
+            const double l = wavelengthAt(axis, p);
+            out[p] = point<Kind, Q>(k, l, l, l, l, l);
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        wavelengthRun[i] = wavelengthAt(axis, i);
+        if (usesPow(Kind, Q)) powers<Kind, Q>(wavelengthRun[i], i);
+    }
+    for (; p + W <= n; p += W)
+        storeV(out + p, point<Kind, Q>(k, loadV(wavelengthRun + p), loadV(powerA + p),
+                                       loadV(powerB + p), loadV(powerC + p), loadV(powerD + p)));
+    for (; p < n; ++p)
+        out[p] = point<Kind, Q>(k, wavelengthRun[p], powerA[p], powerB[p], powerC[p], powerD[p]);
+}
+
+template <int Kind>
+void fillKind(int q, const Coefficients &k, const CdGraphPos &axis, int n, double *out) {
+    if (q == Delay) return fill<Kind, Delay>(k, axis, n, out);
+    if (q == Dispersion) return fill<Kind, Dispersion>(k, axis, n, out);
+    return fill<Kind, Slope>(k, axis, n, out);
+}
+
+// Lanes scan strictly from v[0] (a NaN start stays, NaN elements replace nothing, the
+// earlier of equal values stays); an extreme that is a zero needs the sequential order
+// for its sign, and is scanned again sequentially.
+void extremes(const double *v, int n, double *maximum, double *minimum) {
+    double hi = v[0], lo = v[0];
+    int i = 1;
+    if (n >= 1 + 2 * W) {
+        V hi0 = splat(V{}, v[0]), hi1 = hi0, lo0 = hi0, lo1 = hi0;
+        for (; i + 2 * W <= n; i += 2 * W) {
+            const V x0 = loadV(v + i), x1 = loadV(v + i + W);
+            hi0 = x0 > hi0 ? x0 : hi0;
+            hi1 = x1 > hi1 ? x1 : hi1;
+            lo0 = x0 < lo0 ? x0 : lo0;
+            lo1 = x1 < lo1 ? x1 : lo1;
+        }
+        for (int j = 0; j < W; ++j) {
+            if (hi0[j] > hi) hi = hi0[j];
+            if (hi1[j] > hi) hi = hi1[j];
+            if (lo0[j] < lo) lo = lo0[j];
+            if (lo1[j] < lo) lo = lo1[j];
+        }
+    }
+    for (; i < n; ++i) {
+        if (v[i] > hi) hi = v[i];
+        if (v[i] < lo) lo = v[i];
+    }
+    if (hi == 0.0 || lo == 0.0) {
+        hi = lo = v[0];
+        for (i = 1; i < n; ++i) {
+            if (v[i] > hi) hi = v[i];
+            if (v[i] < lo) lo = v[i];
+        }
+    }
+    *maximum = hi;
+    *minimum = lo;
+}
+
+// out[k] = ((k * rise) / run) + start for k = 0 to span, a vector of positions at a time.
+void segment(double *out, int span, double rise, double run, double start) {
+    int k = 0;
+    for (; k + W <= span + 1; k += W)
+        storeV(out + k, ((positions(k) * rise) / run) + start);
+    for (; k <= span; ++k)
+        out[k] = ((static_cast<double>(k) * rise) / run) + start;
+}
+
+void graphFloor(int kind, Quantity quantity, const Coefficients &k, const CdGraphPos &axis, int n,
+                double *out, double *maximum, double *minimum) {
+    if (n > kMaxPoints) n = kMaxPoints;
+    if (kind == APROX_SELLMEIER3)
+        fillKind<APROX_SELLMEIER3>(quantity, k, axis, n, out);
+    else if (kind == APROX_QUADRATIC)
+        fillKind<APROX_QUADRATIC>(quantity, k, axis, n, out);
+    else
+        fillKind<APROX_SELLMEIER5>(quantity, k, axis, n, out);
+    extremes(out, n, maximum, minimum);
+}
+
+} // namespace
+} // namespace floors

@@ -1,0 +1,181 @@
+// The kernels, written once over Vec (vector_sse2.h or vector_avx2.h, included first) and
+// the curves of dispersion/curves.h, so that each lane forms exactly the scalar
+// operations. Included by one kernels file per instruction set, inside which everything
+// has internal linkage: nothing compiled here for a wider instruction set can stand in
+// for a function of the rest of the library.
+#ifndef DAR_SIMD_KERNELS_IMPL_H
+#define DAR_SIMD_KERNELS_IMPL_H
+
+#include "dispersion/curves.h"
+#include "simd/graph_kernels.h"
+
+namespace dar {
+namespace {
+
+// A double with a vector: the double in every lane, then the lane-wise operation, which
+// rounds exactly as the scalar operation does.
+inline Vec operator+(Vec a, double b) {
+    return a + Vec::all(b);
+}
+inline Vec operator-(Vec a, double b) {
+    return a - Vec::all(b);
+}
+inline Vec operator*(Vec a, double b) {
+    return a * Vec::all(b);
+}
+inline Vec operator/(Vec a, double b) {
+    return a / Vec::all(b);
+}
+inline Vec operator+(double a, Vec b) {
+    return Vec::all(a) + b;
+}
+inline Vec operator-(double a, Vec b) {
+    return Vec::all(a) - b;
+}
+inline Vec operator*(double a, Vec b) {
+    return Vec::all(a) * b;
+}
+inline Vec operator/(double a, Vec b) {
+    return Vec::all(a) / b;
+}
+
+// Wavelengths of points i.. of a run: read, or those of positions first + i.. on a
+// wavelength axis, ((p * scale) * 0.02) + 1250 as the scalar axis forms them.
+template <bool FromAxis> inline Vec wavelengths(const GraphInputs &in, int i) {
+    if (FromAxis) return (Vec::count(in.first + i) * in.scale) * 0.02 + 1250.0;
+    return Vec::load(in.wavelength + i);
+}
+
+// Writes point(in, i, l) for every whole vector of points, then the remaining points
+// from padded copies of their inputs (the last point repeated), storing only the real
+// lanes: the same operations form them as any other point.
+template <bool FromAxis, typename Point>
+void run(const GraphInputs &in, int n, double *out, Point point) {
+    constexpr int W = Vec::kWidth;
+    int i = 0;
+    for (; i + W <= n; i += W)
+        point(in, i, wavelengths<FromAxis>(in, i)).store(out + i);
+    if (i == n) return;
+    double l[W], a[W], b[W], c[W], d[W], result[W];
+    GraphInputs tail = in;
+    tail.first = in.first + i;
+    const double *const sources[5] = {in.wavelength, in.a, in.b, in.c, in.d};
+    double *const copies[5] = {l, a, b, c, d};
+    const double **targets[5] = {&tail.wavelength, &tail.a, &tail.b, &tail.c, &tail.d};
+    for (int s = 0; s < 5; ++s) {
+        if (sources[s] == nullptr) continue;
+        for (int j = 0; j < W; ++j)
+            copies[s][j] = sources[s][i + j < n ? i + j : n - 1];
+        *targets[s] = copies[s];
+    }
+    point(tail, 0, wavelengths<FromAxis>(tail, 0)).store(result);
+    for (int j = 0; i + j < n; ++j)
+        out[i + j] = result[j];
+}
+
+template <bool FromAxis>
+void fillWith(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in, int n,
+              double *out) {
+    using G = const GraphInputs &;
+    switch (formula) {
+    case kFormulaWavelength:
+        return run<FromAxis>(in, n, out, [](G, int, Vec l) { return l; });
+    case kFormulaConstant:
+        return run<FromAxis>(in, n, out, [](G g, int, Vec) { return Vec::all(g.constant); });
+    case kFormulaS3Delay:
+        return run<FromAxis>(in, n, out, [&k](G g, int i, Vec) {
+            return sellmeier3Delay(k, Vec::load(g.a + i), Vec::load(g.b + i));
+        });
+    case kFormulaS3Dispersion:
+        return run<FromAxis>(
+            in, n, out, [&k](G, int, Vec l) { return sellmeier3Dispersion(k, l, (l * l) * l); });
+    case kFormulaS3Slope:
+        return run<FromAxis>(in, n, out,
+                             [&k](G, int, Vec l) { return sellmeier3Slope(k, ((l * l) * l) * l); });
+    case kFormulaQDelay:
+        return run<FromAxis>(in, n, out,
+                             [&k](G, int, Vec l) { return quadraticDelay(k, l, k.K0 * l); });
+    case kFormulaQDispersion:
+        return run<FromAxis>(in, n, out,
+                             [&k](G, int, Vec l) { return quadraticDispersion(k, k.K0 * l); });
+    case kFormulaS5Delay:
+        return run<FromAxis>(in, n, out, [&k](G g, int i, Vec) {
+            return sellmeier5DelayOnGraph(k, Vec::load(g.a + i), Vec::load(g.b + i),
+                                          Vec::load(g.c + i), Vec::load(g.d + i));
+        });
+    case kFormulaS5Dispersion:
+        return run<FromAxis>(in, n, out, [&k](G g, int i, Vec l) {
+            return sellmeier5Dispersion(k, l, Vec::load(g.a + i), Vec::load(g.b + i),
+                                        Vec::load(g.c + i));
+        });
+    case kFormulaS5Slope:
+        return run<FromAxis>(in, n, out, [&k](G g, int i, Vec) {
+            return sellmeier5SlopeOnGraph(k, Vec::load(g.a + i), Vec::load(g.b + i),
+                                          Vec::load(g.c + i));
+        });
+    }
+}
+
+void fillGraph(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in, int n,
+               double *out) {
+    if (in.wavelength == nullptr)
+        fillWith<true>(formula, k, in, n, out);
+    else
+        fillWith<false>(formula, k, in, n, out);
+}
+
+void segmentLanes(double *out, int span, double rise, double run, double start) {
+    constexpr int W = Vec::kWidth;
+    int k = 0;
+    for (; k + W <= span + 1; k += W)
+        (((Vec::count(k) * rise) / run) + start).store(out + k);
+    if (k > span) return;
+    double last[W];
+    (((Vec::count(k) * rise) / run) + start).store(last);
+    for (int j = 0; k + j <= span; ++j)
+        out[k + j] = last[j];
+}
+
+// Each lane keeps the strict scan over its own elements, all lanes starting from
+// values[0]: x > m ? x : m never takes a NaN and keeps the earlier of two equal values,
+// and a NaN start stays in every lane. The lanes' results are then scanned strictly from
+// values[0], and the remaining elements after them. Two equal extremes have the same
+// bits unless they are zeros of different sign; for a zero extreme the lanes cannot tell
+// which sign came first, and the caller scans sequentially.
+bool scanMaxMinLanes(const double *values, int count, double *maximum, double *minimum) {
+    constexpr int W = Vec::kWidth;
+    const Vec start = Vec::all(values[0]);
+    Vec hi0 = start, hi1 = start, lo0 = start, lo1 = start;
+    int i = 1;
+    for (; i + 2 * W <= count; i += 2 * W) {
+        const Vec x0 = Vec::load(values + i);
+        const Vec x1 = Vec::load(values + i + W);
+        hi0 = Vec::greater(x0, hi0);
+        hi1 = Vec::greater(x1, hi1);
+        lo0 = Vec::smaller(x0, lo0);
+        lo1 = Vec::smaller(x1, lo1);
+    }
+    double his[2 * W], los[2 * W];
+    hi0.store(his);
+    hi1.store(his + W);
+    lo0.store(los);
+    lo1.store(los + W);
+    double hi = values[0], lo = values[0];
+    for (int j = 0; j < 2 * W; ++j) {
+        if (his[j] > hi) hi = his[j];
+        if (los[j] < lo) lo = los[j];
+    }
+    for (; i < count; ++i) {
+        if (values[i] > hi) hi = values[i];
+        if (values[i] < lo) lo = values[i];
+    }
+    if (hi == 0.0 || lo == 0.0) return false;
+    *maximum = hi;
+    *minimum = lo;
+    return true;
+}
+
+} // namespace
+} // namespace dar
+
+#endif

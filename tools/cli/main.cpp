@@ -12,6 +12,7 @@
 #include "cli/report_run.h"
 #include "cli/run.h"
 #include "files/output_file.h"
+#include "files/platform.h"
 #include "reading/fibre.h"
 #include "simulate/simulate.h"
 
@@ -21,6 +22,8 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -302,10 +305,16 @@ static int runCommandLine(int argc, char **argv) {
 }
 
 int main(int argc, char **argv) {
+    platform::prepareStandardStreams();
     // Nothing escapes as an abort: an exception (memory exhausted, say) ends the run with a
     // message, after the temporaries of the outputs have been removed on the way out.
     try {
-        return runCommandLine(argc, argv);
+        std::vector<std::string> args = platform::arguments(argc, argv);
+        std::vector<char *> pointers;
+        for (std::string &arg : args)
+            pointers.push_back(&arg[0]);
+        pointers.push_back(nullptr);
+        return runCommandLine(static_cast<int>(args.size()), pointers.data());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "dar4410: %s\n", e.what());
         return kExitBadInput;

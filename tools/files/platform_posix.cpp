@@ -266,5 +266,23 @@ bool syncDirectory(const std::string &directory, std::string &error) {
     return synced;
 }
 
+void prepareStandardStreams() {}
+
+std::vector<std::string> arguments(int argc, char **argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+bool stderrIsTerminal() {
+    return isatty(STDERR_FILENO) != 0;
+}
+
+std::FILE *openForReading(const std::string &path) {
+    return std::fopen(path.c_str(), "rb");
+}
+
+bool utcTime(std::time_t when, std::tm &utc) {
+    return gmtime_r(&when, &utc) != nullptr;
+}
+
 } // namespace platform
 } // namespace tool

@@ -239,6 +239,9 @@ static int runCommandLine(int argc, char **argv) {
     CLI::App app{"dar4410: chromatic dispersion and spectral attenuation of four-wavelength "
                  "fibre measurements, through the DAR4410 analysis library"};
     app.require_subcommand(1);
+    // The same options on every platform: on Windows, /PATH is a file (on the current drive),
+    // not an option. Set before the subcommands, which copy it.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string("dar4410 ") + analyzerVersion(),
                          "print the analyzer's version and exit");
 

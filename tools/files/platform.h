@@ -27,7 +27,15 @@ enum class NodeKind {
 struct FileId {
     uint64_t device = 0;
     uint64_t inode = 0;
-    bool operator==(const FileId &o) const { return device == o.device && inode == o.inode; }
+    uint64_t inodeHigh = 0; // Windows' file identifiers have 128 bits
+    // Whether the device is known: wine does not tell the volume of the standard handles
+    // that it makes from the host's descriptors. An unknown device matches any, so that
+    // such a file is taken for one file with another rather than overwritten.
+    bool deviceKnown = true;
+    bool operator==(const FileId &o) const {
+        return (device == o.device || !deviceKnown || !o.deviceKnown) && inode == o.inode &&
+               inodeHigh == o.inodeHigh;
+    }
 };
 
 struct NodeInfo {

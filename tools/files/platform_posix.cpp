@@ -277,7 +277,15 @@ bool stderrIsTerminal() {
 }
 
 std::FILE *openForReading(const std::string &path) {
-    return std::fopen(path.c_str(), "rb");
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    // A directory opens but cannot be read; it is refused here, as Windows refuses it.
+    struct stat st;
+    if (file != nullptr && fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return file;
 }
 
 bool utcTime(std::time_t when, std::tm &utc) {

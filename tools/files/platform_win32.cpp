@@ -150,12 +150,20 @@ NodeInfo inspectHandle(HANDLE handle) {
         info.kind = NodeKind::Special;
         return info;
     }
-    BY_HANDLE_FILE_INFORMATION file;
-    if (type != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &file)) return info;
-    info.kind = (file.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NodeKind::Directory
-                                                                        : NodeKind::Regular;
-    info.id.device = file.dwVolumeSerialNumber;
-    info.id.inode = (static_cast<uint64_t>(file.nFileIndexHigh) << 32) | file.nFileIndexLow;
+    // The volume's serial number and the file's 128-bit identifier (FileIdInfo, Windows 8
+    // and later), which wine also answers for the standard handles that it makes from the
+    // host's descriptors (GetFileInformationByHandle fails on those).
+    FILE_STANDARD_INFO standard;
+    FILE_ID_INFO id;
+    if (type != FILE_TYPE_DISK ||
+        !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) ||
+        !GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id))
+        return info;
+    info.kind = standard.Directory ? NodeKind::Directory : NodeKind::Regular;
+    info.id.device = id.VolumeSerialNumber;
+    info.id.deviceKnown = id.VolumeSerialNumber != 0;
+    std::memcpy(&info.id.inode, id.FileId.Identifier, sizeof info.id.inode);
+    std::memcpy(&info.id.inodeHigh, id.FileId.Identifier + 8, sizeof info.id.inodeHigh);
     return info;
 }
 

@@ -152,18 +152,26 @@ NodeInfo inspectHandle(HANDLE handle) {
     }
     // The volume's serial number and the file's 128-bit identifier (FileIdInfo, Windows 8
     // and later), which wine also answers for the standard handles that it makes from the
-    // host's descriptors (GetFileInformationByHandle fails on those).
+    // host's descriptors (GetFileInformationByHandle fails on those); before Windows 8 the
+    // 64-bit file index of GetFileInformationByHandle.
     FILE_STANDARD_INFO standard;
     FILE_ID_INFO id;
+    BY_HANDLE_FILE_INFORMATION file;
     if (type != FILE_TYPE_DISK ||
-        !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) ||
-        !GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id))
+        !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard))
         return info;
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+        info.id.device = id.VolumeSerialNumber;
+        std::memcpy(&info.id.inode, id.FileId.Identifier, sizeof info.id.inode);
+        std::memcpy(&info.id.inodeHigh, id.FileId.Identifier + 8, sizeof info.id.inodeHigh);
+    } else if (GetFileInformationByHandle(handle, &file)) {
+        info.id.device = file.dwVolumeSerialNumber;
+        info.id.inode = (static_cast<uint64_t>(file.nFileIndexHigh) << 32) | file.nFileIndexLow;
+    } else {
+        return info;
+    }
+    info.id.deviceKnown = info.id.device != 0;
     info.kind = standard.Directory ? NodeKind::Directory : NodeKind::Regular;
-    info.id.device = id.VolumeSerialNumber;
-    info.id.deviceKnown = id.VolumeSerialNumber != 0;
-    std::memcpy(&info.id.inode, id.FileId.Identifier, sizeof info.id.inode);
-    std::memcpy(&info.id.inodeHigh, id.FileId.Identifier + 8, sizeof info.id.inodeHigh);
     return info;
 }
 

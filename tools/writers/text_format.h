@@ -4,7 +4,7 @@
 
 #include <string>
 
-// The dialect that vsnprintf speaks: on mingw-w64 its own C99 printf (%zu, exact %.17g),
+// The dialect that vsnprintf speaks: on mingw-w64 its own C99 printf (%zu among others),
 // not msvcrt.dll's.
 #ifdef __MINGW_PRINTF_FORMAT
 #define DAR_PRINTF_FORMAT __MINGW_PRINTF_FORMAT

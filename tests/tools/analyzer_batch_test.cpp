@@ -183,7 +183,7 @@ TEST(FileLists, ComeFromAFileOrStdin) {
         {{"cd", "--files-from", dir.file("missing")},
          "dar4410: " + dir.file("missing") +
              ": cannot open the file list: No such file or directory\n"},
-        {{"sa", "--files-from", dir.path()}, "cannot read the file list: Is a directory"},
+        {{"sa", "--files-from", dir.path()}, "cannot open the file list: Is a directory"},
     };
     for (const auto &c : bad) {
         const ToolRun run = runAnalyzer(c.args);

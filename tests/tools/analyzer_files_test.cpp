@@ -127,7 +127,7 @@ const Hostile kHostile[] = {
      [](const TempDir &d) {
          return Prepared{withOutputs(d, {"cd", d.path()}), {}};
      },
-     2, "cannot read the file: Is a directory"},
+     2, "cannot open the file: Is a directory"},
     {"MissingInput",
      [](const TempDir &d) {
          return Prepared{withOutputs(d, {"cd", d.file("absent.json")}), {}};
@@ -271,8 +271,29 @@ void PrintTo(const Hostile &c, std::ostream *os) {
 
 class HostileCases : public ::testing::TestWithParam<Hostile> {};
 
+// The cases that differ for dar4410.exe under wine: one that cannot be set up there is
+// skipped with its reason; one whose reason is the system's own is expected up to it.
+struct OnWindows {
+    const char *name;
+    const char *skip;    // or null
+    const char *message; // or null: the same as on Linux
+};
+const OnWindows kOnWindows[] = {
+    {"NameNotUtf8", "wine turns a name that is not UTF-8 into another before the program sees it",
+     nullptr},
+    {"SocketAsReport", "a Unix socket is nothing a Windows program can open", nullptr},
+    {"LinkLoop", nullptr, "loop.txt: cannot examine the file: "},
+    {"OutputInAMissingDirectory", nullptr, "missing/graph.svg: cannot create the file: "},
+};
+
 TEST_P(HostileCases, AreRefusedAndLeaveEveryFileAsItWas) {
     const Hostile &c = GetParam();
+    std::string message = c.message;
+    for (const OnWindows &w : kOnWindows)
+        if (analyzerOnWindows() && c.name == std::string(w.name)) {
+            if (w.skip != nullptr) GTEST_SKIP() << w.skip;
+            if (w.message != nullptr) message = w.message;
+        }
     TempDir dir;
     for (const char *name : kOutputs)
         writeText(dir.file(name), kEarlier);
@@ -280,7 +301,7 @@ TEST_P(HostileCases, AreRefusedAndLeaveEveryFileAsItWas) {
     const std::map<std::string, std::string> before = snapshot(dir);
     const ToolRun run = runAnalyzer(p.args, p.streams);
     EXPECT_EQ(c.status, run.status) << run.err;
-    EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find(message)) << run.err;
     // No output replaced, no temporary file left.
     EXPECT_EQ(before, snapshot(dir));
     if (c.jsonOnStdout) {
@@ -304,6 +325,9 @@ bool isLink(const std::string &path) {
 }
 
 TEST(OutputFiles, KeepTheirModeAndTheirLinks) {
+    if (analyzerOnWindows())
+        GTEST_SKIP() << "Windows keeps no permission bits, and wine shows a Unix symbolic link "
+                        "to a Windows program as the file it points to";
     TempDir dir;
     const std::string report = runAnalyzer({"cd", smf()}).out;
     // An existing file with its own mode; a link to a file elsewhere; a link to a name that
@@ -439,6 +463,9 @@ TEST(Batches, KeepTheirColumnsAlignedWhateverTheNames) {
 
 // The system calls that make a write durable, in the order the analyzer made them.
 TEST(OutputFiles, AreSyncedBeforeTheirRenameAndTheirDirectoryAfter) {
+    if (analyzerOnWindows())
+        GTEST_SKIP() << "strace follows wine's system calls, not the Windows program's "
+                        "(FlushFileBuffers, then MoveFileExW with MOVEFILE_WRITE_THROUGH)";
     const std::string strace = DAR_STRACE;
     ASSERT_FALSE(strace.empty()) << "strace is needed (scripts/install-deps.sh)";
     TempDir dir;
@@ -491,6 +518,9 @@ bool temporariesAppear(const TempDir &dir, size_t n) {
 }
 
 TEST(Signals, RemoveTheTemporariesOfAnUnfinishedWrite) {
+    if (analyzerOnWindows())
+        GTEST_SKIP() << "POSIX signals: a Windows program gets Ctrl-C and Ctrl-Break as console "
+                        "events, which wine does not make from a signal sent to it";
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         TempDir dir;
         writeText(dir.file("report.txt"), kEarlier);

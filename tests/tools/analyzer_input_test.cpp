@@ -253,7 +253,7 @@ TEST(UnreadableFiles, AreRefusedWithTheSystemsReason) {
         std::string path;
         std::string reason;
     } cases[] = {{dir.file("absent.json"), "cannot open the file: No such file or directory"},
-                 {dir.path(), "cannot read the file: Is a directory"}};
+                 {dir.path(), "cannot open the file: Is a directory"}};
     for (const auto &c : cases) {
         const ToolRun run = runWithOutputs(dir, "cd", c.path);
         EXPECT_EQ(2, run.status) << c.path;

@@ -136,6 +136,9 @@ TEST(Report, DateFromSourceDateEpoch) {
 }
 
 TEST(Report, TextFromFilesCannotBreakTheMarkup) {
+    if (analyzerOnWindows())
+        GTEST_SKIP() << "Windows allows none of < > \" in a file name, and wine turns a byte "
+                        "that is not UTF-8 into another before the program sees it";
     TempDir dir;
     json file = readJson(examplePath("smf-25km.json"));
     file["description"] = "</td></tr></table><!-- \" ' \u0001 &lt;";

@@ -107,7 +107,13 @@ int waitForSignal(const StartedRun &run) {
 }
 
 std::string analyzerPath() {
-    return DAR_ANALYZER;
+    const char *other = std::getenv("DAR_ANALYZER_UNDER_TEST");
+    return other != nullptr && *other != '\0' ? other : DAR_ANALYZER;
+}
+
+bool analyzerOnWindows() {
+    const char *platform = std::getenv("DAR_ANALYZER_PLATFORM");
+    return platform != nullptr && std::string(platform) == "windows";
 }
 
 ToolRun runAnalyzer(const std::vector<std::string> &args, const Streams &streams) {

@@ -35,7 +35,12 @@ StartedRun startAnalyzer(const std::vector<std::string> &args);
 // Waits for it to end; the signal that ended it, or 0 when it exited.
 int waitForSignal(const StartedRun &run);
 
+// The build's analyzer, or the program that DAR_ANALYZER_UNDER_TEST names (the Windows
+// test stage: dar4410.exe under wine, with DAR_ANALYZER_PLATFORM=windows).
 std::string analyzerPath();
+// Whether the analyzer under test is the Windows one: a case that cannot apply there (a
+// FIFO, a POSIX signal) is skipped with its reason.
+bool analyzerOnWindows();
 std::string examplePath(const std::string &name);
 std::string readText(const std::string &path);
 void writeText(const std::string &path, const std::string &text);

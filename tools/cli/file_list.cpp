@@ -1,5 +1,7 @@
 #include "cli/file_list.h"
 
+#include "files/platform.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -9,7 +11,7 @@ namespace tool {
 bool readFileList(const std::string &listPath, std::vector<std::string> &paths,
                   std::string &error) {
     const bool fromStdin = listPath == "-";
-    std::FILE *file = fromStdin ? stdin : std::fopen(listPath.c_str(), "rb");
+    std::FILE *file = fromStdin ? stdin : platform::openForReading(listPath);
     const std::string name = fromStdin ? "the file list on stdin" : listPath;
     if (file == nullptr) {
         error = name + ": cannot open the file list: " + std::strerror(errno);

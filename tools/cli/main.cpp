@@ -12,6 +12,7 @@
 #include "cli/report_run.h"
 #include "cli/run.h"
 #include "files/output_file.h"
+#include "files/platform.h"
 #include "reading/fibre.h"
 #include "simulate/simulate.h"
 
@@ -21,6 +22,8 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -236,6 +239,9 @@ static int runCommandLine(int argc, char **argv) {
     CLI::App app{"dar4410: chromatic dispersion and spectral attenuation of four-wavelength "
                  "fibre measurements, through the DAR4410 analysis library"};
     app.require_subcommand(1);
+    // The same options on every platform: on Windows, /PATH is a file (on the current drive),
+    // not an option. Set before the subcommands, which copy it.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", std::string("dar4410 ") + analyzerVersion(),
                          "print the analyzer's version and exit");
 
@@ -302,10 +308,16 @@ static int runCommandLine(int argc, char **argv) {
 }
 
 int main(int argc, char **argv) {
+    platform::prepareStandardStreams();
     // Nothing escapes as an abort: an exception (memory exhausted, say) ends the run with a
     // message, after the temporaries of the outputs have been removed on the way out.
     try {
-        return runCommandLine(argc, argv);
+        std::vector<std::string> args = platform::arguments(argc, argv);
+        std::vector<char *> pointers;
+        for (std::string &arg : args)
+            pointers.push_back(&arg[0]);
+        pointers.push_back(nullptr);
+        return runCommandLine(static_cast<int>(args.size()), pointers.data());
     } catch (const std::exception &e) {
         std::fprintf(stderr, "dar4410: %s\n", e.what());
         return kExitBadInput;

@@ -4,6 +4,7 @@
 #include "analysis/names.h"
 #include "dar4410.h"
 #include "files/output_file.h"
+#include "files/platform.h"
 #include "writers/report.h"
 #include "writers/report_html.h"
 #include "writers/text_format.h"
@@ -80,7 +81,7 @@ ReportEntry analyzeEntry(const std::string &path, const RunOptions &o) {
 
 std::string formatDate(std::time_t when) {
     std::tm utc{};
-    gmtime_r(&when, &utc);
+    platform::utcTime(when, utc);
     char text[64];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
     return text;
@@ -121,7 +122,7 @@ bool reportTime(std::time_t &when, std::string &error) {
     }
     when = static_cast<std::time_t>(seconds);
     std::tm utc{};
-    if (gmtime_r(&when, &utc) == nullptr) {
+    if (!platform::utcTime(when, utc)) {
         error = std::string("SOURCE_DATE_EPOCH is ") + epoch + ", beyond the dates of the calendar";
         return false;
     }

@@ -7,12 +7,12 @@
 #include "dar4410.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
+#include "files/platform.h"
 #include "writers/plot.h"
 #include "writers/printable.h"
 #include "writers/text_format.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace tool {
 
@@ -200,7 +200,7 @@ int runAnalysis(const RunOptions &o) {
         return kExitBadInput;
     }
 
-    const bool progress = batch && isatty(STDERR_FILENO);
+    const bool progress = batch && platform::stderrIsTerminal();
     std::vector<FileReport> reports;
     int status = kExitOk;
     for (size_t i = 0; i < o.files.size(); ++i) {

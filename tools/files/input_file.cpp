@@ -1,6 +1,7 @@
 #include "files/input_file.h"
 
 #include "files/output_file.h"
+#include "files/platform.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,7 +12,7 @@ namespace tool {
 bool readInput(const std::string &path, std::string &text, std::string &error) {
     text.clear();
     const bool standard = path == kStandardStream;
-    std::FILE *file = standard ? stdin : std::fopen(path.c_str(), "rb");
+    std::FILE *file = standard ? stdin : platform::openForReading(path);
     if (file == nullptr) {
         error = path + ": cannot open the file: " + std::strerror(errno);
         return false;

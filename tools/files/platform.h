@@ -1,12 +1,15 @@
-// Every operating-system file operation the analyzer's outputs need, behind one small
-// interface: platform_posix.cpp implements it for Linux; a Windows port adds its own
-// implementation file and leaves the callers alone.
+// Every operating-system call the analyzer makes, behind one small interface:
+// platform_posix.cpp implements it for Linux, platform_win32.cpp for Windows. Paths are
+// UTF-8 on both (on Windows converted to the system's wide-character names).
 #ifndef DAR_TOOLS_PLATFORM_H
 #define DAR_TOOLS_PLATFORM_H
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <string>
+#include <vector>
 
 namespace tool {
 namespace platform {
@@ -16,14 +19,23 @@ enum class NodeKind {
     Absent,    // nothing there (yet)
     Regular,   // a regular file
     Directory, // a directory
-    Special,   // a device, FIFO or socket
+    Special,   // a device, FIFO or socket (on Windows also CON, NUL, COM1... and \\.\ names)
 };
 
-// Identity of a file: two names are one file when device and inode agree.
+// Identity of a file: two names are one file when device and inode agree (on Windows the
+// volume's serial number and the file index).
 struct FileId {
     uint64_t device = 0;
     uint64_t inode = 0;
-    bool operator==(const FileId &o) const { return device == o.device && inode == o.inode; }
+    uint64_t inodeHigh = 0; // Windows' file identifiers have 128 bits
+    // Whether the device is known: wine does not tell the volume of the standard handles
+    // that it makes from the host's descriptors. An unknown device matches any, so that
+    // such a file is taken for one file with another rather than overwritten.
+    bool deviceKnown = true;
+    bool operator==(const FileId &o) const {
+        return (device == o.device || !deviceKnown || !o.deviceKnown) && inode == o.inode &&
+               inodeHigh == o.inodeHigh;
+    }
 };
 
 struct NodeInfo {
@@ -53,8 +65,8 @@ std::string baseName(const std::string &path);
 unsigned newFileMode();
 
 // A temporary file being written beside its target. Its name is entered in a fixed table
-// whose files a handler removes on SIGINT, SIGTERM and SIGHUP before the signal takes its
-// default action.
+// whose files a handler removes on SIGINT, SIGTERM and SIGHUP (on Windows Ctrl-C, Ctrl-Break
+// and the closing of the console) before the process ends as it would have.
 struct Temporary {
     std::string name; // empty once replaced or discarded
     intptr_t handle = -1;
@@ -72,6 +84,19 @@ bool replaceTarget(Temporary &temp, const std::string &target, std::string &erro
 void discard(Temporary &temp);
 // Forces the directory's entries (a rename into it) to the disk.
 bool syncDirectory(const std::string &directory, std::string &error);
+
+// Once, at the start: the standard streams in binary mode, so that the analyzer writes the
+// same bytes on every platform (no CR added before a line end).
+void prepareStandardStreams();
+// The program's arguments as UTF-8 (on Windows from the wide-character command line, so
+// that any file name can be given); argv[0] first.
+std::vector<std::string> arguments(int argc, char **argv);
+// Whether the standard error is a terminal that the progress line can be drawn on.
+bool stderrIsTerminal();
+// Opens `path` for reading in binary mode; null with errno set when it cannot.
+std::FILE *openForReading(const std::string &path);
+// The calendar time in UTC of `when`; false when the run-time cannot represent it.
+bool utcTime(std::time_t when, std::tm &utc);
 
 } // namespace platform
 } // namespace tool

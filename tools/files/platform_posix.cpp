@@ -266,5 +266,31 @@ bool syncDirectory(const std::string &directory, std::string &error) {
     return synced;
 }
 
+void prepareStandardStreams() {}
+
+std::vector<std::string> arguments(int argc, char **argv) {
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+bool stderrIsTerminal() {
+    return isatty(STDERR_FILENO) != 0;
+}
+
+std::FILE *openForReading(const std::string &path) {
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    // A directory opens but cannot be read; it is refused here, as Windows refuses it.
+    struct stat st;
+    if (file != nullptr && fstat(fileno(file), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return file;
+}
+
+bool utcTime(std::time_t when, std::tm &utc) {
+    return gmtime_r(&when, &utc) != nullptr;
+}
+
 } // namespace platform
 } // namespace tool

@@ -4,6 +4,7 @@
 
 #include "analysis/names.h"
 #include "analysis/units.h"
+#include "files/platform.h"
 #include "reading/fibre.h"
 #include "reading/json_fields.h"
 #include "reading/json_locate.h"
@@ -192,7 +193,7 @@ bool parseMeasurement(const std::string &name, const std::string &text, Section 
 
 bool loadMeasurement(const std::string &path, Section needed, Measurement &out,
                      std::string &error) {
-    std::FILE *file = std::fopen(path.c_str(), "rb");
+    std::FILE *file = platform::openForReading(path);
     if (file == nullptr) {
         error = path + ": cannot open the file: " + std::strerror(errno);
         return false;

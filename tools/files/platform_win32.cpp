@@ -1,0 +1,447 @@
+// The file operations of platform.h on Windows. Paths are UTF-8 strings, converted to the
+// wide-character names of the system's own calls, so that any file name works whatever the
+// code page; a name that is not valid UTF-8 is refused.
+#include "files/platform.h"
+
+#include <cerrno>
+#include <cstring>
+#include <cwchar>
+#include <fcntl.h>
+#include <io.h>
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <shellapi.h>
+
+namespace tool {
+namespace platform {
+
+namespace {
+
+// The temporaries that exist at this moment, for the console control handler, which
+// Windows runs on a thread of its own: the table is guarded by a lock, which the handler
+// keeps once it has removed the files, so that the program cannot make another before the
+// process ends.
+constexpr int kSlots = 16;
+constexpr size_t kNameMax = 32768; // the longest name of the wide-character calls
+wchar_t gNames[kSlots][kNameMax];
+bool gUsed[kSlots];
+CRITICAL_SECTION gTableLock;
+
+BOOL WINAPI removeTemporaries(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
+        return FALSE;
+    EnterCriticalSection(&gTableLock);
+    for (int i = 0; i < kSlots; ++i)
+        if (gUsed[i]) DeleteFileW(gNames[i]);
+    // Not handled: the next handler, in the end the system's, ends the process as the
+    // event would have.
+    return FALSE;
+}
+
+void installHandler() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    InitializeCriticalSection(&gTableLock);
+    SetConsoleCtrlHandler(removeTemporaries, TRUE);
+}
+
+class TableHeld {
+  public:
+    TableHeld() { EnterCriticalSection(&gTableLock); }
+    ~TableHeld() { LeaveCriticalSection(&gTableLock); }
+    TableHeld(const TableHeld &) = delete;
+    TableHeld &operator=(const TableHeld &) = delete;
+};
+
+int freeSlot() {
+    for (int i = 0; i < kSlots; ++i)
+        if (!gUsed[i]) return i;
+    return -1;
+}
+
+void release(Temporary &temp) {
+    if (temp.slot >= 0) gUsed[temp.slot] = false;
+    temp.slot = -1;
+    temp.name.clear();
+}
+
+std::string toUtf8(const wchar_t *text, int length) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string out(size > 0 ? static_cast<size_t>(size) : 0u, '\0');
+    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, text, length, &out[0], size, nullptr, nullptr);
+    return out;
+}
+
+// False for a name that is not valid UTF-8 (or holds a NUL).
+bool toWide(const std::string &text, std::wstring &out) {
+    out.clear();
+    if (text.empty()) return true;
+    if (text.find('\0') != std::string::npos) return false;
+    const int length = static_cast<int>(text.size());
+    const int size =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
+    if (size <= 0) return false;
+    out.resize(static_cast<size_t>(size));
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, &out[0], size);
+    return true;
+}
+
+const char *const kNotUtf8 = "the name is not valid UTF-8";
+
+// The system's message for an error code, without its closing line end.
+std::string reason(DWORD code) {
+    wchar_t *text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
+    std::string message = length > 0 ? toUtf8(text, static_cast<int>(length)) : std::string();
+    if (text != nullptr) LocalFree(text);
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                                message.back() == ' ' || message.back() == '.'))
+        message.pop_back();
+    return message.empty() ? "system error " + std::to_string(code) : message;
+}
+
+bool isSeparator(char c) {
+    return c == '/' || c == '\\';
+}
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// A name of the device namespace (\\.\COM1, \\.\PhysicalDrive0, \\?\GLOBALROOT\...), or a
+// last component that Windows takes for a device in any folder: CON, PRN, AUX, NUL,
+// COM1-9, LPT1-9, CONIN$ and CONOUT$, with or without an extension, trailing dots and
+// spaces ignored.
+bool namesDevice(const std::string &path) {
+    if (path.size() >= 4 && isSeparator(path[0]) && isSeparator(path[1]) &&
+        (path[2] == '.' || path[2] == '?') && isSeparator(path[3])) {
+        if (path[2] == '.') return true;
+        std::string rest;
+        for (size_t i = 4; i < path.size() && !isSeparator(path[i]); ++i)
+            rest += upper(path[i]);
+        if (rest == "GLOBALROOT") return true;
+    }
+    std::string base = baseName(path);
+    const size_t dot = base.find('.');
+    if (dot != std::string::npos) base.resize(dot);
+    while (!base.empty() && (base.back() == ' ' || base.back() == '.'))
+        base.pop_back();
+    for (char &c : base)
+        c = upper(c);
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" || base == "CONIN$" ||
+        base == "CONOUT$")
+        return true;
+    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+           base[3] >= '1' && base[3] <= '9';
+}
+
+NodeInfo inspectHandle(HANDLE handle) {
+    NodeInfo info;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return info;
+    const DWORD type = GetFileType(handle);
+    if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
+        info.kind = NodeKind::Special;
+        return info;
+    }
+    // The volume's serial number and the file's 128-bit identifier (FileIdInfo, Windows 8
+    // and later), which wine also answers for the standard handles that it makes from the
+    // host's descriptors (GetFileInformationByHandle fails on those); before Windows 8 the
+    // 64-bit file index of GetFileInformationByHandle.
+    FILE_STANDARD_INFO standard;
+    FILE_ID_INFO id;
+    BY_HANDLE_FILE_INFORMATION file;
+    if (type != FILE_TYPE_DISK ||
+        !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard))
+        return info;
+    if (GetFileInformationByHandleEx(handle, FileIdInfo, &id, sizeof id)) {
+        info.id.device = id.VolumeSerialNumber;
+        std::memcpy(&info.id.inode, id.FileId.Identifier, sizeof info.id.inode);
+        std::memcpy(&info.id.inodeHigh, id.FileId.Identifier + 8, sizeof info.id.inodeHigh);
+    } else if (GetFileInformationByHandle(handle, &file)) {
+        info.id.device = file.dwVolumeSerialNumber;
+        info.id.inode = (static_cast<uint64_t>(file.nFileIndexHigh) << 32) | file.nFileIndexLow;
+    } else {
+        return info;
+    }
+    info.id.deviceKnown = info.id.device != 0;
+    info.kind = standard.Directory ? NodeKind::Directory : NodeKind::Regular;
+    return info;
+}
+
+// Opens what `name` names, following links, to ask about it; no access to its data.
+HANDLE openToInspect(const std::wstring &name) {
+    return CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool isAbsence(DWORD code) {
+    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
+           code == ERROR_INVALID_NAME;
+}
+
+} // namespace
+
+bool followLinks(const std::string &path, std::string &target, std::string &error) {
+    std::wstring name;
+    if (!toWide(path, name)) {
+        error = kNotUtf8;
+        return false;
+    }
+    target = path;
+    if (namesDevice(path)) return true;
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return true;
+    // A symbolic link or junction: the data lives at the end of its chain, which the system
+    // names when the link is opened through.
+    const HANDLE handle = openToInspect(name);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        error = isAbsence(code) ? "a symbolic link whose target does not exist" : reason(code);
+        return false;
+    }
+    std::wstring final(kNameMax, L'\0');
+    const DWORD length =
+        GetFinalPathNameByHandleW(handle, &final[0], static_cast<DWORD>(final.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    const DWORD code = GetLastError();
+    CloseHandle(handle);
+    if (length == 0 || length >= final.size()) {
+        error = reason(code);
+        return false;
+    }
+    target = toUtf8(final.c_str(), static_cast<int>(length));
+    return true;
+}
+
+bool inspect(const std::string &path, NodeInfo &info, std::string &error) {
+    info = NodeInfo{};
+    std::wstring name;
+    if (!toWide(path, name)) {
+        error = kNotUtf8;
+        return false;
+    }
+    if (namesDevice(path)) {
+        info.kind = NodeKind::Special;
+        return true;
+    }
+    const HANDLE handle = openToInspect(name);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        if (isAbsence(code)) return true;
+        error = reason(code);
+        return false;
+    }
+    info = inspectHandle(handle);
+    CloseHandle(handle);
+    if (info.kind == NodeKind::Absent) {
+        error = "cannot tell what kind of file it is";
+        return false;
+    }
+    return true;
+}
+
+NodeInfo inspectStdin() {
+    return inspectHandle(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+NodeInfo inspectStdout() {
+    return inspectHandle(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+std::string directoryOf(const std::string &path) {
+    const size_t slash = path.find_last_of("/\\");
+    // A drive's own folder: "C:name" lies in "C:", "C:\name" in "C:\".
+    if (slash == std::string::npos)
+        return path.size() >= 2 && path[1] == ':' ? path.substr(0, 2) : ".";
+    if (slash == 0 || (slash == 2 && path[1] == ':')) return path.substr(0, slash + 1);
+    return path.substr(0, slash);
+}
+
+std::string baseName(const std::string &path) {
+    const size_t slash = path.find_last_of("/\\");
+    if (slash != std::string::npos) return path.substr(slash + 1);
+    return path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
+}
+
+// Windows keeps no permission bits; a new file takes its folder's access rules.
+unsigned newFileMode() {
+    return 0;
+}
+
+bool createTemporary(const std::string &target, unsigned, Temporary &temp, std::string &error) {
+    installHandler();
+    temp = Temporary{};
+    std::wstring base;
+    if (!toWide(target, base)) {
+        error = kNotUtf8;
+        return false;
+    }
+    // A fresh name on each attempt: the process, the clock and a count.
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        wchar_t suffix[40];
+        std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".tmp-%lx-%lx-%x",
+                      static_cast<unsigned long>(GetCurrentProcessId()),
+                      static_cast<unsigned long>(GetTickCount()), ++counter);
+        const std::wstring name = base + suffix;
+        if (name.size() >= kNameMax) {
+            error = reason(ERROR_FILENAME_EXCED_RANGE);
+            return false;
+        }
+        TableHeld held;
+        const int slot = freeSlot();
+        if (slot < 0) {
+            error = "too many output files at once";
+            return false;
+        }
+        // Shared for deletion, so that the control handler can remove it while it is open.
+        const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                          CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
+            error = reason(code);
+            return false;
+        }
+        std::memcpy(gNames[slot], name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+        gUsed[slot] = true;
+        temp.name = toUtf8(name.c_str(), static_cast<int>(name.size()));
+        temp.handle = reinterpret_cast<intptr_t>(handle);
+        temp.slot = slot;
+        return true;
+    }
+    error = "no free temporary name beside the file";
+    return false;
+}
+
+bool writeAll(Temporary &temp, const char *data, size_t size, std::string &error) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(temp.handle);
+    while (size > 0) {
+        // At most 1 GiB a call: WriteFile counts in 32 bits.
+        const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!WriteFile(handle, data, chunk, &written, nullptr) || written == 0) {
+            error = reason(GetLastError());
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool syncAndClose(Temporary &temp, std::string &error) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(temp.handle);
+    temp.handle = -1;
+    const bool synced = FlushFileBuffers(handle) != 0;
+    const DWORD syncCode = GetLastError();
+    const bool closed = CloseHandle(handle) != 0;
+    if (!synced || !closed) {
+        error = reason(!synced ? syncCode : GetLastError());
+        return false;
+    }
+    return true;
+}
+
+bool replaceTarget(Temporary &temp, const std::string &target, std::string &error) {
+    std::wstring from, to;
+    if (!toWide(temp.name, from) || !toWide(target, to)) {
+        error = kNotUtf8;
+        return false;
+    }
+    TableHeld held;
+    // The rename is on the disk when the call returns: the folder needs no sync of its own.
+    if (!MoveFileExW(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = reason(GetLastError());
+        return false;
+    }
+    release(temp);
+    return true;
+}
+
+void discard(Temporary &temp) {
+    if (temp.handle != -1) CloseHandle(reinterpret_cast<HANDLE>(temp.handle));
+    temp.handle = -1;
+    if (temp.name.empty()) return;
+    std::wstring name;
+    TableHeld held;
+    if (toWide(temp.name, name)) DeleteFileW(name.c_str());
+    release(temp);
+}
+
+// Every rename was written through (MOVEFILE_WRITE_THROUGH); Windows offers no sync of a
+// folder's entries apart from that.
+bool syncDirectory(const std::string &, std::string &) {
+    return true;
+}
+
+void prepareStandardStreams() {
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+}
+
+std::vector<std::string> arguments(int argc, char **argv) {
+    int count = 0;
+    wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    // The C run-time's own split, should the system's disagree with it on the count.
+    if (wide == nullptr || count != argc) {
+        if (wide != nullptr) LocalFree(wide);
+        return std::vector<std::string>(argv, argv + argc);
+    }
+    std::vector<std::string> args;
+    for (int i = 0; i < count; ++i)
+        args.push_back(toUtf8(wide[i], static_cast<int>(std::wcslen(wide[i]))));
+    LocalFree(wide);
+    return args;
+}
+
+// A console that takes the cursor controls of the progress line (Windows 10 and later, once
+// asked to).
+bool stderrIsTerminal() {
+    const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode))
+        return false;
+#ifndef ENABLE_VIRTUAL_TERMINAL_PROCESSING
+#define ENABLE_VIRTUAL_TERMINAL_PROCESSING 0x0004
+#endif
+    return SetConsoleMode(handle, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+std::FILE *openForReading(const std::string &path) {
+    std::wstring name;
+    if (!toWide(path, name)) {
+        errno = EILSEQ;
+        return nullptr;
+    }
+    // The C run-time refuses a folder as "Permission denied"; say what it is.
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+        !namesDevice(path)) {
+        errno = EISDIR;
+        return nullptr;
+    }
+    return _wfopen(name.c_str(), L"rb");
+}
+
+// The analyzer has one thread that asks for a time: the run-time's shared result will do.
+bool utcTime(std::time_t when, std::tm &utc) {
+    const std::tm *result = std::gmtime(&when);
+    if (result == nullptr) return false;
+    utc = *result;
+    return true;
+}
+
+} // namespace platform
+} // namespace tool

@@ -35,8 +35,6 @@ import os, sys
 headers = [b"\x00\x00\x00\x00", b"\x02\x00\x00\x01", b"\x56\x03\x01\x03", b"\x9e\x08\x04\x00"]
 for path in sys.argv[2:]:
     name = os.path.basename(path)[: -len(".json")]
-    if name.endswith(".schema"):
-        continue
     sa = 1 if name.startswith("attenuation") else 0
     text = open(path, "rb").read()
     for n, header in enumerate(headers):

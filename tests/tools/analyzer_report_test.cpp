@@ -196,10 +196,11 @@ TEST(Report, EveryFileHasItsRowAndSection) {
     const std::string sa = between(html, "<figure id=\"fibre-1-attenuation\"", "</figure>");
     EXPECT_EQ(8u, values(html, "attenuation").size()) << "four levels, in summary and section";
     EXPECT_NE(sa.npos, sa.find("<svg"));
-    // The four measured points, and the legend's sample of them.
-    const size_t legend = sa.find("<g id=\"legend\"");
-    ASSERT_NE(sa.npos, legend);
-    EXPECT_EQ(4u, count(sa.substr(0, legend), "<circle"));
+    // The four measured points; the key is the page's, under the figure, not the chart's
+    // own legend row (whose spacing does not follow the page's type).
+    EXPECT_EQ(4u, count(sa, "<circle"));
+    EXPECT_EQ(html.npos, html.find("<g id=\"legend\""));
+    EXPECT_NE(sa.npos, sa.find("held flat by the library</figcaption>"));
     EXPECT_NE(sa.npos, sa.find(">1383 nm<"));
 }
 

@@ -176,7 +176,7 @@ std::string drawChart(const Plot &plot) {
                       left ? " text-anchor=\"end\"" : "", escape(level.label).c_str());
     }
     out += "</g>\n";
-    return out + legend(plot) + "</svg>\n";
+    return out + (plot.legend ? legend(plot) : "") + "</svg>\n";
 }
 
 // The axis value of every 50th position, from position 0.

@@ -61,6 +61,7 @@ figcaption { font-size: 11px; color: #333; }
 .key.point { background: #d62728; border-radius: 50%; }
 .key.zero { border-left: 2px dashed #2ca02c; width: 0; }
 .key.level { border: 2px solid #2ca02c; width: 6px; height: 6px; }
+.key.shade { background: #e8e8e8; border: 1px solid #b0b0b0; width: 12px; }
 .unavailable { border: 1px dashed #999; padding: 16px; color: #555; }
 section.fibre { margin-top: 28px; }
 @media print {
@@ -151,7 +152,9 @@ std::string summaryRow(const ReportEntry &e, size_t index, const ReportHeader &h
                                                     : "invalid") +
                       "\">";
     // A fibre without an identifier goes by its file's name; the path is in its section.
-    out += "<td><a href=\"#" + anchor(index) + "\">" + text(fibreName(f)) + "</a>" +
+    out += "<td><a href=\"#" + anchor(index) + "\"" +
+           (f.fibre.identifier.empty() ? "" : " data-quantity=\"fibre.identifier\"") + ">" +
+           text(fibreName(f)) + "</a>" +
            (f.fibre.identifier.empty() ? "" : "<span class=\"path\">" + text(f.path) + "</span>") +
            "</td>";
     out += "<td data-quantity=\"description\">" + text(f.description) + "</td>";
@@ -178,8 +181,7 @@ std::string summaryRow(const ReportEntry &e, size_t index, const ReportHeader &h
            aproxInfo(r.settings.aprox).key + "\">" + aproxInfo(r.settings.aprox).title + "</td>";
     if (r.zeroFound) {
         out += "<td class=\"num\"" + valueAttributes("zeroDispersionWavelength", r.zeroNm) + ">" +
-               shown("%.3f", r.zeroNm) + "<span class=\"spread\">" + text(zeroSpread(r)) +
-               "</span></td>";
+               shown("%.3f", r.zeroNm) + "<span class=\"spread\">" + zeroSpread(r) + "</span></td>";
         out += valueCell("zeroDispersionSlope", "%.5f", r.zeroSlope);
     } else {
         out += "<td class=\"na\">-</td><td class=\"na\">-</td>";

@@ -13,8 +13,9 @@ markup. It checks that:
 - the page requests nothing (none of its requests in Chromium's network log, no
   reference to anything outside it in its text);
 - a screenshot is not blank and shows the plots' curves and points;
-- printed on Letter and on A4, each fibre starts a page, the page count is one summary
-  page plus one page per file, and each fibre's last graph is on its own page;
+- printed on Letter and on A4, at full size (not shrunk to fit something too wide), each
+  fibre starts a page, the page count is one summary page plus one page per file, and each
+  fibre's last graph is on its own page;
 - the markup from the file shows as text and no script runs;
 - with SOURCE_DATE_EPOCH the report is the same byte for byte, dated from it.
 
@@ -251,6 +252,13 @@ def pdf_pages(pdf):
     return size, texts
 
 
+def heading_width(pdf):
+    """Width in points of the word "Fibre" that opens the page's heading."""
+    words = run(["pdftotext", "-bbox", "-f", "1", "-l", "1", pdf, "-"]).stdout.decode()
+    found = re.search(r'<word xMin="([\d.]+)"[^>]*xMax="([\d.]+)"[^>]*>Fibre</word>', words)
+    return float(found.group(2)) - float(found.group(1)) if found else 0.0
+
+
 def main():
     analyzer, examples = sys.argv[1], sys.argv[2]
     find_tool("pdfinfo")
@@ -357,6 +365,19 @@ def test(analyzer, examples, work):
         browser.run(source, "--no-pdf-header-footer", "--print-to-pdf=" + pdf)
         size, pages = pdf_pages(pdf)
         check(paper in size, "printed on %s, not %s" % (size, paper))
+        # Chromium shrinks a page whose content is wider than the paper, which would hide
+        # a section too tall for its page: the heading must print at the size it has on a
+        # page that holds nothing else.
+        control = source + ".heading.html"
+        page_text = open(source, encoding="utf-8").read()
+        open(control, "w", encoding="utf-8").write(
+            page_text[:page_text.index("<body>")] + "<body><h1>Fibre measurement report</h1>"
+            "</body></html>")
+        browser.run(control, "--no-pdf-header-footer", "--print-to-pdf=" + control + ".pdf")
+        full, printed = heading_width(control + ".pdf"), heading_width(pdf)
+        check(full > 0 and abs(printed - full) < 0.01 * full,
+              "%s: printed shrunk to fit, heading %.2f pt wide instead of %.2f" %
+              (paper, printed, full))
         check(len(pages) == 1 + len(every), "%s: %d pages for %d files" %
               (paper, len(pages), len(every)))
         for n, path in enumerate(every):

@@ -30,6 +30,7 @@ td.num { text-align: right; font-variant-numeric: tabular-nums; white-space: now
 .run th { background: none; border: none; padding-left: 0; }
 .run td { border: none; }
 .summary { font-size: 12px; width: 100%; }
+.summary td { overflow-wrap: anywhere; }
 .lv { display: block; white-space: nowrap; }
 .summary .lv { text-align: right; }
 th .small { display: block; font-weight: normal; }
@@ -76,14 +77,18 @@ section.fibre { margin-top: 28px; }
   section.fibre { margin-top: 0; break-before: page; }
   .attenuation.after-dispersion { break-before: page; }
   .plots { gap: 4px 10px; }
-  figure svg { max-height: 50mm; }
+  figure svg { max-height: 42mm; }
   .facts { flex-wrap: nowrap; }
   .facts > table { max-width: 50%; }
+  .facts > table.record { max-width: 58%; }
+  .failure { margin: 3px 0; padding: 2px 6px; }
   .key { width: 7px; height: 7px; }
   .key.level { width: 4px; height: 4px; }
   table { margin: 2px 0 4px; }
   th, td { padding: 1px 4px; }
   .record td[data-quantity="file"] { font-size: 8px; word-break: break-all; }
+  .approximations .lv { display: inline-block; margin-right: 1.2em; }
+  .approximations td.na { font-size: 8px; }
   a { color: inherit; text-decoration: none; }
 }
 )";

@@ -11,34 +11,36 @@ namespace html {
 
 namespace {
 
-std::string row(const std::string &heading, const std::string &cells) {
-    return "<tr><th>" + heading + "</th>" + cells + "</tr>\n";
-}
-
 std::string given(const std::string &quantity, const std::string &value) {
     if (value.empty()) return "<td class=\"na\">not given</td>";
     return "<td data-quantity=\"" + quantity + "\">" + text(value) + "</td>";
 }
 
+// The record two members a row (its file and notes, which run long, a row each), so that
+// the section keeps its height for the graphs.
 std::string fibreRecord(const FileReport &f) {
     std::string out = "<table class=\"record\">\n";
-    out += row("File", "<td data-quantity=\"file\">" + text(f.path) + "</td>");
+    const std::string wide = "<td colspan=\"3\"";
+    out += "<tr><th>File</th>" + wide + " data-quantity=\"file\">" + text(f.path) + "</td></tr>\n";
     const FibreInfo &fi = f.fibre;
     if (!fi.present)
-        return out + row("Fibre record", "<td class=\"na\">not given in the file</td>") +
-               "</table>\n";
-    out += row("Identifier", given("fibre.identifier", fi.identifier));
-    out += row("Cable", given("fibre.cable", fi.cable));
-    out += row("Operator", given("fibre.operator", fi.operatorName));
-    out += row("Date", given("fibre.date", fi.date));
-    out += row("Instrument", given("fibre.instrument", fi.instrument));
-    out += row("Temperature", fi.hasTemperature
-                                  ? "<td" + valueAttributes("fibre.temperatureC", fi.temperatureC) +
-                                        ">" + shown("%g", fi.temperatureC) +
-                                        " \xC2\xB0"
-                                        "C</td>"
-                                  : std::string("<td class=\"na\">not given</td>"));
-    out += row("Notes", given("fibre.notes", fi.notes));
+        return out + "<tr><th>Fibre record</th>" + wide +
+               " class=\"na\">not given in the file</td></tr>\n</table>\n";
+    const std::string temperature =
+        fi.hasTemperature ? "<td" + valueAttributes("fibre.temperatureC", fi.temperatureC) + ">" +
+                                shown("%g", fi.temperatureC) +
+                                " \xC2\xB0"
+                                "C</td>"
+                          : std::string("<td class=\"na\">not given</td>");
+    out += "<tr><th>Identifier</th>" + given("fibre.identifier", fi.identifier) + "<th>Cable</th>" +
+           given("fibre.cable", fi.cable) + "</tr>\n";
+    out += "<tr><th>Date</th>" + given("fibre.date", fi.date) + "<th>Operator</th>" +
+           given("fibre.operator", fi.operatorName) + "</tr>\n";
+    out += "<tr><th>Instrument</th>" + given("fibre.instrument", fi.instrument) +
+           "<th>Temperature</th>" + temperature + "</tr>\n";
+    std::string notes = given("fibre.notes", fi.notes);
+    notes.insert(3, " colspan=\"3\"");
+    out += "<tr><th>Notes</th>" + notes + "</tr>\n";
     return out + "</table>\n";
 }
 

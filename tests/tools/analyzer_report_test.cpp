@@ -111,9 +111,15 @@ TEST(Report, ShowsTheFibreTheFitQualityAndTheMarkerResolutionOfCd) {
     TempDir dir;
     const std::vector<std::string> files = {examplePath("smf-25km.json"),
                                             examplePath("nzdsf-50km.json")};
+    Epoch epoch("0");
     const ToolRun run = runAnalyzer({"report", files[0], files[1], "-o", dir.file("r.html")});
     ASSERT_EQ(0, run.status) << run.err;
     const std::string html = readText(dir.file("r.html"));
+    // The same files named in a list on stdin make the same page.
+    writeText(dir.file("list.txt"), files[0] + "\n" + files[1] + "\n");
+    EXPECT_EQ(
+        html,
+        runAnalyzer({"report", "--files-from", "-"}, Streams{dir.file("list.txt"), "", false}).out);
     const json cd = json::parse(runAnalyzer({"cd", files[0], files[1], "--json"}).out)["results"];
     for (size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i]);

@@ -72,13 +72,14 @@ if(TARGET dar4410_analyzer)
   endif()
   install(TARGETS dar4410_analyzer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-# The bundled measurement files and the schema of the format, for the analyzer's users.
+# The bundled measurement files and the schemas of the measurement format and of the
+# analyzer's JSON output, for the analyzer's users.
 set(DAR_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/dar4410)
-file(GLOB dar_schemas CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.schema.json)
 file(GLOB dar_examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.json)
-list(REMOVE_ITEM dar_examples ${dar_schemas})
 install(FILES ${dar_examples} DESTINATION ${DAR_SHARE_DIR}/examples)
-install(FILES ${dar_schemas} DESTINATION ${DAR_SHARE_DIR}/schemas)
+install(FILES ${PROJECT_SOURCE_DIR}/schemas/measurement.schema.json
+              ${PROJECT_SOURCE_DIR}/schemas/report.schema.json
+        DESTINATION ${DAR_SHARE_DIR}/schemas)
 
 install(EXPORT dar4410Targets NAMESPACE dar4410:: DESTINATION ${DAR_CMAKE_DIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/dar4410Config.cmake.in

@@ -1,12 +1,16 @@
 // libFuzzer harness of the analyzer: the measurement reader, the analysis through the
-// library and every writer (text report, summary, JSON, CSV, SVG), all in memory. An input
-// is four option bytes followed by the text of a measurement file (the seeds are the
-// bundled examples behind a few option headers). Beyond crashes and sanitizer reports it
-// fails on any exception that escapes and on any JSON report that does not parse.
+// library and every writer (text report, summary, JSON, CSV, SVG, the HTML report), all in
+// memory. An input is four option bytes followed by the text of a measurement file (the
+// seeds are the bundled examples behind a few option headers). Beyond crashes and
+// sanitizer reports it fails on any exception that escapes and on any JSON report that
+// does not parse.
+#include "analysis/check.h"
 #include "analysis/names.h"
+#include "cli/report_run.h"
 #include "cli/run.h"
 #include "writers/plot.h"
 #include "writers/report.h"
+#include "writers/report_html.h"
 
 #include <nlohmann/json.hpp>
 
@@ -77,6 +81,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (status == kExitOk || status == kExitCheckFailed) {
             csvGraph(o.command, report);
             svgPlot(o.command, report);
+        }
+        // The HTML report, on every other input: it runs each approximation and graph
+        // again, and reads either kind of measurement.
+        if ((data[3] & 4) != 0) {
+            ReportHeader header;
+            if (!o.check.empty()) {
+                header.checked = true;
+                header.limits = checkAgainst(o.check, DispersionResult{});
+            }
+            (void)htmlReport(header, {reportEntry(name, text, o)});
         }
     } catch (const std::exception &e) {
         fail("an exception escaped", e.what());

@@ -23,7 +23,8 @@ mkdir -p "$work" "$findings"
 
 # The analyzer: each example behind option headers (byte 0: command, check, approximation,
 # graph, axis; byte 1: scale; byte 2: level wavelengths; byte 3: bit 1, a file name that
-# is not UTF-8). Attenuation examples take the sa command (bit 0 of byte 0).
+# is not UTF-8, bit 2, the HTML report too). Attenuation examples take the sa command (bit
+# 0 of byte 0).
 analyzer=build/fuzz/fuzz/dar4410_analyzer_fuzz
 seeds=build/fuzz/analyzer-seeds
 work=build/fuzz/analyzer-corpus
@@ -32,11 +33,10 @@ rm -rf "$seeds" "$work" "$findings"
 mkdir -p "$seeds" "$work" "$findings"
 python3 - "$seeds" examples/*.json <<'PY'
 import os, sys
-headers = [b"\x00\x00\x00\x00", b"\x02\x00\x00\x01", b"\x56\x03\x01\x03", b"\x9e\x08\x04\x00"]
+headers = [b"\x00\x00\x00\x00", b"\x02\x00\x00\x01", b"\x56\x03\x01\x03", b"\x9e\x08\x04\x00",
+           b"\x02\x00\x01\x04", b"\x46\x02\x00\x06"]
 for path in sys.argv[2:]:
     name = os.path.basename(path)[: -len(".json")]
-    if name.endswith(".schema"):
-        continue
     sa = 1 if name.startswith("attenuation") else 0
     text = open(path, "rb").read()
     for n, header in enumerate(headers):

@@ -19,7 +19,7 @@ json readCsv(const std::string &path) {
 
 ToolRun validateReport(const std::vector<std::string> &files) {
     std::vector<std::string> argv{"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
-                                  std::string(DAR_EXAMPLES) + "/report.schema.json"};
+                                  std::string(DAR_SCHEMAS) + "/report.schema.json"};
     argv.insert(argv.end(), files.begin(), files.end());
     return runProgram(argv);
 }

@@ -10,7 +10,7 @@ using nlohmann::json;
 
 ToolRun validateMeasurement(const std::string &file) {
     return runProgram({"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
-                       std::string(DAR_EXAMPLES) + "/measurement.schema.json", file});
+                       std::string(DAR_SCHEMAS) + "/measurement.schema.json", file});
 }
 
 // smf-25km.json with `fibre` replaced.

@@ -240,6 +240,45 @@ const Hostile kHostile[] = {
                          {}};
      },
      2, "missing/graph.svg: cannot create the file: No such file or directory"},
+    // The HTML report: the same checks before any file is read, the same statuses.
+    {"InputAsHtmlReport",
+     [](const TempDir &d) {
+         Prepared p = copyOfSmf(d, {"-o", d.file("in.json")});
+         p.args[0] = "report";
+         return p;
+     },
+     2, "in.json: is the measurement file"},
+    {"DirectoryAsHtmlReport",
+     [](const TempDir &d) {
+         mkdir(d.file("report.html").c_str(), 0755);
+         return Prepared{{"report", smf(), "-o", d.file("report.html")}, {}};
+     },
+     2, "report.html: is a directory; the report needs a file name"},
+    {"DeviceAsHtmlReport",
+     [](const TempDir &) {
+         return Prepared{{"report", smf(), "-o", "/dev/full"}, {}};
+     },
+     2, "/dev/full: is a device, FIFO or socket"},
+    {"StdinTwiceForTheHtmlReport",
+     [](const TempDir &) {
+         return Prepared{{"report", "-", "-"}, {}};
+     },
+     2, "the standard input (\"-\") is given 2 times"},
+    {"HtmlReportScaleBeyondTheGraphBuffer",
+     [](const TempDir &) {
+         return Prepared{{"report", smf(), "--scale", "0.001"}, {}};
+     },
+     2, "--scale 0.001 gives 22500001 graph points on the wavelength axis"},
+    {"HtmlReportFailingCheck",
+     [](const TempDir &) {
+         return Prepared{{"report", smf(), examplePath("nzdsf-50km.json"), "--check", "g652d"}, {}};
+     },
+     3, "nzdsf-50km.json: fails the check against ITU-T G.652.D"},
+    {"HtmlReportToAFullStdout",
+     [](const TempDir &) {
+         return Prepared{{"report", smf()}, Streams{"", "/dev/full", false}};
+     },
+     2, "cannot write to the standard output: No space left on device"},
     // A standard output that cannot be written.
     {"StdoutFullBeforeTheFilesAreReplaced",
      [](const TempDir &d) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -97,6 +98,76 @@ TEST(Report, ApproximationsAndMeasuredRowsAreTheExports) {
     EXPECT_EQ(fitted, values(measured, "fittedDelay"));
     EXPECT_EQ(residual, values(measured, "residual"));
     EXPECT_EQ(3u, residual.size());
+}
+
+// The text of the first element with data-quantity="quantity" (no nested elements).
+std::string textOf(const std::string &html, const std::string &quantity) {
+    std::smatch m;
+    const std::regex element("data-quantity=\"" + quantity + "\"[^>]*>([^<]*)<");
+    return std::regex_search(html, m, element) ? m[1].str() : "";
+}
+
+TEST(Report, ShowsTheFibreTheFitQualityAndTheMarkerResolutionOfCd) {
+    TempDir dir;
+    const std::vector<std::string> files = {examplePath("smf-25km.json"),
+                                            examplePath("nzdsf-50km.json")};
+    Epoch epoch("0");
+    const ToolRun run = runAnalyzer({"report", files[0], files[1], "-o", dir.file("r.html")});
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::string html = readText(dir.file("r.html"));
+    // The same files named in a list on stdin make the same page.
+    writeText(dir.file("list.txt"), files[0] + "\n" + files[1] + "\n");
+    EXPECT_EQ(
+        html,
+        runAnalyzer({"report", "--files-from", "-"}, Streams{dir.file("list.txt"), "", false}).out);
+    const json cd = json::parse(runAnalyzer({"cd", files[0], files[1], "--json"}).out)["results"];
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        const json &result = cd[i];
+        const json &quality = result["dispersion"]["fitQuality"];
+        const json &spread = result["dispersion"]["markerResolution"];
+        ASSERT_TRUE(spread["available"]);
+        const std::string row = between(html, "<tr data-file=\"" + files[i] + "\"", "</tr>");
+        const std::string section =
+            between(html, "<section class=\"fibre\" id=\"fibre-" + std::to_string(i + 1) + "\"",
+                    "</section>");
+        ASSERT_FALSE(row.empty());
+        ASSERT_FALSE(section.empty());
+
+        // The identifier names the fibre in its row and its section; without one, the file.
+        const std::string id =
+            result.contains("fibre") ? result["fibre"].value("identifier", "") : "";
+        const std::string name = files[i].substr(files[i].rfind('/') + 1);
+        EXPECT_EQ(id, textOf(row, "fibre\\.identifier"));
+        EXPECT_EQ(id, textOf(section, "fibre\\.identifier"));
+        EXPECT_NE(section.npos, section.find("</span> " + (id.empty() ? name : id) + "</h2>"));
+        EXPECT_EQ(i == 0, !id.empty());
+
+        // The RMS residual and the +- of lambda0 in the summary and in the section (before
+        // the table of approximations), the +- of the slope and of each total dispersion in
+        // the section: the values of cd --json, bit for bit.
+        for (const std::string &part : {row, section}) {
+            const std::vector<double> rms = values(part, "rmsResidual");
+            ASSERT_FALSE(rms.empty());
+            EXPECT_BITS(quality["rmsResidualPsPerKm"].get<double>(), rms[0]);
+            const std::vector<double> zero =
+                values(part, "markerResolution\\.zeroDispersionWavelength");
+            ASSERT_EQ(1u, zero.size());
+            EXPECT_BITS(spread["zeroDispersionWavelengthNm"]["plusMinus"].get<double>(), zero[0]);
+        }
+        char shown[64];
+        std::snprintf(shown, sizeof shown, "\xC2\xB1 %.3f nm",
+                      spread["zeroDispersionWavelengthNm"]["plusMinus"].get<double>());
+        EXPECT_NE(row.npos, row.find(shown)) << row;
+        const std::vector<double> slope = values(section, "markerResolution\\.zeroDispersionSlope");
+        ASSERT_EQ(1u, slope.size());
+        EXPECT_BITS(spread["slopePsPerNm2Km"]["plusMinus"].get<double>(), slope[0]);
+        std::vector<double> totals;
+        for (const json &t : spread["totalDispersionPsPerNm"])
+            totals.push_back(t["plusMinus"]);
+        EXPECT_EQ(totals, values(section, "markerResolution\\.totalDispersion"));
+        EXPECT_EQ(4u, totals.size());
+    }
 }
 
 struct EpochCase {
@@ -199,10 +270,11 @@ TEST(Report, EveryFileHasItsRowAndSection) {
     const std::string sa = between(html, "<figure id=\"fibre-1-attenuation\"", "</figure>");
     EXPECT_EQ(8u, values(html, "attenuation").size()) << "four levels, in summary and section";
     EXPECT_NE(sa.npos, sa.find("<svg"));
-    // The four measured points, and the legend's sample of them.
-    const size_t legend = sa.find("<g id=\"legend\"");
-    ASSERT_NE(sa.npos, legend);
-    EXPECT_EQ(4u, count(sa.substr(0, legend), "<circle"));
+    // The four measured points; the key is the page's, under the figure, not the chart's
+    // own legend row (whose spacing does not follow the page's type).
+    EXPECT_EQ(4u, count(sa, "<circle"));
+    EXPECT_EQ(html.npos, html.find("<g id=\"legend\""));
+    EXPECT_NE(sa.npos, sa.find("held flat by the library</figcaption>"));
     EXPECT_NE(sa.npos, sa.find(">1383 nm<"));
 }
 

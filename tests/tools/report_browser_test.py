@@ -2,20 +2,26 @@
 """The HTML report in a real browser (headless Chromium), with poppler's pdfinfo and
 pdftotext for its printed form.
 
-One report of the bundled examples, a file whose fit fails, a file that is not valid
-JSON and a file whose name and description hold markup. It checks that:
+The report of the bundled examples as the README makes it, then one of them with a file
+whose fit fails, a file that is not valid JSON and a file whose name and description hold
+markup. It checks that:
+- the README's command, `report examples/*.json --check g652d`, reports every bundled
+  measurement (and nothing else) and exits with status 3 for the one that fails the check;
 - the summary table in the DOM holds, for every file, the values of the JSON output of
-  the same run (cd --json, sa --json), and every failed file as a row with its reason;
+  the same run (cd --json, sa --json), the fibre identifier, RMS residual and the
+  marker-resolution +- of lambda0 included, and every failed file as a row with its reason;
 - the page requests nothing (none of its requests in Chromium's network log, no
   reference to anything outside it in its text);
 - a screenshot is not blank and shows the plots' curves and points;
-- printed on Letter and on A4, each fibre starts a page, the page count is one summary
-  page plus one page per file, and each fibre's last graph is on its own page;
+- printed on Letter and on A4, at full size (not shrunk to fit something too wide), each
+  fibre starts a page, the page count is one summary page plus one page per file, and each
+  fibre's last graph is on its own page;
 - the markup from the file shows as text and no script runs;
 - with SOURCE_DATE_EPOCH the report is the same byte for byte, dated from it.
 
 Usage: report_browser_test.py ANALYZER EXAMPLES_DIR
 """
+import glob
 import html.parser
 import json
 import os
@@ -164,6 +170,18 @@ def compare_dispersion(dom, row, result):
         check([c.get("data-pass") for c in cells] == [json.dumps(limit["pass"])],
               name + ": check of " + limit["quantity"])
     check(dom.text_of(row, "warning") == cd["warnings"], name + ": warnings")
+    # The fibre's identifier names the row; the fit quality and the spread of marker
+    # resolution are the analyzer's, as cd reports them.
+    identifier = result.get("fibre", {}).get("identifier")
+    check(dom.text_of(row, "fibre.identifier") == ([identifier] if identifier else []),
+          name + ": fibre identifier")
+    quality = cd.get("fitQuality")
+    check([number(v) for v in dom.values(row, "rmsResidual")] ==
+          ([quality["rmsResidualPsPerKm"]] if quality else []), name + ": RMS residual")
+    spread = cd.get("markerResolution", {})
+    check([number(v) for v in dom.values(row, "markerResolution.zeroDispersionWavelength")] ==
+          ([spread["zeroDispersionWavelengthNm"]["plusMinus"]]
+           if spread.get("available") and zero else []), name + ": lambda0 +-")
     if result["status"] == "failed":
         check(dom.text_of(row, "error") == ["Failed: " + result["error"]], name + ": reason")
 
@@ -234,6 +252,13 @@ def pdf_pages(pdf):
     return size, texts
 
 
+def heading_width(pdf):
+    """Width in points of the word "Fibre" that opens the page's heading."""
+    words = run(["pdftotext", "-bbox", "-f", "1", "-l", "1", pdf, "-"]).stdout.decode()
+    found = re.search(r'<word xMin="([\d.]+)"[^>]*xMax="([\d.]+)"[^>]*>Fibre</word>', words)
+    return float(found.group(2)) - float(found.group(1)) if found else 0.0
+
+
 def main():
     analyzer, examples = sys.argv[1], sys.argv[2]
     find_tool("pdfinfo")
@@ -259,13 +284,23 @@ def test(analyzer, examples, work):
              'markup <i>&amp; "name".json': json.dumps(hostile)}
     for name, text in files.items():
         open(os.path.join(work, name), "w").write(text)
-    cd_files = [os.path.join(examples, n) for n in
-                ("smf-25km.json", "nzdsf-50km.json", "smf-40km-1490-off.json")]
-    cd_files += [os.path.join(work, n) for n in files]
+    # The bundled examples as the README's command names them, a shell's sorted
+    # examples/*.json: measurements only, one of which fails the check (exit status 3).
+    bundled = sorted(glob.glob(os.path.join(examples, "*.json")))
     sa_file = os.path.join(examples, "attenuation-smf.json")
-    every = cd_files[:3] + [sa_file] + cd_files[3:]
-
     env = dict(os.environ, SOURCE_DATE_EPOCH=EPOCH)
+    page = os.path.join(work, "bundled.html")
+    made = run([analyzer, "report"] + bundled + ["--check", "g652d", "-o", page], env=env)
+    check(made.returncode == 3, "report of the bundled examples: exit status %d, not 3: %s" %
+          (made.returncode, made.stderr.decode(errors="replace")))
+    check(made.stderr.decode() == "dar4410: %s: fails the check against ITU-T G.652.D\n" %
+          os.path.join(examples, "nzdsf-50km.json"), "report of the bundled examples: stderr")
+    check([r["file"] for r in Dom(open(page, encoding="utf-8").read()).rows] == bundled,
+          "report of the bundled examples: one row per measurement file")
+
+    # Those, then a failing, a broken and a hostile file.
+    every = bundled + [os.path.join(work, n) for n in files]
+    cd_files = [f for f in every if f != sa_file]
     page = os.path.join(work, "report.html")
     made = run([analyzer, "report"] + every + ["--check", "g652d", "-o", page], env=env)
     cd = run([analyzer, "cd"] + cd_files + ["--check", "g652d", "--json"])
@@ -330,6 +365,19 @@ def test(analyzer, examples, work):
         browser.run(source, "--no-pdf-header-footer", "--print-to-pdf=" + pdf)
         size, pages = pdf_pages(pdf)
         check(paper in size, "printed on %s, not %s" % (size, paper))
+        # Chromium shrinks a page whose content is wider than the paper, which would hide
+        # a section too tall for its page: the heading must print at the size it has on a
+        # page that holds nothing else.
+        control = source + ".heading.html"
+        page_text = open(source, encoding="utf-8").read()
+        open(control, "w", encoding="utf-8").write(
+            page_text[:page_text.index("<body>")] + "<body><h1>Fibre measurement report</h1>"
+            "</body></html>")
+        browser.run(control, "--no-pdf-header-footer", "--print-to-pdf=" + control + ".pdf")
+        full, printed = heading_width(control + ".pdf"), heading_width(pdf)
+        check(full > 0 and abs(printed - full) < 0.01 * full,
+              "%s: printed shrunk to fit, heading %.2f pt wide instead of %.2f" %
+              (paper, printed, full))
         check(len(pages) == 1 + len(every), "%s: %d pages for %d files" %
               (paper, len(pages), len(every)))
         for n, path in enumerate(every):

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Validates JSON documents against a JSON Schema 2020-12 (examples/measurement.schema.json,
-examples/report.schema.json).
+"""Validates JSON documents against a JSON Schema 2020-12 (schemas/measurement.schema.json,
+schemas/report.schema.json).
 
 Usage: validate_schema.py SCHEMA FILE...
 Exit 0 when every file is valid, 1 when one is not, 3 when python3-jsonschema is missing.

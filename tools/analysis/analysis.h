@@ -23,8 +23,9 @@ struct DispersionSettings {
 };
 
 struct StepFailure {
-    std::string step;  // the export that returned -1
-    std::string cause; // in plain words
+    std::string step;   // the export that returned -1, or that was not called
+    std::string cause;  // in plain words
+    bool called = true; // false: the analyzer refused the call, whose arguments were unsafe
 };
 
 // The graph array as the library filled it, with the axis value of each position.

@@ -143,16 +143,22 @@ DispersionResult runSteps(const DispersionInput &in, const DispersionSettings &s
     r.coefKind = a_CDGetCoef(r.coef);
     r.fitted = true;
 
-    if (a_CDMakeGraph() != DAR_OK) {
-        // Counted in double: a fine scale saturates the library's position, and one more
-        // would overflow an int.
-        const double points = graphPointCount(settings.axisKind, settings.scale);
+    // The library cannot know the buffer's length and writes as many points as the scale
+    // gives: a scale beyond the buffer is not handed to it, whichever caller chose it.
+    // Counted in double, so that a fine scale cannot overflow an int.
+    const double graphPoints = graphPointCount(settings.axisKind, settings.scale);
+    if (!(graphPoints >= 1.0 && graphPoints <= kMaxGraphPoints)) {
         r.failure = {"a_CDMakeGraph",
-                     !(points <= kMaxGraphPoints && points >= 1.0)
-                         ? "the horizontal scale gives " + pointCountText(points) +
-                               " graph points; the graph holds 1 to 32767 (choose a coarser "
-                               "scale)"
-                         : "the graph selection or approximation is not one the library knows"};
+                     "the horizontal scale gives " + pointCountText(graphPoints) +
+                         " graph points; the analyzer's buffer holds 1 to " +
+                         std::to_string(kMaxGraphPoints) + " (choose a coarser scale)",
+                     false};
+        return r;
+    }
+    if (a_CDMakeGraph() != DAR_OK) {
+        r.failure = {"a_CDMakeGraph",
+                     "the horizontal scale is not a finite number, or the graph selection or "
+                     "approximation is not one the library knows"};
         return r;
     }
     r.graphMax = vsim_state()->cdMax;

@@ -15,6 +15,7 @@
 #include "files/platform.h"
 #include "reading/fibre.h"
 #include "simulate/simulate.h"
+#include "writers/printable.h"
 
 #include <CLI/CLI.hpp>
 
@@ -179,16 +180,22 @@ void addSimulate(CLI::App &app, SimulateOptions &s, std::string &output) {
 CLI::App *addReport(CLI::App &app, RunOptions &o) {
     CLI::App *cmd = app.add_subcommand(
         "report", "one self-contained HTML report of measurement files: summary, results, graphs");
-    cmd->add_option("files", o.files, "measurement files (dispersion, attenuation or both)")
-        ->required();
-    cmd->add_option("--aprox,--approximation", o.aprox, "approximation: " + oneOf(aproxKeys()))
+    addInputs(*cmd, o);
+    cmd->add_option("--aprox,--approximation", o.aprox,
+                    "approximation: " + oneOf(aproxKeys()) +
+                        " (default: the file's, else sellmeier3; the report shows all three)")
         ->check(CLI::IsMember(aproxKeys()));
-    cmd->add_option("--axis", o.axis, "horizontal axis of the graphs: " + oneOf(axisKeys()))
+    cmd->add_option("--axis", o.axis,
+                    "horizontal axis of the graphs: " + oneOf(axisKeys()) +
+                        " (default: the file's, else wavelength)")
         ->check(CLI::IsMember(axisKeys()));
-    cmd->add_option("--scale", o.scale, "horizontal scale per division, nm or THz")
+    cmd->add_option("--scale", o.scale,
+                    "horizontal scale per division, nm or THz (default: the file's, else 50 nm "
+                    "or 10 THz)")
         ->check(kPositive);
     addAt(*cmd, o, "wavelengths (nm) for levels and total dispersion, e.g. 1310,1550");
-    cmd->add_option("--check", o.check, "hold the results against a standard: g652d")
+    cmd->add_option("--check", o.check,
+                    "hold the results against a standard: g652d (default: none)")
         ->check(CLI::IsMember(checkKeys()));
     cmd->add_option("-o,--output", o.output, "write the report to PATH instead of stdout")
         ->type_name("PATH");
@@ -212,17 +219,17 @@ int runSimulate(const SimulateOptions &s, const std::string &output) {
     }
     if (!writeOutputs({{output.empty() ? kStandardStream : output, text, "the measurement file"}},
                       {}, error)) {
-        std::fprintf(stderr, "dar4410: %s\n", error.c_str());
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
     }
     return kExitOk;
 }
 
-// The files named on the command line, then those of --files-from.
-int analyze(RunOptions &o) {
+// The files named on the command line, then those of --files-from, given to `run`.
+int analyze(RunOptions &o, int (*run)(const RunOptions &)) {
     std::string error;
     if (!o.filesFrom.empty() && !readFileList(o.filesFrom, o.files, error)) {
-        std::fprintf(stderr, "dar4410: %s\n", error.c_str());
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
     }
     if (o.files.empty()) {
@@ -230,7 +237,7 @@ int analyze(RunOptions &o) {
                              "list with --files-from PATH\n");
         return kExitBadInput;
     }
-    return runAnalysis(o);
+    return run(o);
 }
 
 } // namespace
@@ -301,9 +308,9 @@ static int runCommandLine(int argc, char **argv) {
         }
         return code == 0 ? kExitOk : kExitBadInput;
     }
-    if (cdCmd->parsed()) return analyze(cd);
-    if (saCmd->parsed()) return analyze(sa);
-    if (reportCmd->parsed()) return runReport(report);
+    if (cdCmd->parsed()) return analyze(cd, runAnalysis);
+    if (saCmd->parsed()) return analyze(sa, runAnalysis);
+    if (reportCmd->parsed()) return analyze(report, runReport);
     return runSimulate(simulate, simulateOutput);
 }
 

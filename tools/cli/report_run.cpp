@@ -3,8 +3,10 @@
 #include "analysis/check.h"
 #include "analysis/names.h"
 #include "dar4410.h"
+#include "files/input_file.h"
 #include "files/output_file.h"
 #include "files/platform.h"
+#include "writers/printable.h"
 #include "writers/report.h"
 #include "writers/report_html.h"
 #include "writers/text_format.h"
@@ -43,39 +45,12 @@ void analyzeDispersion(const DispersionInput &in, const RunOptions &o, ReportEnt
     }
 }
 
-ReportEntry analyzeEntry(const std::string &path, const RunOptions &o) {
+// A file that could not be read or was refused: its row and section say why.
+ReportEntry refused(const std::string &name, const std::string &error) {
     ReportEntry entry;
-    FileReport &file = entry.file;
-    file.path = path;
-    Measurement m;
-    std::string error;
-    if (!loadMeasurement(path, Section::Either, m, error)) {
-        file.status = Status::Invalid;
-        // The message begins with the path, which the report shows on its own.
-        file.error = error.compare(0, path.size() + 2, path + ": ") == 0
-                         ? error.substr(path.size() + 2)
-                         : error;
-        return entry;
-    }
-    file.description = m.description;
-    file.fibre = m.fibre;
-    if (m.dispersion.present) {
-        analyzeDispersion(m.dispersion, o, entry);
-        if (!file.dispersion.failure.step.empty())
-            entry.dispersionError = failureText(file.dispersion.failure);
-    }
-    if (m.attenuation.present) {
-        file.attenuation = runAttenuation(m.attenuation, attenuationLevels(m.attenuation, o));
-        entry.hasAttenuation = true;
-        if (!file.attenuation.failure.step.empty())
-            entry.attenuationError = failureText(file.attenuation.failure);
-    }
-    if (!entry.dispersionError.empty() || !entry.attenuationError.empty()) {
-        file.status = Status::Failed;
-        file.error = entry.dispersionError +
-                     (entry.dispersionError.empty() || entry.attenuationError.empty() ? "" : "; ") +
-                     entry.attenuationError;
-    }
+    entry.file.path = name;
+    entry.file.status = Status::Invalid;
+    entry.file.error = error;
     return entry;
 }
 
@@ -105,6 +80,39 @@ std::string selections(const RunOptions &o) {
 
 } // namespace
 
+ReportEntry reportEntry(const std::string &name, const std::string &text, const RunOptions &o) {
+    Measurement m;
+    std::string error;
+    if (!parseMeasurement(name, text, Section::Either, m, error))
+        return refused(name, fileError(name, error));
+    ReportEntry entry;
+    FileReport &file = entry.file;
+    file.path = name;
+    file.description = m.description;
+    file.fibre = m.fibre;
+    if (m.dispersion.present) {
+        // A scale whose graph exceeds the analyzer's buffer refuses the file, as cd does.
+        const std::string problem = scaleProblem(dispersionSettings(m.dispersion, o), o);
+        if (!problem.empty()) return refused(name, problem);
+        analyzeDispersion(m.dispersion, o, entry);
+        if (!file.dispersion.failure.step.empty())
+            entry.dispersionError = failureText(file.dispersion.failure);
+    }
+    if (m.attenuation.present) {
+        file.attenuation = runAttenuation(m.attenuation, attenuationLevels(m.attenuation, o));
+        entry.hasAttenuation = true;
+        if (!file.attenuation.failure.step.empty())
+            entry.attenuationError = failureText(file.attenuation.failure);
+    }
+    if (!entry.dispersionError.empty() || !entry.attenuationError.empty()) {
+        file.status = Status::Failed;
+        file.error = entry.dispersionError +
+                     (entry.dispersionError.empty() || entry.attenuationError.empty() ? "" : "; ") +
+                     entry.attenuationError;
+    }
+    return entry;
+}
+
 bool reportTime(std::time_t &when, std::string &error) {
     const char *epoch = std::getenv("SOURCE_DATE_EPOCH");
     if (epoch == nullptr) {
@@ -133,9 +141,15 @@ int runReport(const RunOptions &o) {
     std::time_t when = 0;
     std::string error;
     if (!reportTime(when, error)) {
-        std::fprintf(stderr, "dar4410: %s\n", error.c_str());
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
     }
+    // The output, before any file is read: a path that must not be written is refused
+    // before any work is done.
+    const std::vector<OutputFile> outputs{
+        {o.output.empty() ? kStandardStream : o.output, "", "the report"}};
+    if (!checkBeforeReading(o, outputs)) return kExitBadInput;
+
     ReportHeader header;
     header.date = formatDate(when);
     header.version = analyzerVersion();
@@ -147,28 +161,27 @@ int runReport(const RunOptions &o) {
 
     std::vector<ReportEntry> entries;
     entries.reserve(o.files.size());
-    Status worst = Status::Ok;
+    int status = kExitOk;
     for (const std::string &path : o.files) {
-        entries.push_back(analyzeEntry(path, o));
+        std::string text;
+        entries.push_back(readInput(path, text, error) ? reportEntry(path, text, o)
+                                                       : refused(path, fileError(path, error)));
         const FileReport &f = entries.back().file;
-        if (exitCode(f.status) > exitCode(worst)) worst = f.status;
+        status = worseExit(status, fileExit(f));
         if (f.status != Status::Ok)
-            std::fprintf(stderr, "dar4410: %s: %s\n", f.path.c_str(), f.error.c_str());
+            std::fprintf(stderr, "dar4410: %s: %s\n", printable(f.path).c_str(), f.error.c_str());
+        else if (fileExit(f) == kExitCheckFailed)
+            reportCheckFailure(f);
     }
 
     // The report holds every file, the failed ones with the reason, so it is written
     // whatever their status; the exit status is the worst of them.
-    const std::string page = htmlReport(header, entries);
-    if (o.output.empty() || o.output == "-") {
-        if (std::fputs(page.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-            std::fprintf(stderr, "dar4410: cannot write the report to stdout\n");
-            return kExitBadInput;
-        }
-    } else if (!writeOutputs({{o.output, page, "the report"}}, o.files, error)) {
-        std::fprintf(stderr, "dar4410: %s\n", error.c_str());
-        return kExitBadInput;
+    if (!writeOutputs({{outputs[0].path, htmlReport(header, entries), outputs[0].label}}, o.files,
+                      error)) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return worseExit(status, kExitBadInput);
     }
-    return exitCode(worst);
+    return status;
 }
 
 } // namespace tool

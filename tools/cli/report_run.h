@@ -4,6 +4,7 @@
 #define DAR_TOOLS_REPORT_RUN_H
 
 #include "cli/run.h"
+#include "writers/report_html.h"
 
 #include <ctime>
 #include <string>
@@ -14,6 +15,11 @@ namespace tool {
 // byte for byte), else the clock. False with `error` when the variable is not a whole
 // number of seconds.
 bool reportTime(std::time_t &when, std::string &error);
+
+// One measurement, given as its text (`name` for messages), analyzed for the report: what
+// runReport does for each file, without the file system.
+ReportEntry reportEntry(const std::string &name, const std::string &text,
+                        const RunOptions &options);
 
 int runReport(const RunOptions &options);
 

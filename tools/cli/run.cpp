@@ -31,7 +31,8 @@ const char *stepTitle(const std::string &step) {
 } // namespace
 
 std::string failureText(const StepFailure &f) {
-    return std::string(stepTitle(f.step)) + " (" + f.step + ") returned -1: " + f.cause;
+    return std::string(stepTitle(f.step)) + " (" + f.step + ")" +
+           (f.called ? " returned -1: " : " was not called: ") + f.cause;
 }
 
 DispersionSettings dispersionSettings(const DispersionInput &in, const RunOptions &o) {
@@ -63,8 +64,6 @@ std::vector<double> attenuationLevels(const AttenuationInput &in, const RunOptio
     return std::vector<double>(in.measuredNm, in.measuredNm + 4);
 }
 
-namespace {
-
 // The graph a scale gives must fit the analyzer's buffer; a finer scale is refused before
 // the library is called, naming where the scale came from.
 std::string scaleProblem(const DispersionSettings &s, const RunOptions &o) {
@@ -77,13 +76,37 @@ std::string scaleProblem(const DispersionSettings &s, const RunOptions &o) {
            " points (choose a coarser scale)";
 }
 
-// A message without the path it begins with, which the report shows on its own, and with
-// the bytes a terminal or a JSON string cannot take escaped.
-std::string reason(const std::string &path, const std::string &error) {
+std::string fileError(const std::string &path, const std::string &error) {
     return printable(error.compare(0, path.size() + 2, path + ": ") == 0
                          ? error.substr(path.size() + 2)
                          : error);
 }
+
+bool checkBeforeReading(const RunOptions &o, const std::vector<OutputFile> &outputs) {
+    size_t fromStdin = 0;
+    for (const std::string &f : o.files)
+        fromStdin += f == kStandardStream ? 1 : 0;
+    if (fromStdin > 1) {
+        std::fprintf(stderr,
+                     "dar4410: the standard input (\"-\") is given %zu times; it can "
+                     "be read once\n",
+                     fromStdin);
+        return false;
+    }
+    std::string error;
+    if (!checkOutputs(outputs, o.files, error)) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return false;
+    }
+    return true;
+}
+
+void reportCheckFailure(const FileReport &r) {
+    std::fprintf(stderr, "dar4410: %s: fails the check against %s\n", printable(r.path).c_str(),
+                 r.check.title.c_str());
+}
+
+namespace {
 
 FileReport analyzeFile(const std::string &path, const RunOptions &o) {
     std::string text, error;
@@ -91,7 +114,7 @@ FileReport analyzeFile(const std::string &path, const RunOptions &o) {
         FileReport report;
         report.path = path;
         report.status = Status::Invalid;
-        report.error = reason(path, error);
+        report.error = fileError(path, error);
         return report;
     }
     return analyzeText(path, text, o);
@@ -137,7 +160,7 @@ FileReport analyzeText(const std::string &name, const std::string &text, const R
         o.command == Command::Dispersion ? Section::Dispersion : Section::Attenuation;
     if (!parseMeasurement(name, text, section, m, error)) {
         report.status = Status::Invalid;
-        report.error = reason(name, error);
+        report.error = fileError(name, error);
         return report;
     }
     report.description = m.description;
@@ -177,16 +200,6 @@ int runAnalysis(const RunOptions &o) {
                      o.files.size());
         return kExitBadInput;
     }
-    size_t fromStdin = 0;
-    for (const std::string &f : o.files)
-        fromStdin += f == kStandardStream ? 1 : 0;
-    if (fromStdin > 1) {
-        std::fprintf(stderr,
-                     "dar4410: the standard input (\"-\") is given %zu times; it can "
-                     "be read once\n",
-                     fromStdin);
-        return kExitBadInput;
-    }
     // Every output, before anything is read: a path that must not be written is refused
     // before any work is done.
     std::vector<OutputFile> outputs{
@@ -194,11 +207,7 @@ int runAnalysis(const RunOptions &o) {
     if (!o.csv.empty()) outputs.push_back({o.csv, "", "the graph CSV"});
     if (!o.plot.empty()) outputs.push_back({o.plot, "", "the plot"});
     if (!o.summaryCsv.empty()) outputs.push_back({o.summaryCsv, "", "the summary CSV"});
-    std::string error;
-    if (!checkOutputs(outputs, o.files, error)) {
-        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
-        return kExitBadInput;
-    }
+    if (!checkBeforeReading(o, outputs)) return kExitBadInput;
 
     const bool progress = batch && platform::stderrIsTerminal();
     std::vector<FileReport> reports;
@@ -216,9 +225,7 @@ int runAnalysis(const RunOptions &o) {
         }
     }
     if (progress) std::fprintf(stderr, "\r\x1b[K");
-    if (!allPass(reports) && !batch)
-        std::fprintf(stderr, "dar4410: %s: fails the check against %s\n",
-                     printable(reports[0].path).c_str(), reports[0].check.title.c_str());
+    if (!allPass(reports) && !batch) reportCheckFailure(reports[0]);
 
     std::string report;
     if (o.json)
@@ -244,6 +251,7 @@ int runAnalysis(const RunOptions &o) {
     // written whatever the files gave.
     if (!o.summaryCsv.empty())
         written.push_back({o.summaryCsv, summaryCsv(o.command, reports), "the summary CSV"});
+    std::string error;
     if (!writeOutputs(written, o.files, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return worseExit(status, kExitBadInput);

@@ -2,6 +2,7 @@
 #ifndef DAR_TOOLS_RUN_H
 #define DAR_TOOLS_RUN_H
 
+#include "files/output_file.h"
 #include "writers/report.h"
 
 #include <string>
@@ -41,6 +42,19 @@ FileReport analyzeText(const std::string &name, const std::string &text, const R
 int fileExit(const FileReport &report);
 
 int runAnalysis(const RunOptions &options);
+
+// What every run checks before it reads a file: the standard input named at most once,
+// and every output one that may be written (checkOutputs). False after a message on
+// stderr; the run then ends with kExitBadInput.
+bool checkBeforeReading(const RunOptions &options, const std::vector<OutputFile> &outputs);
+// Why a file's graph scale (the command line's or the file's) is refused: a graph larger
+// than the analyzer's buffer. Empty when it is not.
+std::string scaleProblem(const DispersionSettings &settings, const RunOptions &options);
+// A message about the file `path` without the path it begins with (a report shows the path
+// on its own), with the bytes a terminal or a JSON string cannot take escaped.
+std::string fileError(const std::string &path, const std::string &error);
+// The message that a file fails the check, on stderr.
+void reportCheckFailure(const FileReport &report);
 
 // The selections of a run: the file's, overridden by the command line.
 DispersionSettings dispersionSettings(const DispersionInput &input, const RunOptions &options);

@@ -4,15 +4,11 @@
 
 #include "analysis/names.h"
 #include "analysis/units.h"
-#include "files/platform.h"
 #include "reading/fibre.h"
 #include "reading/json_fields.h"
 #include "reading/json_locate.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 namespace tool {
 
@@ -189,28 +185,6 @@ bool parseMeasurement(const std::string &name, const std::string &text, Section 
         return false;
     }
     return true;
-}
-
-bool loadMeasurement(const std::string &path, Section needed, Measurement &out,
-                     std::string &error) {
-    std::FILE *file = platform::openForReading(path);
-    if (file == nullptr) {
-        error = path + ": cannot open the file: " + std::strerror(errno);
-        return false;
-    }
-    std::string text;
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    const int readErrno = errno;
-    std::fclose(file);
-    if (failed) {
-        error = path + ": cannot read the file: " + std::strerror(readErrno);
-        return false;
-    }
-    return parseMeasurement(path, text, needed, out, error);
 }
 
 } // namespace tool

@@ -1,5 +1,5 @@
 // A measurement file, read and checked: what the analyzer loads into the data library.
-// The format is JSON (README "Measurement files", examples/measurement.schema.json).
+// The format is JSON (README "Measurement files", schemas/measurement.schema.json).
 #ifndef DAR_TOOLS_MEASUREMENT_H
 #define DAR_TOOLS_MEASUREMENT_H
 
@@ -56,11 +56,9 @@ struct Measurement {
 // Which section the command needs; Either: at least one of the two (the report).
 enum class Section { Dispersion, Attenuation, Either };
 
-// Reads and checks the file. On failure returns false with `error` naming the file and
-// the field (or the parse position) and what was wrong.
-bool loadMeasurement(const std::string &path, Section needed, Measurement &out, std::string &error);
-
-// Checks the text of a measurement; `name` is used in messages. Same contract.
+// Checks the text of a measurement (files/input_file.h reads it); `name` is used in
+// messages. On failure returns false with `error` naming the file and the field (or the
+// parse position) and what was wrong.
 bool parseMeasurement(const std::string &name, const std::string &text, Section needed,
                       Measurement &out, std::string &error);
 

@@ -43,6 +43,9 @@ struct Plot {
     std::vector<Shade> shades;
     std::string shadeLabel, shadeLegend;
     std::vector<LevelMark> levels; // none on the graphs of --plot
+    // The legend row under the graph; the HTML report writes its own key under each
+    // figure instead, in the page's type, which the row's fixed spacing cannot follow.
+    bool legend = true;
     // Several charts share one HTML document, where each clip path needs its own id.
     std::string clipId = "area";
 };

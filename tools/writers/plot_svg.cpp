@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kWidth = 900, kHeight = 600;
 constexpr int kLeft = 100, kRight = 40, kTop = 86, kBottom = 90;
+// The legend's share of the bottom margin, under the horizontal axis's title.
+constexpr int kLegendRow = 40;
 // Narrower stretches than this are shaded without a label (the legend still explains).
 constexpr double kShadeLabelWidth = 70.0;
 const char *kCurveColour = "#1f5fbf", *kPointColour = "#d62728", *kMarkerColour = "#2ca02c",
@@ -82,10 +84,12 @@ std::string drawChart(const Plot &plot) {
     const double top = plot.yOffset + kYDivisions * plot.yDivision;
     auto x = [&](double position) { return kLeft + position / lastPosition * width; };
     auto y = [&](double value) { return kTop + (top - value) / (top - plot.yOffset) * height; };
+    // Without its legend row the drawing ends below the horizontal axis's title.
+    const int drawnHeight = plot.legend ? kHeight : kHeight - kLegendRow;
     std::string out = format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
                              "viewBox=\"0 0 %d %d\" font-family=\"sans-serif\" font-size=\"13\">\n",
-                             kWidth, kHeight, kWidth, kHeight);
-    out += format("<rect width=\"%d\" height=\"%d\" fill=\"white\"/>\n", kWidth, kHeight);
+                             kWidth, drawnHeight, kWidth, drawnHeight);
+    out += format("<rect width=\"%d\" height=\"%d\" fill=\"white\"/>\n", kWidth, drawnHeight);
     out += format("<text x=\"%d\" y=\"26\" font-size=\"16\" font-weight=\"bold\">%s</text>\n",
                   kLeft, escape(plot.title).c_str());
     out += format("<text x=\"%d\" y=\"46\">%s</text>\n", kLeft, escape(plot.subtitle).c_str());
@@ -176,7 +180,7 @@ std::string drawChart(const Plot &plot) {
                       left ? " text-anchor=\"end\"" : "", escape(level.label).c_str());
     }
     out += "</g>\n";
-    return out + legend(plot) + "</svg>\n";
+    return out + (plot.legend ? legend(plot) : "") + "</svg>\n";
 }
 
 // The axis value of every 50th position, from position 0.

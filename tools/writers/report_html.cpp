@@ -30,6 +30,7 @@ td.num { text-align: right; font-variant-numeric: tabular-nums; white-space: now
 .run th { background: none; border: none; padding-left: 0; }
 .run td { border: none; }
 .summary { font-size: 12px; width: 100%; }
+.summary td { overflow-wrap: anywhere; }
 .lv { display: block; white-space: nowrap; }
 .summary .lv { text-align: right; }
 th .small { display: block; font-weight: normal; }
@@ -61,6 +62,7 @@ figcaption { font-size: 11px; color: #333; }
 .key.point { background: #d62728; border-radius: 50%; }
 .key.zero { border-left: 2px dashed #2ca02c; width: 0; }
 .key.level { border: 2px solid #2ca02c; width: 6px; height: 6px; }
+.key.shade { background: #e8e8e8; border: 1px solid #b0b0b0; width: 12px; }
 .unavailable { border: 1px dashed #999; padding: 16px; color: #555; }
 section.fibre { margin-top: 28px; }
 @media print {
@@ -75,14 +77,18 @@ section.fibre { margin-top: 28px; }
   section.fibre { margin-top: 0; break-before: page; }
   .attenuation.after-dispersion { break-before: page; }
   .plots { gap: 4px 10px; }
-  figure svg { max-height: 50mm; }
+  figure svg { max-height: 42mm; }
   .facts { flex-wrap: nowrap; }
   .facts > table { max-width: 50%; }
+  .facts > table.record { max-width: 58%; }
+  .failure { margin: 3px 0; padding: 2px 6px; }
   .key { width: 7px; height: 7px; }
   .key.level { width: 4px; height: 4px; }
   table { margin: 2px 0 4px; }
   th, td { padding: 1px 4px; }
   .record td[data-quantity="file"] { font-size: 8px; word-break: break-all; }
+  .approximations .lv { display: inline-block; margin-right: 1.2em; }
+  .approximations td.na { font-size: 8px; }
   a { color: inherit; text-decoration: none; }
 }
 )";
@@ -151,7 +157,9 @@ std::string summaryRow(const ReportEntry &e, size_t index, const ReportHeader &h
                                                     : "invalid") +
                       "\">";
     // A fibre without an identifier goes by its file's name; the path is in its section.
-    out += "<td><a href=\"#" + anchor(index) + "\">" + text(fibreName(f)) + "</a>" +
+    out += "<td><a href=\"#" + anchor(index) + "\"" +
+           (f.fibre.identifier.empty() ? "" : " data-quantity=\"fibre.identifier\"") + ">" +
+           text(fibreName(f)) + "</a>" +
            (f.fibre.identifier.empty() ? "" : "<span class=\"path\">" + text(f.path) + "</span>") +
            "</td>";
     out += "<td data-quantity=\"description\">" + text(f.description) + "</td>";
@@ -178,8 +186,7 @@ std::string summaryRow(const ReportEntry &e, size_t index, const ReportHeader &h
            aproxInfo(r.settings.aprox).key + "\">" + aproxInfo(r.settings.aprox).title + "</td>";
     if (r.zeroFound) {
         out += "<td class=\"num\"" + valueAttributes("zeroDispersionWavelength", r.zeroNm) + ">" +
-               shown("%.3f", r.zeroNm) + "<span class=\"spread\">" + text(zeroSpread(r)) +
-               "</span></td>";
+               shown("%.3f", r.zeroNm) + "<span class=\"spread\">" + zeroSpread(r) + "</span></td>";
         out += valueCell("zeroDispersionSlope", "%.5f", r.zeroSlope);
     } else {
         out += "<td class=\"na\">-</td><td class=\"na\">-</td>";

@@ -17,13 +17,15 @@ namespace html {
 namespace {
 
 struct Key {
-    const char *kind; // curve, point, zero, level
+    const char *kind; // curve, point, zero, level, shade
     std::string label;
 };
 
-std::string figure(const std::string &svg, const std::string &id, const std::string &caption,
+// The chart, drawn without its own legend row, and its key in the page's type.
+std::string figure(Plot plot, const std::string &id, const std::string &caption,
                    const std::vector<Key> &keys) {
-    std::string out = "<figure id=\"" + id + "\">\n" + svg + "<figcaption>" + caption;
+    plot.legend = false;
+    std::string out = "<figure id=\"" + id + "\">\n" + drawChart(plot) + "<figcaption>" + caption;
     for (const Key &k : keys)
         out += std::string("<span class=\"key ") + k.kind + "\"></span>" + k.label;
     return out + "</figcaption>\n</figure>\n";
@@ -57,7 +59,7 @@ std::string delayChart(const ReportEntry &e, const std::string &id) {
     if (!r.scaled) return missing(id, "Relative delay graph", r);
     Plot plot = graphPlot(e, CD_GRAPH_DELAY, id);
     plot.title = "relative delay, measured and fitted";
-    return figure(drawChart(plot), id, "",
+    return figure(plot, id, "",
                   {{"point", "measured (wavelengths taking part)"}, {"curve", "fitted curve"}});
 }
 
@@ -83,7 +85,7 @@ std::string residualChart(const ReportEntry &e, const std::string &id) {
     plot.title = "residual, measured minus fitted delay";
     plot.subtitle = format("%g ps/km per division", plot.yDivision);
     plot.yTitle = "residual (ps/km)";
-    return figure(drawChart(plot), id, "", {{"point", "residual at a wavelength taking part"}});
+    return figure(plot, id, "", {{"point", "residual at a wavelength taking part"}});
 }
 
 std::string dispersionChart(const ReportEntry &e, const std::string &id) {
@@ -92,14 +94,13 @@ std::string dispersionChart(const ReportEntry &e, const std::string &id) {
     Plot plot = graphPlot(e, CD_GRAPH_DISPERSION, id);
     std::vector<Key> keys = {{"curve", "fitted dispersion"}};
     if (r.zeroFound) keys.push_back({"zero", "zero-dispersion wavelength"});
-    return figure(drawChart(plot), id, r.zeroFound ? "" : "No zero-dispersion wavelength. ", keys);
+    return figure(plot, id, r.zeroFound ? "" : "No zero-dispersion wavelength. ", keys);
 }
 
 std::string slopeChart(const ReportEntry &e, const std::string &id) {
     const DispersionResult &r = e.graphs[CD_GRAPH_SLOPE - 1];
     if (!r.scaled) return missing(id, "Slope graph", r);
-    return figure(drawChart(graphPlot(e, CD_GRAPH_SLOPE, id)), id, "",
-                  {{"curve", "fitted dispersion slope"}});
+    return figure(graphPlot(e, CD_GRAPH_SLOPE, id), id, "", {{"curve", "fitted dispersion slope"}});
 }
 
 std::string attenuationChart(const ReportEntry &e, const std::string &id) {
@@ -118,10 +119,11 @@ std::string attenuationChart(const ReportEntry &e, const std::string &id) {
         if (position >= 0.0 && position <= kSaPositions - 1)
             plot.levels.push_back({position, l.level, format("%g nm", l.wavelengthNm)});
     }
-    return figure(drawChart(plot), id, "",
-                  {{"curve", "attenuation graph"},
-                   {"point", "measured"},
-                   {"level", "level at a chosen wavelength"}});
+    std::vector<Key> keys = {{"curve", "attenuation graph"},
+                             {"point", "measured"},
+                             {"level", "level at a chosen wavelength"}};
+    if (!plot.shades.empty()) keys.push_back({"shade", plot.shadeLegend});
+    return figure(plot, id, "", keys);
 }
 
 } // namespace html

@@ -11,32 +11,36 @@ namespace html {
 
 namespace {
 
-std::string row(const std::string &heading, const std::string &cells) {
-    return "<tr><th>" + heading + "</th>" + cells + "</tr>\n";
-}
-
 std::string given(const std::string &quantity, const std::string &value) {
     if (value.empty()) return "<td class=\"na\">not given</td>";
     return "<td data-quantity=\"" + quantity + "\">" + text(value) + "</td>";
 }
 
+// The record two members a row (its file and notes, which run long, a row each), so that
+// the section keeps its height for the graphs.
 std::string fibreRecord(const FileReport &f) {
     std::string out = "<table class=\"record\">\n";
-    out += row("File", "<td data-quantity=\"file\">" + text(f.path) + "</td>");
+    const std::string wide = "<td colspan=\"3\"";
+    out += "<tr><th>File</th>" + wide + " data-quantity=\"file\">" + text(f.path) + "</td></tr>\n";
     const FibreInfo &fi = f.fibre;
     if (!fi.present)
-        return out + row("Fibre record", "<td class=\"na\">not given in the file</td>") +
-               "</table>\n";
-    out += row("Identifier", given("fibre.identifier", fi.identifier));
-    out += row("Cable", given("fibre.cable", fi.cable));
-    out += row("Operator", given("fibre.operator", fi.operatorName));
-    out += row("Date", given("fibre.date", fi.date));
-    out += row("Instrument", given("fibre.instrument", fi.instrument));
-    out += row("Temperature",
-               fi.hasTemperature
-                   ? valueCell("fibre.temperatureC", "%g", fi.temperatureC) + std::string()
-                   : std::string("<td class=\"na\">not given</td>"));
-    out += row("Notes", given("fibre.notes", fi.notes));
+        return out + "<tr><th>Fibre record</th>" + wide +
+               " class=\"na\">not given in the file</td></tr>\n</table>\n";
+    const std::string temperature =
+        fi.hasTemperature ? "<td" + valueAttributes("fibre.temperatureC", fi.temperatureC) + ">" +
+                                shown("%g", fi.temperatureC) +
+                                " \xC2\xB0"
+                                "C</td>"
+                          : std::string("<td class=\"na\">not given</td>");
+    out += "<tr><th>Identifier</th>" + given("fibre.identifier", fi.identifier) + "<th>Cable</th>" +
+           given("fibre.cable", fi.cable) + "</tr>\n";
+    out += "<tr><th>Date</th>" + given("fibre.date", fi.date) + "<th>Operator</th>" +
+           given("fibre.operator", fi.operatorName) + "</tr>\n";
+    out += "<tr><th>Instrument</th>" + given("fibre.instrument", fi.instrument) +
+           "<th>Temperature</th>" + temperature + "</tr>\n";
+    std::string notes = given("fibre.notes", fi.notes);
+    notes.insert(3, " colspan=\"3\"");
+    out += "<tr><th>Notes</th>" + notes + "</tr>\n";
     return out + "</table>\n";
 }
 
@@ -79,26 +83,33 @@ std::string measuredTable(const DispersionResult &r) {
     return out + "</table>\n";
 }
 
+// How far to trust the results: the fit quality, and the ± of marker resolution with the
+// extremes of the re-fits it comes from.
 std::string trust(const DispersionResult &r) {
     std::string out = "<p class=\"trust\">Fit quality: ";
     if (r.quality.available)
-        out += "RMS residual " + shown("%.3f", r.quality.rmsResidual) +
-               " ps/km, largest residual " + shown("%.3f", r.quality.maxAbsResidual) + " ps/km";
+        out += "RMS residual <span" + valueAttributes("rmsResidual", r.quality.rmsResidual) + ">" +
+               shown("%.3f", r.quality.rmsResidual) + "</span> ps/km, largest residual " +
+               shown("%.3f", r.quality.maxAbsResidual) + " ps/km";
     else
         out += "not available";
-    out += ". Marker resolution: ";
+    out += ".<br>\nMarker resolution: ";
     const ResolutionSpread &s = r.spread;
     if (s.available) {
-        out += format("over %d of 16 re-fits with every marker moved by half a step, ", s.fits);
         out += "\xCE\xBB"
                "0 " +
-               shown("%.3f", s.zeroLowNm) + " to " + shown("%.3f", s.zeroHighNm) + " nm, S0 " +
-               shown("%.5f", s.slopeLow) + " to " + shown("%.5f", s.slopeHigh);
-        for (size_t i = 0; i < s.totalLow.size() && i < r.settings.levelsAtNm.size(); ++i)
-            out += ", total dispersion at " + shown("%g", r.settings.levelsAtNm[i]) + " nm " +
-                   shown("%.3f", s.totalLow[i]) + " to " + shown("%.3f", s.totalHigh[i]) + " ps/nm";
+               plusMinus("markerResolution.zeroDispersionWavelength", "%.3f", s.zeroPlusMinusNm,
+                         "nm") +
+               " (" + shown("%.3f", s.zeroLowNm) + " to " + shown("%.3f", s.zeroHighNm) + "), S0 " +
+               plusMinus("markerResolution.zeroDispersionSlope", "%.5f", s.slopePlusMinus,
+                         "ps/(nm^2 km)") +
+               " (" + shown("%.5f", s.slopeLow) + " to " + shown("%.5f", s.slopeHigh) + ")";
+        out += format(", total dispersion in the table of levels. Each \xC2\xB1 is the largest "
+                      "distance from the fit's value of %d of 16 re-fits with every marker moved "
+                      "by half a step either way",
+                      s.fits);
     } else {
-        out += "spread not available";
+        out += "not available (" + text(s.reason) + ")";
     }
     return out + ".</p>\n";
 }
@@ -145,12 +156,21 @@ std::string levelTable(const DispersionResult &r) {
     std::string out = "<table class=\"levels\">\n<thead><tr><th>Wavelength (nm)</th>"
                       "<th>Delay (ps/km)</th><th>Dispersion (ps/(nm km))</th>"
                       "<th>Slope (ps/(nm\xC2\xB2 km))</th><th>Total dispersion (ps/nm)</th>"
-                      "</tr></thead>\n";
-    for (const LevelRow &l : r.levels)
+                      "<th>Marker resolution (ps/nm)</th></tr></thead>\n";
+    const ResolutionSpread &s = r.spread;
+    for (size_t i = 0; i < r.levels.size(); ++i) {
+        const LevelRow &l = r.levels[i];
         out += "<tr>" + valueCell("wavelength", "%.3f", l.wavelengthNm) +
                valueCell("delay", "%.3f", l.delay) + valueCell("dispersion", "%.4f", l.dispersion) +
-               valueCell("slope", "%.6f", l.slope) + valueCell("totalDispersion", "%.3f", l.total) +
-               "</tr>\n";
+               valueCell("slope", "%.6f", l.slope) + valueCell("totalDispersion", "%.3f", l.total);
+        out += s.available && i < s.totalPlusMinus.size()
+                   ? "<td class=\"num\">" +
+                         plusMinus("markerResolution.totalDispersion", "%.3f", s.totalPlusMinus[i],
+                                   "") +
+                         "</td>"
+                   : "<td class=\"na\">not available</td>";
+        out += "</tr>\n";
+    }
     return out + "</table>\n";
 }
 

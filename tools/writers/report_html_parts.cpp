@@ -3,7 +3,6 @@
 #include "writers/markup_escape.h"
 #include "writers/text_format.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace tool {
@@ -55,11 +54,16 @@ std::string fibreName(const FileReport &file) {
     return slash == std::string::npos ? file.path : file.path.substr(slash + 1);
 }
 
+std::string plusMinus(const std::string &quantity, const char *fmt, double value,
+                      const std::string &unitText) {
+    return "<span" + valueAttributes(quantity, value) + ">\xC2\xB1 " + shown(fmt, value) +
+           (unitText.empty() ? "" : " " + unit(unitText)) + "</span>";
+}
+
 std::string zeroSpread(const DispersionResult &r) {
-    if (!r.spread.available) return "spread not available";
-    // The larger distance from the fit's own value to an extreme of the re-fits.
-    const double spread = std::max(r.spread.zeroHighNm - r.zeroNm, r.zeroNm - r.spread.zeroLowNm);
-    return "\xC2\xB1 " + shown("%.2f", spread) + " nm";
+    if (!r.spread.available) return "\xC2\xB1 not available";
+    return plusMinus("markerResolution.zeroDispersionWavelength", "%.3f", r.spread.zeroPlusMinusNm,
+                     "nm");
 }
 
 std::string anchor(size_t index, const char *suffix) {

@@ -23,8 +23,11 @@ std::string valueCell(const std::string &quantity, const char *fmt, double value
 std::string unit(const std::string &ascii);
 // The fibre's name: its identifier, else the file's name.
 std::string fibreName(const FileReport &file);
-// How far marker resolution moves the zero-dispersion wavelength, "± 0.41 nm", or words
-// saying that it is not available.
+// A marker-resolution ± (ResolutionSpread's, as every output shows it): "± 0.367 nm",
+// its value in data-quantity `quantity`.
+std::string plusMinus(const std::string &quantity, const char *fmt, double value,
+                      const std::string &unit);
+// The ± of the zero-dispersion wavelength, or words saying that it is not available.
 std::string zeroSpread(const DispersionResult &result);
 // An element id for the file at `index` (0-based) with a suffix.
 std::string anchor(size_t index, const char *suffix = "");

@@ -1,9 +1,13 @@
-// The summary of a run over several files: one row per file, the file's name last so that
-// long names leave the columns aligned, followed by the reason when the file failed.
+// The summary of a run over several files: one row per file, the fibre's identifier first
+// when a file gives one (shortened in the middle to its column), the file's name last so
+// that long names leave the columns aligned, followed by the reason when the file failed.
 #include "writers/report.h"
 
 #include "analysis/names.h"
+#include "writers/printable.h"
 #include "writers/text_format.h"
+
+#include <algorithm>
 
 namespace tool {
 
@@ -28,6 +32,56 @@ std::string fileCell(const FileReport &f) {
     return f.status == Status::Ok ? f.path : f.path + ": " + f.error;
 }
 
+// The fibre column: as wide as the longest identifier, up to this many characters.
+constexpr size_t kMaxFibreWidth = 16;
+
+// Characters of UTF-8 text (the reader validated it): bytes that do not continue one.
+size_t characters(const std::string &text) {
+    size_t n = 0;
+    for (unsigned char c : text)
+        n += (c & 0xC0) != 0x80 ? 1 : 0;
+    return n;
+}
+
+// The first `count` characters of `text`, or its last `count` when `fromEnd`.
+std::string characterSpan(const std::string &text, size_t count, bool fromEnd) {
+    const size_t total = characters(text);
+    const size_t skip = fromEnd ? total - count : 0;
+    size_t seen = 0, begin = text.size(), end = text.size();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (seen == skip) begin = std::min(begin, i);
+        if (seen == skip + count) {
+            end = i;
+            break;
+        }
+        ++seen;
+    }
+    return text.substr(begin, end - begin);
+}
+
+// The identifier, shortened in the middle to the column's width; "-" when there is none.
+std::string fibreCell(const FileReport &f) {
+    const std::string id = f.fibre.identifier.empty() ? "-" : printable(f.fibre.identifier);
+    if (characters(id) <= kMaxFibreWidth) return id;
+    const size_t head = (kMaxFibreWidth - 3) / 2, tail = kMaxFibreWidth - 3 - head;
+    return characterSpan(id, head, false) + "..." + characterSpan(id, tail, true);
+}
+
+// The width of the fibre column, 0 when no file names its fibre.
+size_t fibreWidth(const std::vector<FileReport> &files) {
+    size_t width = 0;
+    for (const FileReport &f : files)
+        if (!f.fibre.identifier.empty()) width = std::max(width, characters(fibreCell(f)));
+    return width == 0 ? 0 : std::max(width, std::string("fibre").size());
+}
+
+// The cell padded to `width` characters and two spaces; nothing without the column.
+std::string fibreColumn(const std::string &cell, size_t width) {
+    if (width == 0) return "";
+    return cell + std::string(width - std::min(width, characters(cell)), ' ') + "  ";
+}
+
 bool anyChecked(const std::vector<FileReport> &files) {
     for (const FileReport &f : files)
         if (f.checked) return true;
@@ -50,11 +104,13 @@ std::string checkTotal(const std::vector<FileReport> &files) {
 
 std::string textSummary(Command command, const std::vector<FileReport> &files) {
     std::string out;
+    const size_t fibre = fibreWidth(files);
     if (command == Command::Attenuation) {
-        out += format("%7s %12s %12s  %-7s  %s\n", "outputs", "max (dB/km)", "min (dB/km)",
-                      "status", "file");
+        out += fibreColumn("fibre", fibre) + format("%7s %12s %12s  %-7s  %s\n", "outputs",
+                                                    "max (dB/km)", "min (dB/km)", "status", "file");
         for (const FileReport &f : files) {
             const AttenuationResult &r = f.attenuation;
+            out += fibreColumn(fibreCell(f), fibre);
             out += format("%7s %12s %12s  %-7s  %s\n",
                           cell(r.levelled, format("%zu", r.outputs.size())).c_str(),
                           cell(r.graphed, format("%.4f", r.graphMax)).c_str(),
@@ -64,12 +120,13 @@ std::string textSummary(Command command, const std::vector<FileReport> &files) {
         return out;
     }
     const bool checked = anyChecked(files);
-    out +=
-        format("%-11s %-19s %12s %14s  ", "model", "range (nm)", "lambda0 (nm)", "S0 (ps/nm2km)");
+    out += fibreColumn("fibre", fibre) + format("%-11s %-19s %12s %14s  ", "model", "range (nm)",
+                                                "lambda0 (nm)", "S0 (ps/nm2km)");
     out += (checked ? format("%-5s  ", "check") : "") + format("%-7s  %s\n", "status", "file");
     for (const FileReport &f : files) {
         const DispersionResult &r = f.dispersion;
         const bool loaded = f.status != Status::Invalid;
+        out += fibreColumn(fibreCell(f), fibre);
         out +=
             format("%-11s %-19s %12s %14s  ", cell(loaded, aproxInfo(r.settings.aprox).key).c_str(),
                    cell(loaded, format("%.3f-%.3f", r.rangeLowNm, r.rangeHighNm)).c_str(),

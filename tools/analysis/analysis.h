@@ -99,6 +99,11 @@ struct DispersionResult {
     std::vector<std::string> warnings;
 };
 
+// Loads a dispersion measurement into the stand-in data library under the run's selections,
+// with these markers and this length factor (the file's own, or the re-fits' doubled ones).
+void loadDispersion(const DispersionInput &in, const DispersionSettings &s, const int32_t marker[4],
+                    double lengthFactor);
+
 DispersionResult runDispersion(const DispersionInput &input, const DispersionSettings &settings);
 
 // The analyzer's own statistics over the library's answers, which runDispersion adds once

@@ -15,6 +15,21 @@
 
 namespace tool {
 
+void loadDispersion(const DispersionInput &in, const DispersionSettings &s, const int32_t marker[4],
+                    double lengthFactor) {
+    vsim_reset();
+    VsimState *sim = vsim_state();
+    sim->aprox = s.aprox;
+    sim->graph = s.graph;
+    sim->wavelenNo = in.reference;
+    for (int n = 0; n < 4; ++n) {
+        sim->wavelength[n] = in.wavelengthThousandths[n];
+        sim->marker[n] = marker[n];
+        sim->mark[n] = in.takesPart[n] ? 1 : 0;
+    }
+    sim->lengthFactor = lengthFactor;
+}
+
 namespace {
 
 // The application's buffer, sized for the largest graph the library can fill.
@@ -28,17 +43,7 @@ std::string nm(double v) {
 }
 
 void loadDataLibrary(const DispersionInput &in, const DispersionSettings &s) {
-    vsim_reset();
-    VsimState *sim = vsim_state();
-    sim->aprox = s.aprox;
-    sim->graph = s.graph;
-    sim->wavelenNo = in.reference;
-    for (int n = 0; n < 4; ++n) {
-        sim->wavelength[n] = in.wavelengthThousandths[n];
-        sim->marker[n] = in.marker[n];
-        sim->mark[n] = in.takesPart[n] ? 1 : 0;
-    }
-    sim->lengthFactor = in.lengthKm * kLengthFactorPerKm;
+    loadDispersion(in, s, in.marker, in.lengthKm * kLengthFactorPerKm);
 }
 
 // Position of a wavelength on the bound axis, by the library's conversions.

@@ -37,17 +37,7 @@ bool doubledMarkers(const DispersionInput &in, int signs, int32_t out[4]) {
 }
 
 void loadDoubled(const DispersionInput &in, const DispersionSettings &s, const int32_t marker[4]) {
-    vsim_reset();
-    VsimState *sim = vsim_state();
-    sim->aprox = s.aprox;
-    sim->graph = s.graph;
-    sim->wavelenNo = in.reference;
-    for (int n = 0; n < 4; ++n) {
-        sim->wavelength[n] = in.wavelengthThousandths[n];
-        sim->marker[n] = marker[n];
-        sim->mark[n] = in.takesPart[n] ? 1 : 0;
-    }
-    sim->lengthFactor = 2.0 * (in.lengthKm * kLengthFactorPerKm);
+    loadDispersion(in, s, marker, 2.0 * (in.lengthKm * kLengthFactorPerKm));
 }
 
 struct Refit {

@@ -19,6 +19,10 @@ enum class Status {
     Invalid, // the file could not be read or was refused
 };
 
+// The status of a file in words, as the JSON, the summary CSV and the text summary give it:
+// ok, failed, invalid.
+const char *statusKey(Status status);
+
 // Exit status of the whole run: the worst of its files.
 int exitCode(Status status);
 

@@ -13,17 +13,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const char *statusKey(Status s) {
-    switch (s) {
-    case Status::Ok:
-        return "ok";
-    case Status::Failed:
-        return "failed";
-    default:
-        return "invalid";
-    }
-}
-
 Json range(double nominal, double low, double high, double plusMinus) {
     return {{"nominal", nominal}, {"low", low}, {"high", high}, {"plusMinus", plusMinus}};
 }
@@ -157,6 +146,17 @@ Json attenuationJson(const FileReport &f) {
 }
 
 } // namespace
+
+const char *statusKey(Status s) {
+    switch (s) {
+    case Status::Ok:
+        return "ok";
+    case Status::Failed:
+        return "failed";
+    default:
+        return "invalid";
+    }
+}
 
 std::string jsonReport(Command command, const std::vector<FileReport> &files) {
     Json doc;

@@ -17,17 +17,6 @@ std::string cell(bool have, const std::string &text) {
     return have ? text : "-";
 }
 
-const char *statusWord(Status s) {
-    switch (s) {
-    case Status::Ok:
-        return "ok";
-    case Status::Failed:
-        return "failed";
-    default:
-        return "invalid";
-    }
-}
-
 std::string fileCell(const FileReport &f) {
     return f.status == Status::Ok ? f.path : f.path + ": " + f.error;
 }
@@ -114,7 +103,7 @@ std::string textSummary(Command command, const std::vector<FileReport> &files) {
             out += format("%7s %12s %12s  %-7s  %s\n",
                           cell(r.levelled, format("%zu", r.outputs.size())).c_str(),
                           cell(r.graphed, format("%.4f", r.graphMax)).c_str(),
-                          cell(r.graphed, format("%.4f", r.graphMin)).c_str(), statusWord(f.status),
+                          cell(r.graphed, format("%.4f", r.graphMin)).c_str(), statusKey(f.status),
                           fileCell(f).c_str());
         }
         return out;
@@ -133,7 +122,7 @@ std::string textSummary(Command command, const std::vector<FileReport> &files) {
                    cell(r.zeroFound, format("%.3f", r.zeroNm)).c_str(),
                    cell(r.zeroFound, format("%.5f", r.zeroSlope)).c_str());
         if (checked) out += format("%-5s  ", f.checked ? (passes(f.check) ? "pass" : "FAIL") : "-");
-        out += format("%-7s  %s\n", statusWord(f.status), fileCell(f).c_str());
+        out += format("%-7s  %s\n", statusKey(f.status), fileCell(f).c_str());
     }
     if (checked) out += checkTotal(files);
     return out;

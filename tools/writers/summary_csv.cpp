@@ -41,10 +41,6 @@ std::string row(const std::vector<std::string> &cells) {
     return out + "\n";
 }
 
-const char *statusKey(Status s) {
-    return s == Status::Ok ? "ok" : s == Status::Failed ? "failed" : "invalid";
-}
-
 template <typename Level>
 std::vector<double> levelUnion(const std::vector<std::vector<Level>> &all) {
     std::vector<double> out;

@@ -1,5 +1,7 @@
 #include "writers/printable.h"
 
+#include "writers/utf8.h"
+
 #include <cstdio>
 
 namespace tool {
@@ -10,32 +12,11 @@ namespace {
 // or 0.
 size_t sequenceLength(const std::string &s, size_t i) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c >= 0x20 && c < 0x7f) return 1;
-    // Lead byte: number of continuation bytes and the allowed range of the first one
-    // (which excludes overlong forms, surrogates and values beyond U+10FFFF).
-    size_t more = 0;
-    unsigned char lo = 0x80, hi = 0xbf;
-    if (c >= 0xc2 && c <= 0xdf) {
-        more = 1;
-    } else if (c >= 0xe0 && c <= 0xef) {
-        more = 2;
-        lo = c == 0xe0 ? 0xa0 : 0x80;
-        hi = c == 0xed ? 0x9f : 0xbf;
-    } else if (c >= 0xf0 && c <= 0xf4) {
-        more = 3;
-        lo = c == 0xf0 ? 0x90 : 0x80;
-        hi = c == 0xf4 ? 0x8f : 0xbf;
-    } else {
-        return 0;
-    }
-    if (i + more >= s.size()) return 0;
-    for (size_t k = 1; k <= more; ++k) {
-        const unsigned char b = static_cast<unsigned char>(s[i + k]);
-        if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xbf)) return 0;
-    }
+    if (c < 0x80) return c >= 0x20 && c < 0x7f ? 1 : 0;
+    const size_t length = utf8SequenceLength(s, i);
     // C1 control characters (U+0080..U+009F).
-    if (c == 0xc2 && static_cast<unsigned char>(s[i + 1]) < 0xa0) return 0;
-    return more + 1;
+    if (length == 2 && c == 0xc2 && static_cast<unsigned char>(s[i + 1]) < 0xa0) return 0;
+    return length;
 }
 
 } // namespace

@@ -136,43 +136,114 @@ bool writeStandardOutput(const std::string &text, std::string &error) {
     return false;
 }
 
-bool writeOutputs(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
-                  std::string &error) {
+struct OutputSet::State {
+    std::vector<OutputFile> files;
+    std::vector<std::string> inputs;
     std::vector<Target> targets;
-    if (!plan(files, inputs, targets, error)) return false;
+    // The temporary of each output, by the output's index; -1 for the standard output.
+    std::vector<int> temporaryOf;
     Temporaries temps;
-    temps.files.resize(targets.size());
-    for (size_t i = 0; i < targets.size(); ++i) {
-        const Target &t = targets[i];
-        platform::Temporary &temp = temps.files[i];
+    bool opened = false;
+};
+
+OutputSet::OutputSet() : state_(new State) {}
+
+OutputSet::~OutputSet() {
+    delete state_;
+}
+
+void OutputSet::abandon() {
+    for (platform::Temporary &t : state_->temps.files)
+        platform::discard(t);
+    state_->opened = false;
+}
+
+bool OutputSet::open(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
+                     std::string &error) {
+    abandon();
+    State &s = *state_;
+    s.files = files;
+    for (OutputFile &f : s.files)
+        f.content.clear();
+    s.inputs = inputs;
+    s.temps.files.clear();
+    s.temporaryOf.assign(s.files.size(), -1);
+    if (!plan(s.files, s.inputs, s.targets, error)) return false;
+    s.temps.files.resize(s.targets.size());
+    for (size_t i = 0; i < s.targets.size(); ++i) {
+        const Target &t = s.targets[i];
+        s.temporaryOf[static_cast<size_t>(t.file - s.files.data())] = static_cast<int>(i);
         const unsigned mode =
             t.node.kind == NodeKind::Regular ? t.node.mode : platform::newFileMode();
         std::string reason;
-        if (!platform::createTemporary(t.name, mode, temp, reason)) {
+        if (!platform::createTemporary(t.name, mode, s.temps.files[i], reason)) {
             error = t.file->path + ": cannot create the file: " + reason;
+            abandon();
             return false;
         }
-        if (!platform::writeAll(temp, t.file->content.data(), t.file->content.size(), reason) ||
-            !platform::syncAndClose(temp, reason)) {
-            error = t.file->path + ": cannot write the file: " + reason;
+    }
+    s.opened = true;
+    return true;
+}
+
+bool OutputSet::append(size_t index, const char *data, size_t size, std::string &error) {
+    State &s = *state_;
+    if (!s.opened || index >= s.files.size()) {
+        error = "internal error: an output that was not opened";
+        return false;
+    }
+    const int temp = s.temporaryOf[index];
+    if (temp < 0) {
+        errno = 0;
+        if (std::fwrite(data, 1, size, stdout) == size && std::ferror(stdout) == 0) return true;
+        error = std::string("cannot write to the standard output: ") +
+                (errno != 0 ? std::strerror(errno) : "write error");
+        abandon();
+        return false;
+    }
+    std::string reason;
+    if (!platform::writeAll(s.temps.files[static_cast<size_t>(temp)], data, size, reason)) {
+        error = s.files[index].path + ": cannot write the file: " + reason;
+        abandon();
+        return false;
+    }
+    return true;
+}
+
+bool OutputSet::commit(std::string &error) {
+    State &s = *state_;
+    if (!s.opened) {
+        error = "internal error: outputs committed that were not opened";
+        return false;
+    }
+    for (size_t i = 0; i < s.targets.size(); ++i) {
+        std::string reason;
+        if (!platform::syncAndClose(s.temps.files[i], reason)) {
+            error = s.targets[i].file->path + ": cannot write the file: " + reason;
+            abandon();
             return false;
         }
     }
     // The standard output before any rename: when it cannot be written, nothing is replaced.
-    for (const OutputFile &file : files)
-        if (isStandard(file.path) && !writeStandardOutput(file.content, error)) return false;
-    std::string replaced;
-    for (size_t i = 0; i < targets.size(); ++i) {
-        std::string reason;
-        if (!platform::replaceTarget(temps.files[i], targets[i].name, reason)) {
-            error = targets[i].file->path + ": cannot replace the file: " + reason +
-                    (replaced.empty() ? "" : " (already replaced: " + replaced + ")");
+    for (size_t i = 0; i < s.files.size(); ++i)
+        if (s.temporaryOf[i] < 0 && !writeStandardOutput("", error)) {
+            abandon();
             return false;
         }
-        replaced += (replaced.empty() ? "" : ", ") + targets[i].file->path;
+    std::string replaced;
+    for (size_t i = 0; i < s.targets.size(); ++i) {
+        std::string reason;
+        if (!platform::replaceTarget(s.temps.files[i], s.targets[i].name, reason)) {
+            error = s.targets[i].file->path + ": cannot replace the file: " + reason +
+                    (replaced.empty() ? "" : " (already replaced: " + replaced + ")");
+            abandon();
+            return false;
+        }
+        replaced += (replaced.empty() ? "" : ", ") + s.targets[i].file->path;
     }
+    s.opened = false;
     std::vector<std::string> synced;
-    for (const Target &t : targets) {
+    for (const Target &t : s.targets) {
         const std::string directory = platform::directoryOf(t.name);
         bool seen = false;
         for (const std::string &d : synced)
@@ -186,6 +257,19 @@ bool writeOutputs(const std::vector<OutputFile> &files, const std::vector<std::s
         }
     }
     return true;
+}
+
+bool writeOutputs(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
+                  std::string &error) {
+    OutputSet set;
+    if (!set.open(files, inputs, error)) return false;
+    // The files first: when one cannot be written, nothing has gone to the standard output.
+    for (int toStdout = 0; toStdout < 2; ++toStdout)
+        for (size_t i = 0; i < files.size(); ++i)
+            if (isStandard(files[i].path) == (toStdout == 1) &&
+                !set.append(i, files[i].content, error))
+                return false;
+    return set.commit(error);
 }
 
 } // namespace tool

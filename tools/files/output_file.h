@@ -33,6 +33,36 @@ bool checkOutputs(const std::vector<OutputFile> &files, const std::vector<std::s
 bool writeOutputs(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
                   std::string &error);
 
+// A set of outputs written as a run goes (a batch writes each file's rows as they are made)
+// and committed together. open() plans as checkOutputs does and creates every file's
+// temporary; append() adds to one output (the standard output is written at once); commit()
+// syncs and closes the temporaries, flushes the standard output, renames every temporary
+// into place and syncs their directories. Until commit succeeds no target is replaced;
+// an OutputSet destroyed or abandoned before that removes its temporaries.
+class OutputSet {
+  public:
+    OutputSet();
+    ~OutputSet();
+    OutputSet(const OutputSet &) = delete;
+    OutputSet &operator=(const OutputSet &) = delete;
+
+    // `files` give path and label; their content is ignored. False with `error`.
+    bool open(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
+              std::string &error);
+    // Appends to output `index` (in the order given to open).
+    bool append(size_t index, const char *data, size_t size, std::string &error);
+    bool append(size_t index, const std::string &text, std::string &error) {
+        return append(index, text.data(), text.size(), error);
+    }
+    bool commit(std::string &error);
+    // Removes every temporary; no target is touched.
+    void abandon();
+
+  private:
+    struct State;
+    State *state_;
+};
+
 // Writes `text` to the standard output and flushes it; false with `error` when the
 // stream refuses it (a full disk, a closed descriptor).
 bool writeStandardOutput(const std::string &text, std::string &error);

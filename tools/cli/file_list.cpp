@@ -1,35 +1,25 @@
 #include "cli/file_list.h"
 
-#include "files/platform.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "files/input_file.h"
+#include "files/output_file.h"
 
 namespace tool {
 
 bool readFileList(const std::string &listPath, std::vector<std::string> &paths,
                   std::string &error) {
-    const bool fromStdin = listPath == "-";
-    std::FILE *file = fromStdin ? stdin : platform::openForReading(listPath);
+    const bool fromStdin = listPath == kStandardStream;
     const std::string name = fromStdin ? "the file list on stdin" : listPath;
-    if (file == nullptr) {
-        error = name + ": cannot open the file list: " + std::strerror(errno);
-        return false;
-    }
     std::string text;
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        text.append(buffer, got);
-    const bool failed = std::ferror(file) != 0;
-    const int readErrno = errno;
-    if (!fromStdin) std::fclose(file);
-    if (failed) {
-        error = name + ": cannot read the file list: " + std::strerror(readErrno);
+    if (!readInput(listPath, text, error, InputKind::FileList)) {
+        // The reader names the path; the list on stdin is named as such.
+        if (error.compare(0, listPath.size() + 2, listPath + ": ") == 0)
+            error = name + error.substr(listPath.size());
         return false;
     }
-    size_t start = 0;
+    // A list written on Windows (Notepad, PowerShell, `dir /b > list.txt`): a UTF-8 byte-order
+    // mark before the first path, and CR LF line ends.
+    const std::string bom = "\xEF\xBB\xBF";
+    size_t start = text.compare(0, bom.size(), bom) == 0 ? bom.size() : 0;
     while (start < text.size()) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
@@ -37,7 +27,8 @@ bool readFileList(const std::string &listPath, std::vector<std::string> &paths,
             error = name + ": a line holds a NUL byte, which no path can";
             return false;
         }
-        if (end > start) paths.push_back(text.substr(start, end - start));
+        const size_t length = end - start - (end > start && text[end - 1] == '\r' ? 1 : 0);
+        if (length > 0) paths.push_back(text.substr(start, length));
         start = end + 1;
     }
     return true;

@@ -7,9 +7,10 @@
 
 namespace tool {
 
-// Appends the paths that `listPath` names ("-": stdin), one a line; empty lines are
-// skipped, nothing else is trimmed (a path may hold spaces). On failure returns false
-// with `error` naming the list.
+// Appends the paths that `listPath` names ("-": stdin), one a line, read with the inputs'
+// size limit; a leading UTF-8 byte-order mark and a CR before each line end are dropped,
+// empty lines are skipped, nothing else is trimmed (a path may hold spaces). On failure
+// returns false with `error` naming the list.
 bool readFileList(const std::string &listPath, std::vector<std::string> &paths, std::string &error);
 
 } // namespace tool

@@ -228,6 +228,16 @@ int runSimulate(const SimulateOptions &s, const std::string &output) {
 // The files named on the command line, then those of --files-from, given to `run`.
 int analyze(RunOptions &o, int (*run)(const RunOptions &)) {
     std::string error;
+    // The standard input is read once: as the list or as a measurement file, refused at
+    // once rather than after the list has consumed it.
+    if (o.filesFrom == kStandardStream)
+        for (const std::string &f : o.files)
+            if (f == kStandardStream) {
+                std::fprintf(stderr, "dar4410: the standard input (\"-\") is given as the file "
+                                     "list (--files-from -) and as a measurement file; it can be "
+                                     "read once\n");
+                return kExitBadInput;
+            }
     if (!o.filesFrom.empty() && !readFileList(o.filesFrom, o.files, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;

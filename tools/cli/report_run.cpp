@@ -177,7 +177,7 @@ int runReport(const RunOptions &o) {
     // The report holds every file, the failed ones with the reason, so it is written
     // whatever their status; the exit status is the worst of them.
     if (!writeOutputs({{outputs[0].path, htmlReport(header, entries), outputs[0].label}}, o.files,
-                      error)) {
+                      error, o.filesFrom)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return worseExit(status, kExitBadInput);
     }

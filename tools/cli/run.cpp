@@ -83,7 +83,8 @@ std::string fileError(const std::string &path, const std::string &error) {
 }
 
 bool checkBeforeReading(const RunOptions &o, const std::vector<OutputFile> &outputs) {
-    size_t fromStdin = 0;
+    // The list on stdin counts: a "-" among its lines would read stdin a second time.
+    size_t fromStdin = o.filesFrom == kStandardStream ? 1 : 0;
     for (const std::string &f : o.files)
         fromStdin += f == kStandardStream ? 1 : 0;
     if (fromStdin > 1) {
@@ -94,7 +95,7 @@ bool checkBeforeReading(const RunOptions &o, const std::vector<OutputFile> &outp
         return false;
     }
     std::string error;
-    if (!checkOutputs(outputs, o.files, error)) {
+    if (!checkOutputs(outputs, o.files, error, o.filesFrom)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return false;
     }
@@ -252,7 +253,7 @@ int runAnalysis(const RunOptions &o) {
     if (!o.summaryCsv.empty())
         written.push_back({o.summaryCsv, summaryCsv(o.command, reports), "the summary CSV"});
     std::string error;
-    if (!writeOutputs(written, o.files, error)) {
+    if (!writeOutputs(written, o.files, error, o.filesFrom)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return worseExit(status, kExitBadInput);
     }

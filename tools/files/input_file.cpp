@@ -9,12 +9,13 @@
 
 namespace tool {
 
-bool readInput(const std::string &path, std::string &text, std::string &error) {
+bool readInput(const std::string &path, std::string &text, std::string &error, InputKind kind) {
     text.clear();
+    const std::string what = kind == InputKind::FileList ? "the file list" : "the file";
     const bool standard = path == kStandardStream;
     std::FILE *file = standard ? stdin : platform::openForReading(path);
     if (file == nullptr) {
-        error = path + ": cannot open the file: " + std::strerror(errno);
+        error = path + ": cannot open " + what + ": " + std::strerror(errno);
         return false;
     }
     char buffer[65536];
@@ -31,12 +32,12 @@ bool readInput(const std::string &path, std::string &text, std::string &error) {
     const int readErrno = errno;
     if (!standard) std::fclose(file);
     if (tooLarge) {
-        error = path + ": larger than " + std::to_string(kMaxInputBytes >> 20) +
-                " MiB, not a measurement file";
+        error = path + ": larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB, not a " +
+                (kind == InputKind::FileList ? "file list" : "measurement file");
         return false;
     }
     if (failed) {
-        error = path + ": cannot read the file: " + std::strerror(readErrno);
+        error = path + ": cannot read " + what + ": " + std::strerror(readErrno);
         return false;
     }
     return true;

@@ -35,8 +35,40 @@ bool sameFile(const Target &a, const Target &b) {
            platform::baseName(a.name) == platform::baseName(b.name);
 }
 
+// An input of the run as the checks see it.
+struct Input {
+    std::string path;
+    bool isList = false; // the --files-from list rather than a measurement file
+    NodeInfo node;
+};
+
+std::string describe(const Input &in) {
+    const std::string what = in.isList ? "the file list" : "the measurement file";
+    return what + (isStandard(in.path) ? " on the standard input" : " " + in.path);
+}
+
+std::vector<Input> inspectInputs(const std::vector<std::string> &inputs,
+                                 const std::string &fileList) {
+    std::vector<Input> out;
+    const auto add = [&out](const std::string &path, bool isList) {
+        Input in;
+        in.path = path;
+        in.isList = isList;
+        std::string ignored;
+        if (isStandard(path))
+            in.node = platform::inspectStdin();
+        else
+            platform::inspect(path, in.node, ignored);
+        if (in.node.kind == NodeKind::Regular) out.push_back(in);
+    };
+    for (const std::string &input : inputs)
+        add(input, false);
+    if (!fileList.empty()) add(fileList, true);
+    return out;
+}
+
 bool plan(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
-          std::vector<Target> &targets, std::string &error) {
+          const std::string &fileList, std::vector<Target> &targets, std::string &error) {
     targets.clear();
     const OutputFile *toStdout = nullptr;
     for (const OutputFile &file : files) {
@@ -71,6 +103,17 @@ bool plan(const std::vector<OutputFile> &files, const std::vector<std::string> &
             error = file.path + ": cannot examine its directory: " + reason;
             return false;
         }
+        // Every rename permitted, before the first is made: the set is replaced whole or
+        // not at all, and a file the caller could not write with a redirect is not replaced.
+        if (t.node.kind == NodeKind::Regular && !platform::mayReplace(t.name, t.node, reason)) {
+            error = file.path + ": cannot replace the file: " + reason;
+            return false;
+        }
+        if (t.node.kind == NodeKind::Absent &&
+            !platform::mayCreateIn(platform::directoryOf(t.name), reason)) {
+            error = file.path + ": cannot create the file: " + reason;
+            return false;
+        }
         targets.push_back(t);
     }
     for (size_t i = 0; i < targets.size(); ++i)
@@ -90,40 +133,114 @@ bool plan(const std::vector<OutputFile> &files, const std::vector<std::string> &
                     " and " + t.file->label + " each need their own file";
             return false;
         }
-    for (const std::string &input : inputs) {
-        const NodeInfo in = isStandard(input) ? platform::inspectStdin() : [&] {
-            NodeInfo node;
-            std::string ignored;
-            platform::inspect(input, node, ignored);
-            return node;
-        }();
-        if (in.kind != NodeKind::Regular) continue;
+    const std::vector<Input> read = inspectInputs(inputs, fileList);
+    for (const Input &in : read)
         for (const Target &t : targets)
-            if (t.node.kind == NodeKind::Regular && t.node.id == in.id) {
-                error = t.file->path + ": is the measurement file " +
-                        (isStandard(input) ? std::string("on the standard input") : input) + "; " +
-                        t.file->label + " would overwrite it";
+            if (t.node.kind == NodeKind::Regular && t.node.id == in.node.id) {
+                error = t.file->path + ": is " + describe(in) + "; " + t.file->label +
+                        " would overwrite it";
                 return false;
             }
-    }
+    // The standard output, when it takes an output, compared with every input likewise
+    // (`cd in.json >> in.json`, `1<> in.json`).
+    if (out.kind == NodeKind::Regular)
+        for (const Input &in : read)
+            if (in.node.id == out.id) {
+                error = "the standard output is " + describe(in) + "; " + toStdout->label +
+                        " would be written into it (send the standard output elsewhere, or "
+                        "name a file with -o)";
+                return false;
+            }
     return true;
+}
+
+// Removes every temporary of `files`; a clause naming each that could not be removed, for
+// the message ("" when all were). `what` names such a file: a temporary, or the second
+// name of an earlier target.
+std::string removeAll(std::vector<platform::Temporary> &files,
+                      const std::string &what = "the temporary file") {
+    std::string note;
+    for (platform::Temporary &t : files) {
+        const std::string name = t.name;
+        std::string reason;
+        if (!platform::discard(t, reason))
+            note += "; " + what + " " + name + " is left behind: it cannot be removed: " + reason;
+    }
+    return note;
 }
 
 // The temporaries of one commit; whatever is not moved into place is removed.
 struct Temporaries {
     std::vector<platform::Temporary> files;
     ~Temporaries() {
-        for (platform::Temporary &t : files)
-            platform::discard(t);
+        const std::string note = removeAll(files);
+        if (!note.empty()) std::fprintf(stderr, "dar4410: %s\n", note.substr(2).c_str());
     }
 };
+
+// Moves every temporary over its target, the cleanup handlers held back throughout. With
+// more than one target, each earlier file is first kept by a second name, so that when a
+// rename fails partway the targets already replaced can be put back (a new one removed);
+// `error` then says so, and names any that could not be.
+bool renameAll(const std::vector<Target> &targets, std::vector<platform::Temporary> &temps,
+               std::string &error) {
+    platform::holdHandlers();
+    std::vector<platform::Temporary> kept(targets.size());
+    if (targets.size() > 1)
+        for (size_t i = 0; i < targets.size(); ++i) {
+            std::string ignored; // without a second name that file can only be reported
+            if (targets[i].node.kind == NodeKind::Regular)
+                platform::keepPrevious(targets[i].name, kept[i], ignored);
+        }
+    size_t done = 0;
+    std::string reason;
+    while (done < targets.size() &&
+           platform::replaceTarget(temps[done], targets[done].name, reason))
+        ++done;
+    if (done < targets.size()) {
+        error = targets[done].file->path + ": cannot replace the file: " + reason;
+        std::string back, notBack, keptAs;
+        for (size_t j = done; j-- > 0;) {
+            const Target &t = targets[j];
+            std::string why;
+            bool restored = false;
+            if (!kept[j].name.empty()) {
+                const std::string keptName = kept[j].name;
+                restored = platform::replaceTarget(kept[j], t.name, why);
+                if (!restored) {
+                    platform::leaveInPlace(kept[j]);
+                    keptAs += "; the earlier " + t.file->path + " is kept as " + keptName;
+                }
+            } else if (t.node.kind == NodeKind::Absent) {
+                restored = platform::removeFile(t.name, why);
+            }
+            std::string &list = restored ? back : notBack;
+            list += (list.empty() ? "" : ", ") + t.file->path;
+        }
+        if (!back.empty())
+            error += "; the outputs already replaced were put back as they were: " + back;
+        if (!notBack.empty())
+            error += "; these outputs were replaced and could not be put back, they hold the new "
+                     "results: " +
+                     notBack + keptAs;
+    }
+    const std::string leftovers = removeAll(kept, "the second name of an earlier output,");
+    platform::releaseHandlers();
+    if (done < targets.size()) {
+        error += leftovers;
+        return false;
+    }
+    if (leftovers.empty()) return true;
+    error = "the outputs are written" + leftovers;
+    return false;
+}
 
 } // namespace
 
 bool checkOutputs(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
-                  std::string &error) {
+                  std::string &error, const std::string &fileList) {
     std::vector<Target> targets;
-    return plan(files, inputs, targets, error);
+    return plan(files, inputs, fileList, targets, error);
 }
 
 bool writeStandardOutput(const std::string &text, std::string &error) {
@@ -139,6 +256,7 @@ bool writeStandardOutput(const std::string &text, std::string &error) {
 struct OutputSet::State {
     std::vector<OutputFile> files;
     std::vector<std::string> inputs;
+    std::string fileList;
     std::vector<Target> targets;
     // The temporary of each output, by the output's index; -1 for the standard output.
     std::vector<int> temporaryOf;
@@ -153,22 +271,34 @@ OutputSet::~OutputSet() {
 }
 
 void OutputSet::abandon() {
-    for (platform::Temporary &t : state_->temps.files)
-        platform::discard(t);
+    const std::string note = removeAll(state_->temps.files);
+    if (!note.empty()) std::fprintf(stderr, "dar4410: %s\n", note.substr(2).c_str());
     state_->opened = false;
 }
 
+namespace {
+
+// Removes the set's temporaries after a failure described by `error`, which then names any
+// that could not be removed.
+void abandonInto(std::vector<platform::Temporary> &temps, bool &opened, std::string &error) {
+    error += removeAll(temps);
+    opened = false;
+}
+
+} // namespace
+
 bool OutputSet::open(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
-                     std::string &error) {
+                     std::string &error, const std::string &fileList) {
     abandon();
     State &s = *state_;
     s.files = files;
     for (OutputFile &f : s.files)
         f.content.clear();
     s.inputs = inputs;
+    s.fileList = fileList;
     s.temps.files.clear();
     s.temporaryOf.assign(s.files.size(), -1);
-    if (!plan(s.files, s.inputs, s.targets, error)) return false;
+    if (!plan(s.files, s.inputs, s.fileList, s.targets, error)) return false;
     s.temps.files.resize(s.targets.size());
     for (size_t i = 0; i < s.targets.size(); ++i) {
         const Target &t = s.targets[i];
@@ -178,9 +308,10 @@ bool OutputSet::open(const std::vector<OutputFile> &files, const std::vector<std
         std::string reason;
         if (!platform::createTemporary(t.name, mode, s.temps.files[i], reason)) {
             error = t.file->path + ": cannot create the file: " + reason;
-            abandon();
+            abandonInto(s.temps.files, s.opened, error);
             return false;
         }
+        if (t.node.kind == NodeKind::Regular) platform::keepOwner(s.temps.files[i], t.node);
     }
     s.opened = true;
     return true;
@@ -198,13 +329,13 @@ bool OutputSet::append(size_t index, const char *data, size_t size, std::string 
         if (std::fwrite(data, 1, size, stdout) == size && std::ferror(stdout) == 0) return true;
         error = std::string("cannot write to the standard output: ") +
                 (errno != 0 ? std::strerror(errno) : "write error");
-        abandon();
+        abandonInto(s.temps.files, s.opened, error);
         return false;
     }
     std::string reason;
     if (!platform::writeAll(s.temps.files[static_cast<size_t>(temp)], data, size, reason)) {
         error = s.files[index].path + ": cannot write the file: " + reason;
-        abandon();
+        abandonInto(s.temps.files, s.opened, error);
         return false;
     }
     return true;
@@ -220,26 +351,19 @@ bool OutputSet::commit(std::string &error) {
         std::string reason;
         if (!platform::syncAndClose(s.temps.files[i], reason)) {
             error = s.targets[i].file->path + ": cannot write the file: " + reason;
-            abandon();
+            abandonInto(s.temps.files, s.opened, error);
             return false;
         }
     }
     // The standard output before any rename: when it cannot be written, nothing is replaced.
     for (size_t i = 0; i < s.files.size(); ++i)
         if (s.temporaryOf[i] < 0 && !writeStandardOutput("", error)) {
-            abandon();
+            abandonInto(s.temps.files, s.opened, error);
             return false;
         }
-    std::string replaced;
-    for (size_t i = 0; i < s.targets.size(); ++i) {
-        std::string reason;
-        if (!platform::replaceTarget(s.temps.files[i], s.targets[i].name, reason)) {
-            error = s.targets[i].file->path + ": cannot replace the file: " + reason +
-                    (replaced.empty() ? "" : " (already replaced: " + replaced + ")");
-            abandon();
-            return false;
-        }
-        replaced += (replaced.empty() ? "" : ", ") + s.targets[i].file->path;
+    if (!renameAll(s.targets, s.temps.files, error)) {
+        abandonInto(s.temps.files, s.opened, error);
+        return false;
     }
     s.opened = false;
     std::vector<std::string> synced;
@@ -260,9 +384,9 @@ bool OutputSet::commit(std::string &error) {
 }
 
 bool writeOutputs(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
-                  std::string &error) {
+                  std::string &error, const std::string &fileList) {
     OutputSet set;
-    if (!set.open(files, inputs, error)) return false;
+    if (!set.open(files, inputs, error, fileList)) return false;
     // The files first: when one cannot be written, nothing has gone to the standard output.
     for (int toStdout = 0; toStdout < 2; ++toStdout)
         for (size_t i = 0; i < files.size(); ++i)

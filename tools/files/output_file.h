@@ -19,19 +19,24 @@ struct OutputFile {
 };
 
 // Refuses, before anything is written: an output that is a directory, a device, a FIFO or a
-// socket; one that is one of `inputs`; two outputs that are one file, or that both go to
-// the standard output. Files are compared by identity, after following links, not by
-// spelling. On refusal returns false with `error` naming the path.
+// socket; one that is one of `inputs` or the `fileList` that named them ("-": the standard
+// input); two outputs that are one file, or that both go to the standard output; a
+// standard output that takes an output and is one of the inputs or the list; a file the
+// caller may not replace as a shell redirect would (not writable, a sticky directory's
+// file of another user) or a directory it may not create a file in. Files are compared by
+// identity, after following links, not by spelling. On refusal returns false with `error`
+// naming the path.
 bool checkOutputs(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
-                  std::string &error);
+                  std::string &error, const std::string &fileList = std::string());
 
-// Checks again, then writes every output. An existing target keeps its permission bits; a
-// symbolic link keeps pointing where it did, and its target is replaced. On failure
-// returns false with `error` naming the path, no temporary file is left, and no target is
-// replaced unless a rename itself failed after earlier ones succeeded (the message then
-// says which were replaced).
+// Checks again, then writes every output. An existing target keeps its permission bits,
+// and its owner and group where the process may set them; a symbolic link keeps pointing
+// where it did, and its target is replaced. On failure returns false with `error` naming
+// the path, and no temporary file is left (one that cannot be removed is named). Should a
+// rename fail after earlier ones succeeded, those targets are put back from the second
+// names kept for them; the message says so, and names any that could not be.
 bool writeOutputs(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
-                  std::string &error);
+                  std::string &error, const std::string &fileList = std::string());
 
 // A set of outputs written as a run goes (a batch writes each file's rows as they are made)
 // and committed together. open() plans as checkOutputs does and creates every file's
@@ -48,14 +53,15 @@ class OutputSet {
 
     // `files` give path and label; their content is ignored. False with `error`.
     bool open(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
-              std::string &error);
+              std::string &error, const std::string &fileList = std::string());
     // Appends to output `index` (in the order given to open).
     bool append(size_t index, const char *data, size_t size, std::string &error);
     bool append(size_t index, const std::string &text, std::string &error) {
         return append(index, text.data(), text.size(), error);
     }
     bool commit(std::string &error);
-    // Removes every temporary; no target is touched.
+    // Removes every temporary; no target is touched. One that cannot be removed is named on
+    // stderr (the failures of append and commit name theirs in their `error`).
     void abandon();
 
   private:

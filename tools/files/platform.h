@@ -42,6 +42,10 @@ struct NodeInfo {
     NodeKind kind = NodeKind::Absent;
     FileId id;         // unless Absent
     unsigned mode = 0; // permission bits, for a regular file
+    // Owner and group of a regular file (POSIX; Windows keeps neither in this form).
+    bool hasOwner = false;
+    uint64_t owner = 0;
+    uint64_t group = 0;
 };
 
 // The name the data of `path` lives under: `path` itself, or the end of its chain of
@@ -64,9 +68,18 @@ std::string baseName(const std::string &path);
 // Permission bits of a new file: the usual ones less the process's mask.
 unsigned newFileMode();
 
+// Whether the caller may replace the existing regular file `path` (`node` what inspect
+// told of it) as a shell redirect would: it must be able to open it for writing (a 0444
+// file is refused unless the caller may override the bits, as root may), and to rename
+// over it in its directory (on POSIX: write access to the directory and, in a sticky one,
+// own the file or the directory). False with `error` giving the reason.
+bool mayReplace(const std::string &path, const NodeInfo &node, std::string &error);
+// Whether a new file can be made in `directory`; false with `error`.
+bool mayCreateIn(const std::string &directory, std::string &error);
+
 // A temporary file being written beside its target. Its name is entered in a fixed table
-// whose files a handler removes on SIGINT, SIGTERM and SIGHUP (on Windows Ctrl-C, Ctrl-Break
-// and the closing of the console) before the process ends as it would have.
+// whose files a handler removes on SIGINT, SIGTERM, SIGHUP and SIGPIPE (on Windows Ctrl-C,
+// Ctrl-Break and the closing of the console) before the process ends as it would have.
 struct Temporary {
     std::string name; // empty once replaced or discarded
     intptr_t handle = -1;
@@ -74,19 +87,43 @@ struct Temporary {
 };
 
 // Creates a new temporary file in the directory of `target`, with permission bits `mode`.
+// Its name is `target`'s with a short suffix, the name part shortened where that is needed
+// for the whole to fit where `target` fits.
 bool createTemporary(const std::string &target, unsigned mode, Temporary &temp, std::string &error);
+// Gives the temporary the owner and group of the file it replaces (`node`), as far as the
+// process may set them: both as root, the group where the caller is a member of it.
+void keepOwner(Temporary &temp, const NodeInfo &node);
+// Keeps the file now at `target` under a second name beside it (a hard link, entered in the
+// table like a temporary), so that it can be put back with replaceTarget should a later
+// rename of the same set fail; discard() drops the second name. False with `error` where
+// the file system cannot (no hard links).
+bool keepPrevious(const std::string &target, Temporary &kept, std::string &error);
+// Removes the file `path` (a new target taken back after a failed set of renames).
+bool removeFile(const std::string &path, std::string &error);
 bool writeAll(Temporary &temp, const char *data, size_t size, std::string &error);
 // Forces the data to the disk and closes the file.
 bool syncAndClose(Temporary &temp, std::string &error);
 // Moves the temporary over `target` in one step (an existing target is replaced).
 bool replaceTarget(Temporary &temp, const std::string &target, std::string &error);
 // Closes and removes the temporary unless it was moved into place. Safe to call twice.
-void discard(Temporary &temp);
+// False with `error` when the file is there and cannot be removed (its name is then
+// cleared all the same: nothing more can be done about it).
+bool discard(Temporary &temp, std::string &error);
+// Holds back the handlers that remove temporaries (signals, console events) while a set of
+// renames is under way, so that an interruption finds the set either not begun or whole.
+// Nested calls are counted.
+void holdHandlers();
+// Leaves the file where it is, no longer a temporary (an earlier target's second name that
+// could not be put back: it holds the only copy of that content).
+void leaveInPlace(Temporary &temp);
+void releaseHandlers();
 // Forces the directory's entries (a rename into it) to the disk.
 bool syncDirectory(const std::string &directory, std::string &error);
 
 // Once, at the start: the standard streams in binary mode, so that the analyzer writes the
-// same bytes on every platform (no CR added before a line end).
+// same bytes on every platform (no CR added before a line end); a write beyond the file-size
+// limit (SIGXFSZ on POSIX) made an ordinary write error (EFBIG) instead of ending the
+// process with its temporaries left behind.
 void prepareStandardStreams();
 // The program's arguments as UTF-8 (on Windows from the wide-character command line, so
 // that any file name can be given); argv[0] first.

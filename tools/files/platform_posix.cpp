@@ -6,6 +6,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,7 +24,9 @@ constexpr size_t kNameMax = 4096;
 char gNames[kSlots][kNameMax];
 volatile sig_atomic_t gUsed[kSlots];
 
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// SIGPIPE too: the reader of stdout went away (`| head -1`); the process still ends by it,
+// silently, as other programs do, once the temporaries are gone.
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 extern "C" void removeTemporaries(int sig) {
     for (int i = 0; i < kSlots; ++i)
@@ -71,6 +74,10 @@ class SignalsHeld {
     sigset_t previous_;
 };
 
+// Depth and the mask before the outermost holdHandlers().
+int gHeldDepth = 0;
+sigset_t gHeldPrevious;
+
 int freeSlot() {
     for (int i = 0; i < kSlots; ++i)
         if (gUsed[i] == 0) return i;
@@ -100,6 +107,54 @@ NodeInfo inspectDescriptor(int fd) {
     info.id.device = static_cast<uint64_t>(st.st_dev);
     info.id.inode = static_cast<uint64_t>(st.st_ino);
     return info;
+}
+
+// Enters `name` in a free slot; -1 when there is none. Signals must be held.
+int enter(const std::string &name) {
+    const int slot = freeSlot();
+    if (slot < 0) return -1;
+    std::memcpy(gNames[slot], name.c_str(), name.size() + 1);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    gUsed[slot] = 1;
+    return slot;
+}
+
+// Length of the suffix of a temporary's name: ".tmp-" and six characters.
+constexpr size_t kSuffixLength = 11;
+
+// The name of a temporary beside `target`, less its six unique characters: the target's
+// name and ".tmp-", the name part shortened (at a UTF-8 boundary) where the whole would be
+// longer than the directory's longest name, or the path longer than the system's.
+std::string temporaryPrefix(const std::string &target) {
+    const size_t slash = target.find_last_of('/');
+    const std::string head = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+    const std::string base = baseName(target);
+    const long longest = pathconf(directoryOf(target).c_str(), _PC_NAME_MAX);
+    const size_t nameMax = longest > 0 ? static_cast<size_t>(longest) : size_t{NAME_MAX};
+    size_t keep = base.size();
+    if (keep + kSuffixLength > nameMax)
+        keep = nameMax > kSuffixLength ? nameMax - kSuffixLength : 0;
+    const size_t pathMax = PATH_MAX - 1;
+    if (head.size() + keep + kSuffixLength > pathMax)
+        keep = pathMax > head.size() + kSuffixLength ? pathMax - head.size() - kSuffixLength : 0;
+    while (keep > 0 && keep < base.size() &&
+           (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80)
+        --keep;
+    return head + base.substr(0, keep) + ".tmp-";
+}
+
+// Six characters for a name that is tried once: the clock, the process and a count.
+std::string uniqueCharacters() {
+    static unsigned counter = 0;
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    uint64_t v = static_cast<uint64_t>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^
+                 static_cast<uint64_t>(getpid()) << 20 ^ ++counter * 0xBF58476D1CE4E5B9ull;
+    const char *const digits = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string out;
+    for (int i = 0; i < 6; ++i, v /= 62)
+        out += digits[v % 62];
+    return out;
 }
 
 } // namespace
@@ -141,6 +196,9 @@ bool inspect(const std::string &path, NodeInfo &info, std::string &error) {
     info.id.inode = static_cast<uint64_t>(st.st_ino);
     // The permission bits; set-user-ID and set-group-ID do not survive a rewrite.
     info.mode = static_cast<unsigned>(st.st_mode) & 01777u;
+    info.hasOwner = true;
+    info.owner = static_cast<uint64_t>(st.st_uid);
+    info.group = static_cast<uint64_t>(st.st_gid);
     return true;
 }
 
@@ -170,18 +228,46 @@ unsigned newFileMode() {
     return 0666u & ~static_cast<unsigned>(mask);
 }
 
+bool mayReplace(const std::string &path, const NodeInfo &node, std::string &error) {
+    // Write access as the kernel would grant it to an open for writing by this process's
+    // effective ids: root passes the permission bits, as it does in a shell redirect.
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        error = reason(errno) + " (the file cannot be opened for writing, so it is not replaced)";
+        return false;
+    }
+    const std::string directory = directoryOf(path);
+    if (!mayCreateIn(directory, error)) return false;
+    // In a sticky directory (/tmp) only the file's owner, the directory's and root may rename
+    // over a file, whoever may write it.
+    struct stat st;
+    if (stat(directory.c_str(), &st) == 0 && (st.st_mode & S_ISVTX) != 0) {
+        const uid_t me = geteuid();
+        if (me != 0 && me != st.st_uid && !(node.hasOwner && node.owner == me)) {
+            error = reason(EPERM) + " (the directory is sticky, and neither it nor the file "
+                                    "belongs to the caller, so the file cannot be replaced)";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool mayCreateIn(const std::string &directory, std::string &error) {
+    if (faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+    error = reason(errno);
+    return false;
+}
+
 bool createTemporary(const std::string &target, unsigned mode, Temporary &temp,
                      std::string &error) {
     installHandlers();
     temp = Temporary{};
-    std::string name = target + ".tmp-XXXXXX";
+    std::string name = temporaryPrefix(target) + "XXXXXX";
     if (name.size() >= kNameMax) {
         error = reason(ENAMETOOLONG);
         return false;
     }
     SignalsHeld held;
-    const int slot = freeSlot();
-    if (slot < 0) {
+    if (freeSlot() < 0) {
         error = "too many output files at once";
         return false;
     }
@@ -190,9 +276,7 @@ bool createTemporary(const std::string &target, unsigned mode, Temporary &temp,
         error = reason(errno);
         return false;
     }
-    std::memcpy(gNames[slot], name.c_str(), name.size() + 1);
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    gUsed[slot] = 1;
+    const int slot = enter(name);
     temp.name = name;
     temp.handle = fd;
     temp.slot = slot;
@@ -202,6 +286,52 @@ bool createTemporary(const std::string &target, unsigned mode, Temporary &temp,
         return false;
     }
     return true;
+}
+
+void keepOwner(Temporary &temp, const NodeInfo &node) {
+    if (!node.hasOwner || temp.handle < 0) return;
+    const int fd = static_cast<int>(temp.handle);
+    const uid_t owner = static_cast<uid_t>(node.owner);
+    const gid_t group = static_cast<gid_t>(node.group);
+    if (fchown(fd, owner, group) == 0) return;
+    // Not root: the group alone, which a member of it may give.
+    if (fchown(fd, static_cast<uid_t>(-1), group) != 0) {
+        // The caller's own owner and group, as any new file of the caller's.
+    }
+}
+
+bool keepPrevious(const std::string &target, Temporary &kept, std::string &error) {
+    installHandlers();
+    kept = Temporary{};
+    const std::string prefix = temporaryPrefix(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = prefix + uniqueCharacters();
+        if (name.size() >= kNameMax) {
+            error = reason(ENAMETOOLONG);
+            return false;
+        }
+        SignalsHeld held;
+        if (freeSlot() < 0) {
+            error = "too many output files at once";
+            return false;
+        }
+        if (link(target.c_str(), name.c_str()) != 0) {
+            if (errno == EEXIST) continue;
+            error = reason(errno);
+            return false;
+        }
+        kept.slot = enter(name);
+        kept.name = name;
+        return true;
+    }
+    error = "no free name beside the file";
+    return false;
+}
+
+bool removeFile(const std::string &path, std::string &error) {
+    if (unlink(path.c_str()) == 0) return true;
+    error = reason(errno);
+    return false;
 }
 
 bool writeAll(Temporary &temp, const char *data, size_t size, std::string &error) {
@@ -242,13 +372,36 @@ bool replaceTarget(Temporary &temp, const std::string &target, std::string &erro
     return true;
 }
 
-void discard(Temporary &temp) {
+bool discard(Temporary &temp, std::string &error) {
     if (temp.handle >= 0) close(static_cast<int>(temp.handle));
     temp.handle = -1;
-    if (temp.name.empty()) return;
+    if (temp.name.empty()) return true;
     SignalsHeld held;
-    unlink(temp.name.c_str());
+    const bool removed = unlink(temp.name.c_str()) == 0 || errno == ENOENT;
+    if (!removed) error = reason(errno);
     release(temp);
+    return removed;
+}
+
+void leaveInPlace(Temporary &temp) {
+    if (temp.handle >= 0) close(static_cast<int>(temp.handle));
+    temp.handle = -1;
+    SignalsHeld held;
+    release(temp);
+}
+
+void holdHandlers() {
+    if (gHeldDepth++ > 0) return;
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : kCleanupSignals)
+        sigaddset(&held, sig);
+    sigprocmask(SIG_BLOCK, &held, &gHeldPrevious);
+}
+
+void releaseHandlers() {
+    if (gHeldDepth == 0 || --gHeldDepth > 0) return;
+    sigprocmask(SIG_SETMASK, &gHeldPrevious, nullptr);
 }
 
 bool syncDirectory(const std::string &directory, std::string &error) {
@@ -266,7 +419,11 @@ bool syncDirectory(const std::string &directory, std::string &error) {
     return synced;
 }
 
-void prepareStandardStreams() {}
+void prepareStandardStreams() {
+    // Beyond `ulimit -f` a write then fails with EFBIG, which the analyzer reports and cleans
+    // up after, instead of the signal's default of ending the process there.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 std::vector<std::string> arguments(int argc, char **argv) {
     return std::vector<std::string>(argv, argv + argc);

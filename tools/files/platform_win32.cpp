@@ -277,6 +277,74 @@ unsigned newFileMode() {
     return 0;
 }
 
+bool mayReplace(const std::string &path, const NodeInfo &, std::string &error) {
+    std::wstring name;
+    if (!toWide(path, name)) {
+        error = kNotUtf8;
+        return false;
+    }
+    // Opened for writing as a redirect would open it, nothing changed: a read-only file, one
+    // whose access rules refuse the caller, or one another program holds open without
+    // sharing it, is refused (MoveFileExW would refuse it too).
+    const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = reason(GetLastError()) +
+                " (the file cannot be opened for writing, so it is not replaced)";
+        return false;
+    }
+    CloseHandle(handle);
+    return true;
+}
+
+// A folder's access rules cannot be told without trying: createTemporary tells.
+bool mayCreateIn(const std::string &, std::string &) {
+    return true;
+}
+
+namespace {
+
+// Length of a temporary's suffix: ".tmp-" and six characters.
+constexpr size_t kSuffixLength = 11;
+// The longest name of one component, and of a path without the \\?\ prefix.
+constexpr size_t kComponentMax = 255;
+constexpr size_t kShortPathMax = MAX_PATH - 1;
+
+// A name beside `target` (wide): its name part shortened, at a character's boundary, where
+// the suffix would make the component longer than a folder holds, or the path longer than
+// MAX_PATH while the target's is not.
+std::wstring nameBeside(const std::wstring &target) {
+    static unsigned counter = 0;
+    uint64_t v = (static_cast<uint64_t>(GetCurrentProcessId()) << 32) ^
+                 static_cast<uint64_t>(GetTickCount()) * 0x9E3779B97F4A7C15ull ^
+                 ++counter * 0xBF58476D1CE4E5B9ull;
+    const wchar_t *const digits = L"abcdefghijklmnopqrstuvwxyz0123456789";
+    std::wstring suffix = L".tmp-";
+    for (int i = 0; i < 6; ++i, v /= 36)
+        suffix += digits[v % 36];
+    const size_t start =
+        target.find_last_of(L"/\\:") == std::wstring::npos ? 0 : target.find_last_of(L"/\\:") + 1;
+    size_t keep = target.size() - start;
+    if (keep + kSuffixLength > kComponentMax) keep = kComponentMax - kSuffixLength;
+    if (target.size() <= kShortPathMax && start + keep + kSuffixLength > kShortPathMax)
+        keep = kShortPathMax > start + kSuffixLength ? kShortPathMax - start - kSuffixLength : 0;
+    // Not between the two halves of a surrogate pair.
+    while (keep > 0 && start + keep < target.size() && target[start + keep] >= 0xDC00 &&
+           target[start + keep] <= 0xDFFF)
+        --keep;
+    return target.substr(0, start + keep) + suffix;
+}
+
+void enter(int slot, const std::wstring &name, Temporary &temp) {
+    std::memcpy(gNames[slot], name.c_str(), (name.size() + 1) * sizeof(wchar_t));
+    gUsed[slot] = true;
+    temp.name = toUtf8(name.c_str(), static_cast<int>(name.size()));
+    temp.slot = slot;
+}
+
+} // namespace
+
 bool createTemporary(const std::string &target, unsigned, Temporary &temp, std::string &error) {
     installHandler();
     temp = Temporary{};
@@ -286,13 +354,8 @@ bool createTemporary(const std::string &target, unsigned, Temporary &temp, std::
         return false;
     }
     // A fresh name on each attempt: the process, the clock and a count.
-    static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        wchar_t suffix[40];
-        std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".tmp-%lx-%lx-%x",
-                      static_cast<unsigned long>(GetCurrentProcessId()),
-                      static_cast<unsigned long>(GetTickCount()), ++counter);
-        const std::wstring name = base + suffix;
+        const std::wstring name = nameBeside(base);
         if (name.size() >= kNameMax) {
             error = reason(ERROR_FILENAME_EXCED_RANGE);
             return false;
@@ -312,14 +375,54 @@ bool createTemporary(const std::string &target, unsigned, Temporary &temp, std::
             error = reason(code);
             return false;
         }
-        std::memcpy(gNames[slot], name.c_str(), (name.size() + 1) * sizeof(wchar_t));
-        gUsed[slot] = true;
-        temp.name = toUtf8(name.c_str(), static_cast<int>(name.size()));
+        enter(slot, name, temp);
         temp.handle = reinterpret_cast<intptr_t>(handle);
-        temp.slot = slot;
         return true;
     }
     error = "no free temporary name beside the file";
+    return false;
+}
+
+// A new file takes its folder's access rules; Windows has no owner to carry over here.
+void keepOwner(Temporary &, const NodeInfo &) {}
+
+bool keepPrevious(const std::string &target, Temporary &kept, std::string &error) {
+    installHandler();
+    kept = Temporary{};
+    std::wstring existing;
+    if (!toWide(target, existing)) {
+        error = kNotUtf8;
+        return false;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::wstring name = nameBeside(existing);
+        TableHeld held;
+        const int slot = freeSlot();
+        if (slot < 0) {
+            error = "too many output files at once";
+            return false;
+        }
+        if (!CreateHardLinkW(name.c_str(), existing.c_str(), nullptr)) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
+            error = reason(code);
+            return false;
+        }
+        enter(slot, name, kept);
+        return true;
+    }
+    error = "no free name beside the file";
+    return false;
+}
+
+bool removeFile(const std::string &path, std::string &error) {
+    std::wstring name;
+    if (!toWide(path, name)) {
+        error = kNotUtf8;
+        return false;
+    }
+    if (DeleteFileW(name.c_str())) return true;
+    error = reason(GetLastError());
     return false;
 }
 
@@ -369,14 +472,38 @@ bool replaceTarget(Temporary &temp, const std::string &target, std::string &erro
     return true;
 }
 
-void discard(Temporary &temp) {
+bool discard(Temporary &temp, std::string &error) {
     if (temp.handle != -1) CloseHandle(reinterpret_cast<HANDLE>(temp.handle));
     temp.handle = -1;
-    if (temp.name.empty()) return;
+    if (temp.name.empty()) return true;
     std::wstring name;
     TableHeld held;
-    if (toWide(temp.name, name)) DeleteFileW(name.c_str());
+    bool removed = toWide(temp.name, name);
+    if (removed && !DeleteFileW(name.c_str())) {
+        const DWORD code = GetLastError();
+        removed = code == ERROR_FILE_NOT_FOUND;
+        if (!removed) error = reason(code);
+    }
     release(temp);
+    return removed;
+}
+
+void leaveInPlace(Temporary &temp) {
+    if (temp.handle != -1) CloseHandle(reinterpret_cast<HANDLE>(temp.handle));
+    temp.handle = -1;
+    TableHeld held;
+    release(temp);
+}
+
+// The control handler waits for the table's lock, which is held (and re-entered by this
+// thread) for the whole set of renames.
+void holdHandlers() {
+    installHandler();
+    EnterCriticalSection(&gTableLock);
+}
+
+void releaseHandlers() {
+    LeaveCriticalSection(&gTableLock);
 }
 
 // Every rename was written through (MOVEFILE_WRITE_THROUGH); Windows offers no sync of a

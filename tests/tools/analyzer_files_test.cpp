@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -88,6 +89,16 @@ Prepared copyOfSmf(const TempDir &dir, std::vector<std::string> outputs) {
     return {args, {}};
 }
 
+// A list of one measurement file, list.txt, given to `command` with --files-from (the list
+// read from stdin when `onStdin`), then `extra`.
+Prepared fromList(const TempDir &dir, const std::string &command, std::vector<std::string> extra,
+                  bool onStdin = false) {
+    writeText(dir.file("list.txt"), smf() + "\n");
+    std::vector<std::string> args{command, "--files-from", onStdin ? "-" : dir.file("list.txt")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return {args, Streams{onStdin ? dir.file("list.txt") : "", "", false}};
+}
+
 const Hostile kHostile[] = {
     // Inputs.
     {"Truncated", [](const TempDir &d) { return badFile(d, readText(smf()).substr(0, 200)); }, 2,
@@ -143,6 +154,29 @@ const Hostile kHostile[] = {
          return Prepared{{"cd", "-", "-"}, {}};
      },
      2, "the standard input (\"-\") is given 2 times"},
+    {"StdinAsTheListAndAsAFile",
+     [](const TempDir &) {
+         return Prepared{{"cd", "--files-from", "-", "-"}, {}};
+     },
+     2,
+     "the standard input (\"-\") is given as the file list (--files-from -) and as a "
+     "measurement file"},
+    {"StdinNamedInTheListOnStdin",
+     [](const TempDir &d) {
+         writeText(d.file("dash.txt"), "-\n");
+         return Prepared{{"cd", "--files-from", "-"}, Streams{d.file("dash.txt"), "", false}};
+     },
+     2, "the standard input (\"-\") is given 2 times"},
+    {"ListWithoutEnd",
+     [](const TempDir &) {
+         return Prepared{{"cd", "--files-from", "/dev/zero"}, {}};
+     },
+     2, "/dev/zero: larger than 64 MiB, not a file list"},
+    {"ListWithoutEndOnStdin", // yes | dar4410 cd --files-from -
+     [](const TempDir &) {
+         return Prepared{{"cd", "--files-from", "-"}, Streams{"/dev/zero", "", false}};
+     },
+     2, "the file list on stdin: larger than 64 MiB, not a file list"},
     // Outputs that are not regular files.
     {"DeviceAsReport",
      [](const TempDir &d) {
@@ -209,6 +243,57 @@ const Hostile kHostile[] = {
                          Streams{d.file("in.json"), "", false}};
      },
      2, "in.json: is the measurement file on the standard input"},
+    // The standard output is a file opened with `1<> in.json` (appending, `>>`, is the same
+    // file): compared with every input, the list included.
+    {"StdoutIsTheInput",
+     [](const TempDir &d) {
+         Prepared p = copyOfSmf(d, {});
+         p.streams = Streams{"", d.file("in.json"), false};
+         return p;
+     },
+     2, "the standard output is the measurement file " /* + the input's path */},
+    {"StdoutIsTheInputOnStdin",
+     [](const TempDir &d) {
+         copyOfSmf(d, {});
+         return Prepared{{"cd", "-", "--json"},
+                         Streams{d.file("in.json"), d.file("in.json"), false}};
+     },
+     2, "the standard output is the measurement file on the standard input"},
+    {"StdoutIsTheList",
+     [](const TempDir &d) {
+         Prepared p = fromList(d, "cd", {});
+         p.streams = Streams{"", d.file("list.txt"), false};
+         return p;
+     },
+     2, "the standard output is the file list "},
+    {"StdoutIsTheHtmlReportsList",
+     [](const TempDir &d) {
+         Prepared p = fromList(d, "report", {});
+         p.streams = Streams{"", d.file("list.txt"), false};
+         return p;
+     },
+     2, "the standard output is the file list "},
+    // The --files-from list is an input: no output replaces it.
+    {"ListAsSummaryCsv",
+     [](const TempDir &d) {
+         return fromList(d, "cd", {"--summary-csv", d.file("list.txt")});
+     },
+     2, "list.txt: is the file list " /* + its path */},
+    {"ListAsReport",
+     [](const TempDir &d) {
+         return fromList(d, "cd", {"--csv", d.file("graph.csv"), "-o", d.file("list.txt")});
+     },
+     2, "list.txt: is the file list "},
+    {"ListAsHtmlReport",
+     [](const TempDir &d) {
+         return fromList(d, "report", {"-o", d.file("list.txt")});
+     },
+     2, "list.txt: is the file list "},
+    {"ListOnStdinAsSummaryCsv",
+     [](const TempDir &d) {
+         return fromList(d, "cd", {"--summary-csv", d.file("list.txt")}, true);
+     },
+     2, "list.txt: is the file list on the standard input; the summary CSV would overwrite it"},
     {"TwoOutputsOneFile",
      [](const TempDir &d) {
          return Prepared{
@@ -576,6 +661,264 @@ TEST(Signals, RemoveTheTemporariesOfAnUnfinishedWrite) {
         EXPECT_EQ(std::vector<std::string>{"report.txt"}, dir.entries()) << "signal " << sig;
         EXPECT_EQ(kEarlier, readText(dir.file("report.txt")));
     }
+}
+
+// File lists as Windows writes them (Notepad, PowerShell, `dir /b > list.txt`): a UTF-8
+// byte-order mark first, CR LF line ends; from a file and from stdin.
+TEST(FileLists, TakeAByteOrderMarkAndWindowsLineEnds) {
+    TempDir dir;
+    const std::string nzdsf = examplePath("nzdsf-50km.json");
+    writeText(dir.file("list.txt"), "\xEF\xBB\xBF" + smf() + "\r\n\r\n" + nzdsf + "\r\n");
+    for (bool onStdin : {false, true}) {
+        const ToolRun run =
+            runAnalyzer({"cd", "--files-from", onStdin ? "-" : dir.file("list.txt"), "--json"},
+                        Streams{onStdin ? dir.file("list.txt") : "", "", false});
+        ASSERT_EQ(0, run.status) << run.err;
+        const json doc = json::parse(run.out);
+        ASSERT_EQ(2u, doc["results"].size());
+        EXPECT_EQ(smf(), doc["results"][0]["file"]);
+        EXPECT_EQ(nzdsf, doc["results"][1]["file"]);
+    }
+    // A CR inside a line, or a mark that is not at the start, is part of the path.
+    writeText(dir.file("inner.txt"), smf() + "\rx\n\xEF\xBB\xBF" + smf() + "\n");
+    const ToolRun inner = runAnalyzer({"cd", "--files-from", dir.file("inner.txt")});
+    EXPECT_EQ(2, inner.status);
+    EXPECT_EQ(2u, count(inner.err, "cannot open the file")) << inner.err;
+}
+
+// The temporary's name part is shortened where the suffix would not fit: every legal
+// name can be written, and nothing is left beside it.
+TEST(OutputFiles, WithTheLongestNamesAreWritten) {
+    for (size_t length : {244u, 245u, 250u, 255u}) {
+        TempDir dir;
+        const std::string name = std::string(length - 4, 'g') + ".csv";
+        const ToolRun run = runAnalyzer({"cd", smf(), "--csv", dir.file(name)});
+        ASSERT_EQ(0, run.status) << length << ": " << run.err;
+        EXPECT_EQ(0u, readText(dir.file(name)).rfind("position,", 0));
+        EXPECT_EQ(std::vector<std::string>{name}, dir.entries());
+    }
+}
+
+// Runs the analyzer as nobody (with the supplementary `groups`, e.g. "4242"); the test
+// runs as root to do it.
+ToolRun runAsNobody(const std::vector<std::string> &args, const std::string &groups = "") {
+    std::vector<std::string> argv{"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup"};
+    argv.push_back(groups.empty() ? "--clear-groups" : "--groups=" + groups);
+    argv.push_back(analyzerPath());
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(argv);
+}
+
+// Why a test that needs other users cannot run here, or null.
+const char *cannotChangeUser() {
+    if (analyzerOnWindows()) return "POSIX owners and permission bits";
+    if (geteuid() != 0) return "setpriv needs root to run the analyzer as nobody";
+    return nullptr;
+}
+
+struct stat statOf(const std::string &path) {
+    struct stat st {};
+    stat(path.c_str(), &st);
+    return st;
+}
+
+// A file is replaced only where a shell redirect could write it, and a set of outputs only
+// when every rename is permitted: refused before any is made, nothing touched.
+TEST(OutputFiles, AreReplacedOnlyWhereARedirectCouldWriteThem) {
+    if (const char *why = cannotChangeUser()) GTEST_SKIP() << why;
+    TempDir dir;
+    chmod(dir.path().c_str(), 0755);
+    // nobody's own 0444 file.
+    mkdir(dir.file("own").c_str(), 0755);
+    chown(dir.file("own").c_str(), 65534, 65534);
+    writeText(dir.file("own/report.txt"), kEarlier);
+    chmod(dir.file("own/report.txt").c_str(), 0444);
+    chown(dir.file("own/report.txt").c_str(), 65534, 65534);
+    // root's 0644 file in a directory everyone may write.
+    mkdir(dir.file("open").c_str(), 0777);
+    chmod(dir.file("open").c_str(), 0777);
+    writeText(dir.file("open/report.txt"), kEarlier);
+    chmod(dir.file("open/report.txt").c_str(), 0644);
+    // A sticky directory: nobody may write another user's g.csv, not rename over it; a new
+    // rep.txt could be made, and must not be, since the set cannot be replaced whole.
+    mkdir(dir.file("sticky").c_str(), 01777);
+    chmod(dir.file("sticky").c_str(), 01777);
+    writeText(dir.file("sticky/g.csv"), kEarlier);
+    chmod(dir.file("sticky/g.csv").c_str(), 0666);
+    chown(dir.file("sticky/g.csv").c_str(), 12345, 12345);
+    const struct {
+        const char *directory;
+        std::vector<std::string> outputs;
+        const char *message;
+    } cases[] = {
+        {"own", {"-o", "report.txt"}, "report.txt: cannot replace the file: Permission denied"},
+        {"open", {"-o", "report.txt"}, "report.txt: cannot replace the file: Permission denied"},
+        {"sticky",
+         {"-o", "rep.txt", "--csv", "g.csv"},
+         "g.csv: cannot replace the file: Operation not permitted (the directory is sticky"},
+    };
+    for (const auto &c : cases) {
+        const std::string where = dir.file(c.directory) + "/";
+        std::vector<std::string> args{"cd", smf()};
+        for (size_t i = 0; i < c.outputs.size(); ++i)
+            args.push_back(i % 2 == 1 ? where + c.outputs[i] : c.outputs[i]);
+        const ToolRun run = runAsNobody(args);
+        EXPECT_EQ(2, run.status) << c.directory << ": " << run.err;
+        EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+        EXPECT_EQ(kEarlier, readText(where + (c.outputs.size() > 2 ? "g.csv" : "report.txt")));
+    }
+    EXPECT_EQ(std::vector<std::string>{"g.csv"}, [&] {
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(dir.file("sticky")))
+            names.push_back(e.path().filename().string());
+        return names;
+    }());
+    // Root writes a 0444 file in a shell too: replaced, its bits kept.
+    const ToolRun root = runAnalyzer({"cd", smf(), "-o", dir.file("own/report.txt")});
+    EXPECT_EQ(0, root.status) << root.err;
+    EXPECT_NE(kEarlier, readText(dir.file("own/report.txt")));
+    EXPECT_EQ(0444u, statOf(dir.file("own/report.txt")).st_mode & 07777);
+}
+
+// A replaced file keeps its owner and group where the process may set them: root keeps
+// both; a caller who is a member of the file's group keeps the group.
+TEST(OutputFiles, KeepTheirOwnerAndGroup) {
+    if (const char *why = cannotChangeUser()) GTEST_SKIP() << why;
+    TempDir dir;
+    chmod(dir.path().c_str(), 0777);
+    writeText(dir.file("user.txt"), kEarlier);
+    chmod(dir.file("user.txt").c_str(), 0640);
+    chown(dir.file("user.txt").c_str(), 65534, 65534);
+    const ToolRun root = runAnalyzer({"cd", smf(), "-o", dir.file("user.txt")});
+    ASSERT_EQ(0, root.status) << root.err;
+    struct stat st = statOf(dir.file("user.txt"));
+    EXPECT_EQ(65534u, st.st_uid);
+    EXPECT_EQ(65534u, st.st_gid);
+    EXPECT_EQ(0640u, st.st_mode & 07777);
+    EXPECT_NE(kEarlier, readText(dir.file("user.txt")));
+
+    // Another user's file of group 4242, which nobody may write as a member.
+    writeText(dir.file("shared.txt"), kEarlier);
+    chmod(dir.file("shared.txt").c_str(), 0660);
+    chown(dir.file("shared.txt").c_str(), 12345, 4242);
+    const ToolRun member = runAsNobody({"cd", smf(), "-o", dir.file("shared.txt")}, "4242");
+    ASSERT_EQ(0, member.status) << member.err;
+    st = statOf(dir.file("shared.txt"));
+    EXPECT_EQ(65534u, st.st_uid); // nobody cannot give a file away
+    EXPECT_EQ(4242u, st.st_gid);
+    EXPECT_EQ(0660u, st.st_mode & 07777);
+}
+
+// The analyzer under strace with `inject` (a system call made to fail); LeakSanitizer
+// cannot run under ptrace.
+ToolRun underStrace(const std::vector<std::string> &inject, const std::vector<std::string> &args,
+                    const Streams &streams = {}) {
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> argv{
+        DAR_STRACE, "-f",
+        "-o",       "/dev/null",
+        "-E",       "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"};
+    for (const std::string &i : inject)
+        argv.insert(argv.end(), {"-e", "inject=" + i});
+    argv.push_back(analyzerPath());
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runProgram(argv, streams);
+}
+
+const char *cannotInject() {
+    if (analyzerOnWindows()) return "strace follows wine's system calls, not the Windows program's";
+    if (std::string(DAR_STRACE).empty()) return "strace is needed (scripts/install-deps.sh)";
+    return nullptr;
+}
+
+// The second rename of a set fails: the first target is put back from the second name kept
+// for it (a new one is removed), and the message says so; only where no second name could
+// be made does it name the file that holds the new results.
+TEST(OutputFiles, AFailedRenamePutsBackTheTargetsAlreadyReplaced) {
+    if (const char *why = cannotInject()) GTEST_SKIP() << why;
+    const std::string secondRename = "rename,renameat,renameat2:error=EXDEV:when=2";
+    const struct {
+        const char *name;
+        bool reportExists;
+        std::vector<std::string> inject;
+        const char *message;
+    } cases[] = {
+        {"ExistingPutBack", true, {secondRename}, "put back as they were: "},
+        {"NewRemoved", false, {secondRename}, "put back as they were: "},
+        {"NoSecondName",
+         true,
+         {secondRename, "link,linkat:error=EPERM"},
+         "could not be put back, they hold the new results: "},
+    };
+    for (const auto &c : cases) {
+        TempDir dir;
+        if (c.reportExists) writeText(dir.file("rep.txt"), kEarlier);
+        writeText(dir.file("g.csv"), kEarlier);
+        const std::map<std::string, std::string> before = snapshot(dir);
+        const ToolRun run = underStrace(
+            c.inject, {"cd", smf(), "-o", dir.file("rep.txt"), "--csv", dir.file("g.csv")});
+        EXPECT_EQ(2, run.status) << c.name << ": " << run.err;
+        EXPECT_NE(std::string::npos,
+                  run.err.find("g.csv: cannot replace the file: Invalid cross-device link"))
+            << run.err;
+        EXPECT_NE(std::string::npos, run.err.find(c.message + dir.file("rep.txt"))) << run.err;
+        if (c.inject.size() == 1) {
+            EXPECT_EQ(before, snapshot(dir)) << c.name;
+        } else {
+            EXPECT_EQ((std::vector<std::string>{"g.csv", "rep.txt"}), dir.entries());
+            EXPECT_EQ(kEarlier, readText(dir.file("g.csv")));
+        }
+    }
+}
+
+// A temporary that cannot be removed is named, with the reason.
+TEST(OutputFiles, ALeftoverTemporaryIsNamed) {
+    if (const char *why = cannotInject()) GTEST_SKIP() << why;
+    TempDir dir;
+    writeText(dir.file("rep.txt"), kEarlier);
+    // The graph to a full stdout: the run fails before any rename, and its temporary cannot
+    // be removed.
+    const ToolRun run = underStrace({"unlink,unlinkat:error=EACCES"},
+                                    {"cd", smf(), "-o", dir.file("rep.txt"), "--csv", "-"},
+                                    Streams{"", "/dev/full", false});
+    EXPECT_EQ(2, run.status) << run.err;
+    std::string leftover;
+    for (const std::string &name : dir.entries())
+        if (name.rfind("rep.txt.tmp-", 0) == 0) leftover = name;
+    ASSERT_FALSE(leftover.empty());
+    EXPECT_NE(std::string::npos,
+              run.err.find("the temporary file " + dir.file(leftover) +
+                           " is left behind: it cannot be removed: Permission denied"))
+        << run.err;
+    EXPECT_EQ(kEarlier, readText(dir.file("rep.txt")));
+}
+
+// The reader of stdout goes away (`| head -c 10`): the temporaries are removed and the run
+// ends by SIGPIPE, as other programs do, without a message. A write beyond `ulimit -f` is an
+// ordinary write error: status 2, the reason named, nothing left.
+TEST(Signals, ABrokenPipeAndTheFileSizeLimitLeaveNoTemporary) {
+    if (analyzerOnWindows()) GTEST_SKIP() << "POSIX signals and resource limits";
+    TempDir dir;
+    writeText(dir.file("report.txt"), kEarlier);
+    // 32143 graph points as CSV: far more than a pipe holds.
+    const ToolRun piped = runProgram(
+        {"/bin/bash", "-c", "\"$0\" \"$@\" | head -c 10 > /dev/null; exit ${PIPESTATUS[0]}",
+         analyzerPath(), "cd", smf(), "--scale", "0.7", "--csv", "-", "-o", dir.file("report.txt"),
+         "--plot", dir.file("graph.svg")});
+    EXPECT_EQ(128 + SIGPIPE, piped.status);
+    EXPECT_EQ("", piped.err);
+    EXPECT_EQ(std::vector<std::string>{"report.txt"}, dir.entries());
+    EXPECT_EQ(kEarlier, readText(dir.file("report.txt")));
+
+    const ToolRun limited = runProgram({"/bin/bash", "-c", "ulimit -f 20; exec \"$0\" \"$@\"",
+                                        analyzerPath(), "cd", smf(), "--scale", "0.7", "--csv",
+                                        dir.file("graph.csv"), "-o", dir.file("report.txt")});
+    EXPECT_EQ(2, limited.status);
+    EXPECT_NE(std::string::npos,
+              limited.err.find("graph.csv: cannot write the file: File too large"))
+        << limited.err;
+    EXPECT_EQ(std::vector<std::string>{"report.txt"}, dir.entries());
+    EXPECT_EQ(kEarlier, readText(dir.file("report.txt")));
 }
 
 } // namespace

@@ -780,6 +780,29 @@ TEST(OutputFiles, AreReplacedOnlyWhereARedirectCouldWriteThem) {
     EXPECT_EQ(0444u, statOf(dir.file("own/report.txt")).st_mode & 07777);
 }
 
+// A read-only file is replaced where a shell redirect would write it: by root on Linux
+// (its bits kept), by no one on Windows (cmd's `>` refuses a read-only file to everyone).
+TEST(OutputFiles, ThatAreReadOnlyFollowTheRedirect) {
+    TempDir dir;
+    writeText(dir.file("report.txt"), kEarlier);
+    writeText(dir.file("graph.csv"), kEarlier);
+    chmod(dir.file("report.txt").c_str(), 0444);
+    const ToolRun run =
+        runAnalyzer({"cd", smf(), "-o", dir.file("report.txt"), "--csv", dir.file("graph.csv")});
+    if (analyzerOnWindows() || geteuid() != 0) {
+        EXPECT_EQ(2, run.status) << run.err;
+        EXPECT_NE(std::string::npos, run.err.find("report.txt: cannot replace the file: "))
+            << run.err;
+        EXPECT_EQ(kEarlier, readText(dir.file("report.txt")));
+        EXPECT_EQ(kEarlier, readText(dir.file("graph.csv")));
+    } else {
+        EXPECT_EQ(0, run.status) << run.err;
+        EXPECT_EQ(runAnalyzer({"cd", smf()}).out, readText(dir.file("report.txt")));
+        EXPECT_EQ(0444u, statOf(dir.file("report.txt")).st_mode & 07777);
+    }
+    EXPECT_EQ((std::vector<std::string>{"graph.csv", "report.txt"}), dir.entries());
+}
+
 // A replaced file keeps its owner and group where the process may set them: root keeps
 // both; a caller who is a member of the file's group keeps the group.
 TEST(OutputFiles, KeepTheirOwnerAndGroup) {

@@ -283,9 +283,16 @@ bool mayReplace(const std::string &path, const NodeInfo &, std::string &error) {
         error = kNotUtf8;
         return false;
     }
-    // Opened for writing as a redirect would open it, nothing changed: a read-only file, one
-    // whose access rules refuse the caller, or one another program holds open without
-    // sharing it, is refused (MoveFileExW would refuse it too).
+    // A read-only file refuses a redirect whoever the caller is (cmd's `>` says "Access is
+    // denied", an administrator's too); wine, run as root, would open it all the same.
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        error = reason(ERROR_ACCESS_DENIED) + " (the file is read-only, so it is not replaced)";
+        return false;
+    }
+    // Opened for writing as a redirect would open it, nothing changed: a file whose access
+    // rules refuse the caller, or one another program holds open without sharing it, is
+    // refused (MoveFileExW would refuse it too).
     const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);

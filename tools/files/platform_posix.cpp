@@ -294,10 +294,10 @@ void keepOwner(Temporary &temp, const NodeInfo &node) {
     const uid_t owner = static_cast<uid_t>(node.owner);
     const gid_t group = static_cast<gid_t>(node.group);
     if (fchown(fd, owner, group) == 0) return;
-    // Not root: the group alone, which a member of it may give.
-    if (fchown(fd, static_cast<uid_t>(-1), group) != 0) {
-        // The caller's own owner and group, as any new file of the caller's.
-    }
+    // Not root: the group alone, which a member of it may give; where it cannot, the file
+    // stays the caller's, as any file the caller makes.
+    const int groupKept = fchown(fd, static_cast<uid_t>(-1), group);
+    static_cast<void>(groupKept);
 }
 
 bool keepPrevious(const std::string &target, Temporary &kept, std::string &error) {

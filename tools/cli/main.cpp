@@ -8,6 +8,7 @@
 //   dar4410 report FILE...    one HTML page: summary, then every fibre's results and graphs
 #include "analysis/check.h"
 #include "analysis/names.h"
+#include "analysis/units.h"
 #include "cli/file_list.h"
 #include "cli/report_run.h"
 #include "cli/run.h"
@@ -122,7 +123,7 @@ void addSimulate(CLI::App &app, SimulateOptions &s, std::string &output) {
         ->check(kPositive)
         ->capture_default_str();
     sim->add_option("--length", s.lengthKm, "fibre length, km")
-        ->check(kPositive & CLI::Range(0.0, 10000.0))
+        ->check(kPositive & CLI::Range(kMinLengthKm, kMaxLengthKm))
         ->capture_default_str();
     sim->add_option("--group-index", s.groupIndex, "group index at the reference wavelength")
         ->check(CLI::Range(1.0, 3.0))

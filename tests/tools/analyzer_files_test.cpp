@@ -313,11 +313,10 @@ const Hostile kHostile[] = {
     // The HTML report: the same checks before any file is read, the same statuses.
     {"InputAsHtmlReport",
      [](const TempDir &d) {
-         Prepared p = copyOfSmf(d, {"-o", d.file("in.json")});
-         p.args[0] = "report";
-         return p;
+         writeText(d.file("in.html"), readText(smf()));
+         return Prepared{{"report", d.file("in.html"), "-o", d.file("in.html")}, {}};
      },
-     2, "in.json: is the measurement file"},
+     2, "in.html: is the measurement file"},
     {"DirectoryAsHtmlReport",
      [](const TempDir &d) {
          mkdir(d.file("report.html").c_str(), 0755);
@@ -325,10 +324,16 @@ const Hostile kHostile[] = {
      },
      2, "report.html: is a directory; the report needs a file name"},
     {"DeviceAsHtmlReport",
-     [](const TempDir &) {
-         return Prepared{{"report", smf(), "-o", "/dev/full"}, {}};
+     [](const TempDir &d) {
+         symlink("/dev/full", d.file("full.html").c_str());
+         return Prepared{{"report", smf(), "-o", d.file("full.html")}, {}};
      },
-     2, "/dev/full: is a device, FIFO or socket"},
+     2, "full.html: is a device, FIFO or socket"},
+    {"PdfAsHtmlReport",
+     [](const TempDir &d) {
+         return Prepared{{"report", smf(), "-o", d.file("report.pdf")}, {}};
+     },
+     2, "the report is HTML: expected a name ending in .html or .htm, got "},
     {"StdinTwiceForTheHtmlReport",
      [](const TempDir &) {
          return Prepared{{"report", "-", "-"}, {}};

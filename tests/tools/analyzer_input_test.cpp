@@ -182,6 +182,13 @@ const BadFile kBadFiles[] = {
      "cd",
      {"dispersion.fibreLengthKm: expected a number, got an object"},
      true},
+    {"LevelGivenTwice",
+     kSmf,
+     [](json &j) { j["dispersion"]["levelsAtNm"] = {1310, 1550, 1550.0}; },
+     nullptr,
+     "cd",
+     {"dispersion.levelsAtNm[2]: the wavelength of element 1 again; each level wavelength once"},
+     false},
     {"NegativeScale",
      kSmf,
      [](json &j) { j["dispersion"]["scale"] = -50; },
@@ -317,6 +324,17 @@ TEST(BadOptions, AreRefusedWithNothingWritten) {
         {{"--at", "abc"}, "--at"},
         {{"--at", "1550,0"}, "expected a finite number above 0, got 0"},
         {{"--scale", "nan"}, "expected a finite number above 0, got nan"},
+        // One rule for every number on the command line: decimals, no empty item.
+        {{"--at", "1550,,1310"}, "--at: an empty item in \"1550,,1310\""},
+        {{"--at", "1550,"}, "--at: an empty item in \"1550,\""},
+        {{"--at", "0x1p10"},
+         "--at: expected a finite number above 0, got 0x1p10 (a number is "
+         "written in decimals"},
+        {{"--at", "1e400"}, "--at: expected a finite number above 0, got 1e400"},
+        {{"--scale", "0x32"}, "--scale: expected a finite number above 0, got 0x32"},
+        {{"--scale", "inf"}, "--scale: expected a finite number above 0, got inf"},
+        // A level given twice would repeat a row and name two summary columns alike.
+        {{"--at", "1550,1310", "--at", "1550.0"}, "--at: 1550.0 is given twice"},
         {{"--frobnicate"}, "--frobnicate"},
         {{examplePath(kSmf)}, "--csv and --plot draw the graph of one measurement file; 2 were"},
         // Graphs beyond the analyzer's buffer, counted before any integer is made of them.
@@ -334,9 +352,39 @@ TEST(BadOptions, AreRefusedWithNothingWritten) {
         expectMentions(run.err, {c.message});
         EXPECT_TRUE(dir.entries().empty()) << c.args[0];
     }
-    const ToolRun simulate = runAnalyzer({"simulate", "--takes-part", "1,2,1,1"});
-    EXPECT_EQ(2, simulate.status);
-    expectMentions(simulate.err, {"--takes-part"});
+    const BadOption simulateCases[] = {
+        {{"--takes-part", "1,2,1,1"}, "--takes-part"},
+        {{"--takes-part", "1,1,,1"}, "--takes-part: an empty item"},
+        {{"--wavelengths", "1310,1490,,1550,1625"}, "--wavelengths: an empty item"},
+        {{"--wavelengths", "1310,1490,1550"}, "--wavelengths: expected 4 values, got 3"},
+        {{"--sa-step", "0x10"}, "--sa-step: expected a whole number from 1 to 100000, got 0x10"},
+        {{"--reference", "1.0"}, "--reference: expected a whole number from 0 to 3"},
+        {{"--lambda0", "0x1p10"}, "--lambda0: expected a finite number above 0, got 0x1p10"},
+        {{"--length", "4.9e-324"}, "--length: expected a number from 1e-05 to 10000"},
+        {{"--temperature", "nan"}, "--temperature: expected a number from -273.15 to 1000"},
+    };
+    for (const BadOption &c : simulateCases) {
+        std::vector<std::string> args{"simulate"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun simulate = runAnalyzer(args);
+        EXPECT_EQ(2, simulate.status) << c.args[0];
+        EXPECT_EQ("", simulate.out) << c.args[0];
+        expectMentions(simulate.err, {c.message});
+    }
+}
+
+// Spaces around a number are allowed wherever a number is ("1550 " as " 1550", in a list
+// and alone): the values are the ones written without them.
+TEST(NumberOptions, TakeSpacesAroundTheirDecimals) {
+    const ToolRun plain = runAnalyzer({"cd", examplePath(kSmf), "--at", "1310,1550", "--json"});
+    const ToolRun spaced = runAnalyzer({"cd", examplePath(kSmf), "--at", " 1310 ,1550 ", "--json"});
+    EXPECT_EQ(0, spaced.status) << spaced.err;
+    EXPECT_EQ(plain.out, spaced.out);
+    const ToolRun simulated = runAnalyzer({"simulate", "--length", "25"});
+    const ToolRun simulatedSpaced =
+        runAnalyzer({"simulate", "--length", " 25 ", "--wavelengths", "1310, 1490, 1550, 1625"});
+    EXPECT_EQ(0, simulatedSpaced.status) << simulatedSpaced.err;
+    EXPECT_EQ(simulated.out, simulatedSpaced.out);
 }
 
 // Markers whose delays rise by 10 ps/km per nm: a straight line, whose three-term

@@ -77,8 +77,16 @@ std::vector<double> readLevels(const Json &object, const std::string &path) {
     if (levels == nullptr) return out;
     const std::string field = memberPath(path, "levelsAtNm");
     readArray(*levels, field, 1, kMaxLevels);
-    for (size_t i = 0; i < levels->size(); ++i)
-        out.push_back(readNumber((*levels)[i], elementPath(field, i), 0.0, kMaxWavelengthNm, true));
+    for (size_t i = 0; i < levels->size(); ++i) {
+        const double wl =
+            readNumber((*levels)[i], elementPath(field, i), 0.0, kMaxWavelengthNm, true);
+        for (size_t k = 0; k < out.size(); ++k)
+            if (out[k] == wl)
+                throw FieldError{elementPath(field, i), "the wavelength of element " +
+                                                            std::to_string(k) +
+                                                            " again; each level wavelength once"};
+        out.push_back(wl);
+    }
     return out;
 }
 

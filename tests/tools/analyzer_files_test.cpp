@@ -32,6 +32,10 @@ std::string smf() {
     return examplePath("smf-25km.json");
 }
 
+std::string attenuation() {
+    return examplePath("attenuation-smf.json");
+}
+
 // The example's text with the first `from` replaced by `to`.
 std::string smfWith(const std::string &from, const std::string &to) {
     std::string text = readText(smf());
@@ -183,6 +187,46 @@ const Hostile kHostile[] = {
      2,
      "bad.json: dispersion.kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk... (100000 bytes in all): "
      "unknown field"},
+    // A level wavelength off the attenuation graph is refused before the library is asked;
+    // 66836 nm lies at position 65636, whose low 16 bits (100) are 1300 nm's.
+    {"LevelBeyond16BitsOfPosition",
+     [](const TempDir &d) {
+         return Prepared{withOutputs(d, {"sa", attenuation(), "--at", "1550,66836"}), {}};
+     },
+     2,
+     "attenuation-smf.json: --at: 66836 nm lies outside the attenuation graph (1200 to 1650 nm, "
+     "positions 0 to 450)"},
+    {"LevelOffTheGraph",
+     [](const TempDir &d) {
+         return Prepared{withOutputs(d, {"sa", attenuation(), "--at", "1550,1199"}), {}};
+     },
+     2, "--at: 1199 nm lies outside the attenuation graph (1200 to 1650 nm"},
+    {"FileLevelOffTheGraph",
+     [](const TempDir &d) {
+         json doc = json::parse(readText(attenuation()));
+         doc["attenuation"]["levelsAtNm"] = {1310, 66836};
+         writeText(d.file("bad.json"), doc.dump());
+         return Prepared{withOutputs(d, {"sa", d.file("bad.json")}), {}};
+     },
+     2, "bad.json: attenuation.levelsAtNm[1]: 66836 nm lies outside the attenuation graph"},
+    {"MeasuredLevelOffTheGraph",
+     [](const TempDir &d) {
+         json doc = json::parse(readText(attenuation()));
+         doc["attenuation"]["graphStartNm"] = 1320;
+         doc["attenuation"]["outputWavelengthsNm"] = {1400};
+         doc["attenuation"]["weights"] = {{0, 1, 0, 0}};
+         writeText(d.file("bad.json"), doc.dump());
+         return Prepared{withOutputs(d, {"sa", d.file("bad.json")}), {}};
+     },
+     2,
+     "bad.json: attenuation.measuredWavelengthsNm[0]: 1310 nm, a level unless --at or "
+     "levelsAtNm names others, lies outside the attenuation graph (1320 to 1770 nm"},
+    {"HtmlReportLevelOffTheGraph",
+     [](const TempDir &) {
+         // The report names a file it could not use on its page, and exits with 2.
+         return Prepared{{"report", attenuation(), "--at", "66836"}, {}};
+     },
+     2, "--at: 66836 nm lies outside the attenuation graph"},
     {"NotUtf8",
      [](const TempDir &d) {
          return badFile(d, "{\"format\": \"\xff\"}", {"--json", "--csv", d.file("graph.csv")});

@@ -184,7 +184,9 @@ const BadFile kBadFiles[] = {
      true},
     {"LevelGivenTwice",
      kSmf,
-     [](json &j) { j["dispersion"]["levelsAtNm"] = {1310, 1550, 1550.0}; },
+     [](json &j) {
+         j["dispersion"]["levelsAtNm"] = {1310, 1550, 1550.0};
+     },
      nullptr,
      "cd",
      {"dispersion.levelsAtNm[2]: the wavelength of element 1 again; each level wavelength once"},
@@ -451,13 +453,6 @@ const ExportFailure kExportFailures[] = {
      "sa",
      {},
      {"output wavelength 1260 nm lies outside the attenuation graph (1300 to 1750 nm)"}},
-    {"LevelOffTheGraph",
-     kAttenuation,
-     [](json &) {},
-     "sa",
-     {"--at", "1550,1199"},
-     {"an attenuation level (a_SACalcLevel) returned -1: 1199 nm lies outside the attenuation "
-      "graph (1200 to 1650 nm)"}},
 };
 
 void PrintTo(const ExportFailure &c, std::ostream *os) {

@@ -243,6 +243,31 @@ const BadFile kBadFiles[] = {
      "sa",
      {"attenuation.weights[5]: expected 4 elements, got 3"},
      true},
+    // Wavelengths off the attenuation graph, refused before the library is asked: 66836 nm
+    // lies at position 65636, whose low 16 bits (100) the library would take for 1300 nm's.
+    {"OutputWavelengthOffTheGraph",
+     kAttenuation,
+     [](json &j) { j["attenuation"]["outputWavelengthsNm"][78] = 1700; },
+     nullptr,
+     "sa",
+     {"attenuation.outputWavelengthsNm[78]: 1700 nm lies outside the attenuation graph (1200 to "
+      "1650 nm, positions 0 to 450)"},
+     false},
+    {"OutputWavelengthBeyond16BitsOfPosition",
+     kAttenuation,
+     [](json &j) { j["attenuation"]["outputWavelengthsNm"][78] = 66836; },
+     nullptr,
+     "sa",
+     {"attenuation.outputWavelengthsNm[78]: 66836 nm lies outside the attenuation graph"},
+     false},
+    {"GraphStartMovedPastTheOutputs",
+     kAttenuation,
+     [](json &j) { j["attenuation"]["graphStartNm"] = 1300; },
+     nullptr,
+     "sa",
+     {"attenuation.outputWavelengthsNm[0]: 1260 nm lies outside the attenuation graph (1300 to "
+      "1750 nm"},
+     false},
     {"NonNumericAttenuation",
      kAttenuation,
      [](json &j) { j["attenuation"]["attenuationDbPerKm"][0] = nullptr; },
@@ -440,19 +465,6 @@ const ExportFailure kExportFailures[] = {
      {"--aprox", "sellmeier5"},
      {"(a_CDGetZeroDispWavelen) returned -1: no sign change of the dispersion between 1300 and "
       "1699 nm"}},
-    {"OutputWavelengthOffTheGraph",
-     kAttenuation,
-     [](json &j) { j["attenuation"]["outputWavelengthsNm"][78] = 1700; },
-     "sa",
-     {},
-     {"the attenuation graph (a_SAMakeGraph) returned -1: output wavelength 1700 nm lies outside "
-      "the attenuation graph (1200 to 1650 nm)"}},
-    {"GraphStartMovedPastTheOutputs",
-     kAttenuation,
-     [](json &j) { j["attenuation"]["graphStartNm"] = 1300; },
-     "sa",
-     {},
-     {"output wavelength 1260 nm lies outside the attenuation graph (1300 to 1750 nm)"}},
 };
 
 void PrintTo(const ExportFailure &c, std::ostream *os) {

@@ -76,10 +76,20 @@ std::string scaleProblem(const DispersionSettings &s, const RunOptions &o) {
            " points (choose a coarser scale)";
 }
 
-// A level wavelength off the attenuation graph is refused before the library is asked
-// (a_SACalcLevel would answer -1; one beyond 16 bits of position would be read as another
-// on the graph), naming where it came from.
+// An output or level wavelength off the attenuation graph is refused before the library
+// is asked (a_SAMakeGraph or a_SACalcLevel would answer -1; one beyond 16 bits of position
+// would be read as another on the graph), naming where it came from.
 std::string attenuationLevelProblem(const AttenuationInput &in, const RunOptions &o) {
+    // The output wavelengths first: the graph is made of them.
+    const std::vector<double> outputs(in.outputNm.begin(), in.outputNm.end());
+    const std::vector<SaPosition> outputPositions = attenuationPositions(in, outputs);
+    for (size_t i = 0; i < outputs.size(); ++i)
+        if (!outputPositions[i].onGraph())
+            return "attenuation.outputWavelengthsNm[" + std::to_string(i) +
+                   "]: " + format("%g", outputs[i]) + " nm lies outside the attenuation graph (" +
+                   attenuationGraphSpan(in) +
+                   ", positions 0 to 450); the graph is drawn "
+                   "through the output wavelengths";
     const std::vector<double> levels = attenuationLevels(in, o);
     const std::vector<SaPosition> positions = attenuationPositions(in, levels);
     for (size_t i = 0; i < levels.size(); ++i) {

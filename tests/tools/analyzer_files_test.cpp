@@ -494,6 +494,9 @@ TEST(LongValues, AreShownByTheirStartAndLength) {
 // it reads).
 TEST(LargeFiles, CostLittleMoreThanTheirText) {
     if (analyzerOnWindows()) GTEST_SKIP() << "wine's own memory would be measured";
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's shadow memory would be measured";
+#endif
     const size_t n = 30000000;
     TempDir dir;
     // Each file written and its text let go before any run: a child's peak counts what it

@@ -256,4 +256,45 @@ TEST(PlotName, MustEndInSvg) {
     EXPECT_TRUE(dir.entries().empty());
 }
 
+// Level wavelengths that %g would print alike head columns of their own.
+TEST(SummaryCsv, NamesEveryLevelWavelengthApart) {
+    TempDir dir;
+    const ToolRun run =
+        runAnalyzer({"cd", examplePath("smf-25km.json"), "--at", "1550.0001,1550.0002,1550",
+                     "--summary-csv", dir.file("s.csv"), "-o", dir.file("r.txt")});
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::string text = readText(dir.file("s.csv"));
+    const std::string heading = text.substr(0, text.find('\n'));
+    for (const char *column :
+         {",dispersion_1550.0001nm_ps_per_nm_km,", ",dispersion_1550.0002nm_ps_per_nm_km,",
+          ",dispersion_1550nm_ps_per_nm_km,"})
+        EXPECT_NE(std::string::npos, heading.find(column)) << heading;
+}
+
+// The suffix after a name, in any case; the report's as the plot's.
+TEST(OutputNames, EndInTheirKindsSuffixAfterAName) {
+    TempDir dir;
+    const std::string smf = examplePath("smf-25km.json");
+    const struct {
+        std::vector<std::string> args;
+        std::string message; // empty: accepted
+    } cases[] = {
+        {{"cd", smf, "--plot", dir.file(".svg")}, "the plot is SVG: expected a name before .svg"},
+        {{"report", smf, "-o", dir.file("x.pdf")},
+         "the report is HTML: expected a name ending in .html or .htm, got "},
+        {{"report", smf, "-o", dir.file(".html")}, "expected a name before .html"},
+        {{"report", smf, "-o", dir.file("report.htm.txt")}, "expected a name ending in .html"},
+        {{"report", smf, "-o", dir.file("REPORT.HTM")}, ""},
+        {{"cd", smf, "--plot", dir.file("GRAPH.SVG"), "-o", dir.file("r.txt")}, ""},
+    };
+    for (const auto &c : cases) {
+        const ToolRun run = runAnalyzer(c.args);
+        EXPECT_EQ(c.message.empty() ? 0 : 2, run.status) << c.args[3] << run.err;
+        if (!c.message.empty()) {
+            EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"GRAPH.SVG", "REPORT.HTM", "r.txt"}), dir.entries());
+}
+
 } // namespace

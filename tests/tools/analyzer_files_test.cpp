@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -29,6 +31,10 @@ const char *const kOutputs[] = {"report.txt", "graph.csv", "graph.svg"};
 
 std::string smf() {
     return examplePath("smf-25km.json");
+}
+
+std::string attenuation() {
+    return examplePath("attenuation-smf.json");
 }
 
 // The example's text with the first `from` replaced by `to`.
@@ -124,6 +130,114 @@ const Hostile kHostile[] = {
      [](const TempDir &d) { return badFile(d, smfWith("2447228", "1e309")); }, 2,
      "dispersion.markers[2]: the number 1e309 lies beyond the range of a double (line 14, "
      "column 35)"},
+    // The text must be one JSON document and nothing but whitespace after it; the parser
+    // would take a NUL byte for the end of the text.
+    {"GarbageAfterANul",
+     [](const TempDir &d) { return badFile(d, readText(smf()) + std::string("\0GARBAGE", 8)); }, 2,
+     "bad.json: not valid JSON at line 33, column 1: a NUL byte"},
+    {"SecondDocument",
+     [](const TempDir &d) { return badFile(d, readText(smf()) + readText(smf())); }, 2,
+     "bad.json: not valid JSON: parse error at line 33, column 1"},
+    {"NumberBelowTheSmallestDouble",
+     [](const TempDir &d) {
+         return badFile(d, smfWith("\"fibreLengthKm\": 25", "\"fibreLengthKm\": 1e-400"));
+     },
+     2,
+     "bad.json: dispersion.fibreLengthKm: the number 1e-400 lies below the smallest double "
+     "(4.9e-324)"},
+    // The last of a key given twice would win silently (25 km read as 2: D(1550) 207.6
+    // instead of 16.6 ps/(nm km)); refused at any depth, also in the unread model.
+    {"KeyGivenTwice",
+     [](const TempDir &d) {
+         return badFile(d, smfWith("\"fibreLengthKm\": 25", "\"fibreLengthKm\": 25, "
+                                                            "\"fibreLengthKm\": 2"));
+     },
+     2, "bad.json: dispersion.fibreLengthKm: given twice in one object"},
+    {"KeyGivenTwiceAtTheTop",
+     [](const TempDir &d) {
+         return badFile(d, smfWith("\"version\": 1", "\"version\": 1, \"version\": 1"));
+     },
+     2, "bad.json: version: given twice in one object"},
+    {"KeyGivenTwiceInTheModel",
+     [](const TempDir &d) {
+         return badFile(d, smfWith("\"generator\"", "\"markerStep\": 1, \"generator\""));
+     },
+     2, "bad.json: model.markerStep: given twice in one object"},
+    // Limits the format never reaches, met before the rest is read.
+    {"NestedTooDeep",
+     [](const TempDir &d) {
+         return badFile(
+             d, smfWith("\"generator\": \"dar4410 simulate\"",
+                        "\"generator\": " + std::string(1000, '[') + std::string(1000, ']')));
+     },
+     2,
+     "bad.json: model.generator[0][0][0][0][0][0][0][0][0][0][0][0][0][0]: nested deeper "
+     "than 16 arrays and objects"},
+    {"ArrayBeyondTheFormat",
+     [](const TempDir &d) {
+         std::string zeros = "0";
+         for (int i = 0; i < 1000; ++i)
+             zeros += ",0";
+         return badFile(d, smfWith("\"markerStep\": 1", "\"markerStep\": [" + zeros + "]"));
+     },
+     2, "bad.json: model.markerStep: more than 100 elements; no array of the format holds more"},
+    {"ObjectBeyondTheFormat",
+     [](const TempDir &d) {
+         std::string members = "\"k0\": 0";
+         for (int i = 1; i < 1000; ++i)
+             members += ", \"k" + std::to_string(i) + "\": 0";
+         return badFile(d, smfWith("\"markerStep\": 1", "\"markerStep\": {" + members + "}"));
+     },
+     2, "bad.json: model.markerStep: more than 100 members; no object of the format holds more"},
+    {"LongUnknownKey",
+     [](const TempDir &d) {
+         return badFile(d,
+                        smfWith("\"fibreLengthKm\": 25",
+                                "\"fibreLengthKm\": 25, \"" + std::string(100000, 'k') + "\": 1"));
+     },
+     2,
+     "bad.json: dispersion.kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk... (100000 bytes in all): "
+     "unknown field"},
+    // A level wavelength off the attenuation graph is refused before the library is asked;
+    // 66836 nm lies at position 65636, whose low 16 bits (100) are 1300 nm's.
+    {"LevelBeyond16BitsOfPosition",
+     [](const TempDir &d) {
+         return Prepared{withOutputs(d, {"sa", attenuation(), "--at", "1550,66836"}), {}};
+     },
+     2,
+     "attenuation-smf.json: --at: 66836 nm lies outside the attenuation graph (1200 to 1650 nm, "
+     "positions 0 to 450)"},
+    {"LevelOffTheGraph",
+     [](const TempDir &d) {
+         return Prepared{withOutputs(d, {"sa", attenuation(), "--at", "1550,1199"}), {}};
+     },
+     2, "--at: 1199 nm lies outside the attenuation graph (1200 to 1650 nm"},
+    {"FileLevelOffTheGraph",
+     [](const TempDir &d) {
+         json doc = json::parse(readText(attenuation()));
+         doc["attenuation"]["levelsAtNm"] = {1310, 66836};
+         writeText(d.file("bad.json"), doc.dump());
+         return Prepared{withOutputs(d, {"sa", d.file("bad.json")}), {}};
+     },
+     2, "bad.json: attenuation.levelsAtNm[1]: 66836 nm lies outside the attenuation graph"},
+    {"MeasuredLevelOffTheGraph",
+     [](const TempDir &d) {
+         json doc = json::parse(readText(attenuation()));
+         doc["attenuation"]["graphStartNm"] = 1320;
+         doc["attenuation"]["outputWavelengthsNm"] = {1400};
+         doc["attenuation"]["weights"] = {{0, 1, 0, 0}};
+         writeText(d.file("bad.json"), doc.dump());
+         return Prepared{withOutputs(d, {"sa", d.file("bad.json")}), {}};
+     },
+     2,
+     "bad.json: attenuation.measuredWavelengthsNm[0]: 1310 nm, a level unless --at or "
+     "levelsAtNm names others, lies outside the attenuation graph (1320 to 1770 nm"},
+    {"HtmlReportLevelOffTheGraph",
+     [](const TempDir &) {
+         // The report names a file it could not use on its page, and exits with 2.
+         return Prepared{{"report", attenuation(), "--at", "66836"}, {}};
+     },
+     2, "--at: 66836 nm lies outside the attenuation graph"},
     {"NotUtf8",
      [](const TempDir &d) {
          return badFile(d, "{\"format\": \"\xff\"}", {"--json", "--csv", d.file("graph.csv")});
@@ -328,11 +442,10 @@ const Hostile kHostile[] = {
     // The HTML report: the same checks before any file is read, the same statuses.
     {"InputAsHtmlReport",
      [](const TempDir &d) {
-         Prepared p = copyOfSmf(d, {"-o", d.file("in.json")});
-         p.args[0] = "report";
-         return p;
+         writeText(d.file("in.html"), readText(smf()));
+         return Prepared{{"report", d.file("in.html"), "-o", d.file("in.html")}, {}};
      },
-     2, "in.json: is the measurement file"},
+     2, "in.html: is the measurement file"},
     {"DirectoryAsHtmlReport",
      [](const TempDir &d) {
          mkdir(d.file("report.html").c_str(), 0755);
@@ -340,10 +453,16 @@ const Hostile kHostile[] = {
      },
      2, "report.html: is a directory; the report needs a file name"},
     {"DeviceAsHtmlReport",
-     [](const TempDir &) {
-         return Prepared{{"report", smf(), "-o", "/dev/full"}, {}};
+     [](const TempDir &d) {
+         symlink("/dev/full", d.file("full.html").c_str());
+         return Prepared{{"report", smf(), "-o", d.file("full.html")}, {}};
      },
-     2, "/dev/full: is a device, FIFO or socket"},
+     2, "full.html: is a device, FIFO or socket"},
+    {"PdfAsHtmlReport",
+     [](const TempDir &d) {
+         return Prepared{{"report", smf(), "-o", d.file("report.pdf")}, {}};
+     },
+     2, "the report is HTML: expected a name ending in .html or .htm, got "},
     {"StdinTwiceForTheHtmlReport",
      [](const TempDir &) {
          return Prepared{{"report", "-", "-"}, {}};
@@ -437,6 +556,73 @@ INSTANTIATE_TEST_SUITE_P(Analyzer, HostileCases, ::testing::ValuesIn(kHostile),
                          [](const ::testing::TestParamInfo<Hostile> &info) {
                              return std::string(info.param.name);
                          });
+
+// A value far longer than a message can show is quoted by its start and its length, in
+// the messages, the batch summary and the summary CSV alike.
+TEST(LongValues, AreShownByTheirStartAndLength) {
+    TempDir dir;
+    writeText(dir.file("long.json"),
+              smfWith("\"fibreLengthKm\": 25",
+                      "\"fibreLengthKm\": \"" + std::string(5000000, 'A') + "\""));
+    const ToolRun run =
+        runAnalyzer({"cd", dir.file("long.json"), smf(), "--summary-csv", dir.file("summary.csv")});
+    EXPECT_EQ(2, run.status);
+    const std::string shown = "\"" + std::string(40, 'A') + "\"... (5000000 bytes in all)";
+    EXPECT_NE(std::string::npos, run.err.find(shown)) << run.err.substr(0, 400);
+    EXPECT_LT(run.err.size(), 1000u);
+    EXPECT_LT(run.out.size(), 2000u);
+    EXPECT_LT(readText(dir.file("summary.csv")).size(), 2000u);
+}
+
+// A 57 MiB file of what the format never holds is refused at the first sign of it: its
+// cost is its text, not a tree of 3e7 elements (2.2 GB before the reader built only what
+// it reads).
+TEST(LargeFiles, CostLittleMoreThanTheirText) {
+    if (analyzerOnWindows()) GTEST_SKIP() << "wine's own memory would be measured";
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer's shadow memory would be measured";
+#endif
+    const size_t n = 30000000;
+    TempDir dir;
+    // Each file written and its text let go before any run: a child's peak counts what it
+    // shares with this process between fork and exec.
+    const struct {
+        const char *name, *from;
+        std::string (*to)(size_t);
+        const char *message;
+    } cases[] = {
+        {"nested.json", "\"generator\": \"dar4410 simulate\"",
+         [](size_t n) { return "\"generator\": " + std::string(n, '[') + std::string(n, ']'); },
+         "model.generator[0][0][0][0][0][0][0][0][0][0][0][0][0][0]: nested deeper than 16"},
+        {"spaces.json", "\"fibreLengthKm\": 25",
+         [](size_t n) { return "\"fibreLengthKm\": [0" + std::string(2 * n, ' ') + "]"; },
+         "dispersion.fibreLengthKm: expected a number, got an array"},
+        {"zeros.json", "\"markerStep\": 1",
+         [](size_t n) {
+             std::string zeros = "\"markerStep\": [0";
+             zeros.reserve(2 * n + 20);
+             while (zeros.size() < 2 * n)
+                 zeros += ",0";
+             return zeros + "]";
+         },
+         "model.markerStep: more than 100 elements"},
+    };
+    size_t largest = 0;
+    for (const auto &c : cases) {
+        writeText(dir.file(c.name), smfWith(c.from, c.to(n)));
+        largest = std::max(largest, readText(dir.file(c.name)).size());
+    }
+    for (const auto &c : cases) {
+        const ToolRun run = runAnalyzer({"cd", dir.file(c.name)});
+        EXPECT_EQ(2, run.status);
+        EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+    }
+    // The largest any child reached, against the README's bound: three times the text (the
+    // text, the parser's token, a string built of it) and the program's own few MB.
+    struct rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    EXPECT_LT(static_cast<size_t>(usage.ru_maxrss) * 1024, 3 * largest + (16u << 20));
+}
 
 mode_t modeOf(const std::string &path) {
     struct stat st;

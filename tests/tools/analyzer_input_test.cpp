@@ -126,7 +126,16 @@ const BadFile kBadFiles[] = {
      [](json &j) { j["dispersion"]["fibreLengthKm"] = 0; },
      nullptr,
      "cd",
-     {"dispersion.fibreLengthKm: expected a number above 0"},
+     {"dispersion.fibreLengthKm: expected a number from 1e-05 to 10000, got 0"},
+     true},
+    // A length whose relative delays no double holds: refused by its own name, not by the
+    // fit that fails on it.
+    {"LengthBelowOneCentimetre",
+     kSmf,
+     [](json &j) { j["dispersion"]["fibreLengthKm"] = 4.9e-324; },
+     nullptr,
+     "cd",
+     {"dispersion.fibreLengthKm: expected a number from 1e-05 to 10000, got 5e-324"},
      true},
     {"UnknownApproximation",
      kSmf,
@@ -142,6 +151,46 @@ const BadFile kBadFiles[] = {
      "cd",
      {"dispersion.marker: unknown field"},
      true},
+    {"UnknownTopLevelField",
+     kSmf,
+     [](json &j) { j["comment"] = "x"; },
+     nullptr,
+     "cd",
+     {"comment: unknown field"},
+     true},
+    {"UnknownFibreField",
+     kSmf,
+     [](json &j) { j["fibre"]["colour"] = "blue"; },
+     nullptr,
+     "cd",
+     {"fibre.colour: unknown field"},
+     true},
+    {"UnknownAttenuationField",
+     kAttenuation,
+     [](json &j) { j["attenuation"]["graphEndNm"] = 1650; },
+     nullptr,
+     "sa",
+     {"attenuation.graphEndNm: unknown field"},
+     true},
+    // A container where the format has a value is named by its kind, its contents unread.
+    {"ObjectAsLength",
+     kSmf,
+     [](json &j) {
+         j["dispersion"]["fibreLengthKm"] = {{"km", 25}};
+     },
+     nullptr,
+     "cd",
+     {"dispersion.fibreLengthKm: expected a number, got an object"},
+     true},
+    {"LevelGivenTwice",
+     kSmf,
+     [](json &j) {
+         j["dispersion"]["levelsAtNm"] = {1310, 1550, 1550.0};
+     },
+     nullptr,
+     "cd",
+     {"dispersion.levelsAtNm[2]: the wavelength of element 1 again; each level wavelength once"},
+     false},
     {"NegativeScale",
      kSmf,
      [](json &j) { j["dispersion"]["scale"] = -50; },
@@ -177,7 +226,8 @@ const BadFile kBadFiles[] = {
      },
      nullptr,
      "sa",
-     {"attenuation.outputWavelengthsNm: expected 1 to 100 elements, got 101"},
+     {"attenuation.outputWavelengthsNm: more than 100 elements; no array of the format holds "
+      "more"},
      true},
     {"WeightRowMissing",
      kAttenuation,
@@ -193,6 +243,31 @@ const BadFile kBadFiles[] = {
      "sa",
      {"attenuation.weights[5]: expected 4 elements, got 3"},
      true},
+    // Wavelengths off the attenuation graph, refused before the library is asked: 66836 nm
+    // lies at position 65636, whose low 16 bits (100) the library would take for 1300 nm's.
+    {"OutputWavelengthOffTheGraph",
+     kAttenuation,
+     [](json &j) { j["attenuation"]["outputWavelengthsNm"][78] = 1700; },
+     nullptr,
+     "sa",
+     {"attenuation.outputWavelengthsNm[78]: 1700 nm lies outside the attenuation graph (1200 to "
+      "1650 nm, positions 0 to 450)"},
+     false},
+    {"OutputWavelengthBeyond16BitsOfPosition",
+     kAttenuation,
+     [](json &j) { j["attenuation"]["outputWavelengthsNm"][78] = 66836; },
+     nullptr,
+     "sa",
+     {"attenuation.outputWavelengthsNm[78]: 66836 nm lies outside the attenuation graph"},
+     false},
+    {"GraphStartMovedPastTheOutputs",
+     kAttenuation,
+     [](json &j) { j["attenuation"]["graphStartNm"] = 1300; },
+     nullptr,
+     "sa",
+     {"attenuation.outputWavelengthsNm[0]: 1260 nm lies outside the attenuation graph (1300 to "
+      "1750 nm"},
+     false},
     {"NonNumericAttenuation",
      kAttenuation,
      [](json &j) { j["attenuation"]["attenuationDbPerKm"][0] = nullptr; },
@@ -276,6 +351,17 @@ TEST(BadOptions, AreRefusedWithNothingWritten) {
         {{"--at", "abc"}, "--at"},
         {{"--at", "1550,0"}, "expected a finite number above 0, got 0"},
         {{"--scale", "nan"}, "expected a finite number above 0, got nan"},
+        // One rule for every number on the command line: decimals, no empty item.
+        {{"--at", "1550,,1310"}, "--at: an empty item in \"1550,,1310\""},
+        {{"--at", "1550,"}, "--at: an empty item in \"1550,\""},
+        {{"--at", "0x1p10"},
+         "--at: expected a finite number above 0, got 0x1p10 (a number is "
+         "written in decimals"},
+        {{"--at", "1e400"}, "--at: expected a finite number above 0, got 1e400"},
+        {{"--scale", "0x32"}, "--scale: expected a finite number above 0, got 0x32"},
+        {{"--scale", "inf"}, "--scale: expected a finite number above 0, got inf"},
+        // A level given twice would repeat a row and name two summary columns alike.
+        {{"--at", "1550,1310", "--at", "1550.0"}, "--at: 1550.0 is given twice"},
         {{"--frobnicate"}, "--frobnicate"},
         {{examplePath(kSmf)}, "--csv and --plot draw the graph of one measurement file; 2 were"},
         // Graphs beyond the analyzer's buffer, counted before any integer is made of them.
@@ -293,9 +379,39 @@ TEST(BadOptions, AreRefusedWithNothingWritten) {
         expectMentions(run.err, {c.message});
         EXPECT_TRUE(dir.entries().empty()) << c.args[0];
     }
-    const ToolRun simulate = runAnalyzer({"simulate", "--takes-part", "1,2,1,1"});
-    EXPECT_EQ(2, simulate.status);
-    expectMentions(simulate.err, {"--takes-part"});
+    const BadOption simulateCases[] = {
+        {{"--takes-part", "1,2,1,1"}, "--takes-part"},
+        {{"--takes-part", "1,1,,1"}, "--takes-part: an empty item"},
+        {{"--wavelengths", "1310,1490,,1550,1625"}, "--wavelengths: an empty item"},
+        {{"--wavelengths", "1310,1490,1550"}, "--wavelengths: expected 4 values, got 3"},
+        {{"--sa-step", "0x10"}, "--sa-step: expected a whole number from 1 to 100000, got 0x10"},
+        {{"--reference", "1.0"}, "--reference: expected a whole number from 0 to 3"},
+        {{"--lambda0", "0x1p10"}, "--lambda0: expected a finite number above 0, got 0x1p10"},
+        {{"--length", "4.9e-324"}, "--length: expected a number from 1e-05 to 10000"},
+        {{"--temperature", "nan"}, "--temperature: expected a number from -273.15 to 1000"},
+    };
+    for (const BadOption &c : simulateCases) {
+        std::vector<std::string> args{"simulate"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun simulate = runAnalyzer(args);
+        EXPECT_EQ(2, simulate.status) << c.args[0];
+        EXPECT_EQ("", simulate.out) << c.args[0];
+        expectMentions(simulate.err, {c.message});
+    }
+}
+
+// Spaces around a number are allowed wherever a number is ("1550 " as " 1550", in a list
+// and alone): the values are the ones written without them.
+TEST(NumberOptions, TakeSpacesAroundTheirDecimals) {
+    const ToolRun plain = runAnalyzer({"cd", examplePath(kSmf), "--at", "1310,1550", "--json"});
+    const ToolRun spaced = runAnalyzer({"cd", examplePath(kSmf), "--at", " 1310 ,1550 ", "--json"});
+    EXPECT_EQ(0, spaced.status) << spaced.err;
+    EXPECT_EQ(plain.out, spaced.out);
+    const ToolRun simulated = runAnalyzer({"simulate", "--length", "25"});
+    const ToolRun simulatedSpaced =
+        runAnalyzer({"simulate", "--length", " 25 ", "--wavelengths", "1310, 1490, 1550, 1625"});
+    EXPECT_EQ(0, simulatedSpaced.status) << simulatedSpaced.err;
+    EXPECT_EQ(simulated.out, simulatedSpaced.out);
 }
 
 // Markers whose delays rise by 10 ps/km per nm: a straight line, whose three-term
@@ -349,26 +465,6 @@ const ExportFailure kExportFailures[] = {
      {"--aprox", "sellmeier5"},
      {"(a_CDGetZeroDispWavelen) returned -1: no sign change of the dispersion between 1300 and "
       "1699 nm"}},
-    {"OutputWavelengthOffTheGraph",
-     kAttenuation,
-     [](json &j) { j["attenuation"]["outputWavelengthsNm"][78] = 1700; },
-     "sa",
-     {},
-     {"the attenuation graph (a_SAMakeGraph) returned -1: output wavelength 1700 nm lies outside "
-      "the attenuation graph (1200 to 1650 nm)"}},
-    {"GraphStartMovedPastTheOutputs",
-     kAttenuation,
-     [](json &j) { j["attenuation"]["graphStartNm"] = 1300; },
-     "sa",
-     {},
-     {"output wavelength 1260 nm lies outside the attenuation graph (1300 to 1750 nm)"}},
-    {"LevelOffTheGraph",
-     kAttenuation,
-     [](json &) {},
-     "sa",
-     {"--at", "1550,1199"},
-     {"an attenuation level (a_SACalcLevel) returned -1: 1199 nm lies outside the attenuation "
-      "graph (1200 to 1650 nm)"}},
 };
 
 void PrintTo(const ExportFailure &c, std::ostream *os) {

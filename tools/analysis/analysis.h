@@ -114,13 +114,31 @@ FitQuality fitQuality(const DispersionResult &result);
 ResolutionSpread resolutionSpread(const DispersionInput &input, const DispersionResult &nominal);
 void addMeasurementWarnings(DispersionResult &result);
 
+// Where a wavelength lies on the attenuation graph, by the data library's answer.
+struct SaPosition {
+    int32_t returned = 0; // dg_WavelenToPosition's 32-bit answer
+    int16_t read = 0;     // its low 16 bits, signed: the position the library uses
+    // On the graph: the answer itself lies in 0..450 (so the library reads it unchanged).
+    bool onGraph() const { return returned >= 0 && returned <= 450; }
+};
+
+// The one place the analyzer asks the data library for attenuation-graph positions: each
+// wavelength's dg_WavelenToPosition under the file's rule (graphStartNm,
+// graphNmPerPosition), loaded into the data library first.
+std::vector<SaPosition> attenuationPositions(const AttenuationInput &input,
+                                             const std::vector<double> &wavelengthsNm);
+// The wavelengths the attenuation graph covers, for messages: "1200 to 1650 nm".
+std::string attenuationGraphSpan(const AttenuationInput &input);
+
 struct OutputRow {
     int32_t wavelengthNm = 0;
+    SaPosition position;
     double attenuation = 0.0; // a_SACalcLevel at the output wavelength, dB/km
 };
 
 struct SaLevelRow {
     double wavelengthNm = 0.0;
+    SaPosition position;
     double level = 0.0; // dB/km
 };
 
@@ -134,8 +152,9 @@ struct AttenuationResult {
     std::vector<SaLevelRow> levels;
     // The stand-in's position rule, for the graph's axis.
     double graphStartNm = 0.0, graphNmPerPosition = 1.0;
-    // The measured attenuations, as the file gave them, for the plot.
+    // The measured attenuations, as the file gave them, and their positions, for the plot.
     double measuredNm[4] = {}, measuredDbPerKm[4] = {};
+    SaPosition measuredPosition[4];
 };
 
 AttenuationResult runAttenuation(const AttenuationInput &input,

@@ -4,6 +4,7 @@
 
 #include "analysis/units.h"
 #include "dar4410.h"
+#include "vudu4410.h"
 #include "vudu4410_sim.h"
 
 #include <cmath>
@@ -34,30 +35,42 @@ void loadDataLibrary(const AttenuationInput &in) {
     }
 }
 
-// The wavelengths the graph covers, for messages: positions 0 and 450 by the stand-in's
-// rule.
-std::string graphSpan(const AttenuationInput &in) {
+// The data library's answer for one wavelength, once its rule is loaded.
+SaPosition positionOf(double wavelengthNm) {
+    SaPosition p;
+    p.returned = dg_WavelenToPosition(wavelengthNm);
+    // The low 16 bits as a signed number, as the library reads every position.
+    const int32_t bits = p.returned & 0xFFFF;
+    p.read = static_cast<int16_t>(bits >= 0x8000 ? bits - 0x10000 : bits);
+    return p;
+}
+
+std::string graphCause(const AttenuationResult &r, const AttenuationInput &in) {
+    for (const OutputRow &row : r.outputs)
+        if (!row.position.onGraph())
+            return "output wavelength " + nm(row.wavelengthNm) +
+                   " lies outside the attenuation graph (" + attenuationGraphSpan(in) + ")";
+    return "the library could not allocate its buffer of output wavelengths";
+}
+
+} // namespace
+
+std::string attenuationGraphSpan(const AttenuationInput &in) {
+    // Positions 0 and 450 by the stand-in's rule.
     char text[96];
     std::snprintf(text, sizeof text, "%g to %g nm", in.graphStartNm,
                   in.graphStartNm + (kSaPositions - 1) * in.graphNmPerPosition);
     return text;
 }
 
-bool onGraph(const AttenuationInput &in, double wavelengthNm) {
-    const double position =
-        std::floor((wavelengthNm - in.graphStartNm) / in.graphNmPerPosition + 0.5);
-    return position >= 0.0 && position <= kSaPositions - 1;
+std::vector<SaPosition> attenuationPositions(const AttenuationInput &in,
+                                             const std::vector<double> &wavelengthsNm) {
+    loadDataLibrary(in);
+    std::vector<SaPosition> out;
+    for (double wl : wavelengthsNm)
+        out.push_back(positionOf(wl));
+    return out;
 }
-
-std::string graphCause(const AttenuationInput &in) {
-    for (int32_t wl : in.outputNm)
-        if (!onGraph(in, wl))
-            return "output wavelength " + nm(wl) + " lies outside the attenuation graph (" +
-                   graphSpan(in) + ")";
-    return "the library could not allocate its buffer of output wavelengths";
-}
-
-} // namespace
 
 AttenuationResult runAttenuation(const AttenuationInput &in,
                                  const std::vector<double> &levelsAtNm) {
@@ -70,9 +83,18 @@ AttenuationResult runAttenuation(const AttenuationInput &in,
         r.measuredDbPerKm[k] = in.attenuationDbPerKm[k];
     }
     loadDataLibrary(in);
+    for (int k = 0; k < 4; ++k)
+        r.measuredPosition[k] = positionOf(in.measuredNm[k]);
+    for (int32_t wl : in.outputNm) {
+        OutputRow row;
+        row.wavelengthNm = wl;
+        row.position = positionOf(wl);
+        r.outputs.push_back(row);
+    }
 
     if (a_SAMakeGraph() != DAR_OK) {
-        r.failure = {"a_SAMakeGraph", graphCause(in)};
+        r.failure = {"a_SAMakeGraph", graphCause(r, in)};
+        r.outputs.clear();
         return r;
     }
     const VsimState *sim = vsim_state();
@@ -82,22 +104,23 @@ AttenuationResult runAttenuation(const AttenuationInput &in,
     r.graphed = true;
 
     // The attenuation at an output wavelength is the graph's value at its position.
-    for (int32_t wl : in.outputNm) {
-        OutputRow row;
-        row.wavelengthNm = wl;
-        if (a_SACalcLevel(wl, &row.attenuation) != DAR_OK) {
-            r.failure = {"a_SACalcLevel",
-                         nm(wl) + " lies outside the attenuation graph (" + graphSpan(in) + ")"};
+    for (size_t i = 0; i < r.outputs.size(); ++i) {
+        OutputRow &row = r.outputs[i];
+        if (a_SACalcLevel(row.wavelengthNm, &row.attenuation) != DAR_OK) {
+            r.failure = {"a_SACalcLevel", nm(row.wavelengthNm) +
+                                              " lies outside the attenuation graph (" +
+                                              attenuationGraphSpan(in) + ")"};
+            r.outputs.resize(i);
             return r;
         }
-        r.outputs.push_back(row);
     }
     for (double wl : levelsAtNm) {
         SaLevelRow row;
         row.wavelengthNm = wl;
+        row.position = positionOf(wl);
         if (a_SACalcLevel(wl, &row.level) != DAR_OK) {
-            r.failure = {"a_SACalcLevel",
-                         nm(wl) + " lies outside the attenuation graph (" + graphSpan(in) + ")"};
+            r.failure = {"a_SACalcLevel", nm(wl) + " lies outside the attenuation graph (" +
+                                              attenuationGraphSpan(in) + ")"};
             return r;
         }
         r.levels.push_back(row);

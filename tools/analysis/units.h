@@ -18,6 +18,11 @@ constexpr double kMarkerRoundTripPs = 300.0 * 0.33356409519815206;
 constexpr double kMarkerGroupDelayPs = kMarkerRoundTripPs / 2.0;
 // Length factor L per km of fibre: the length in centimetres.
 constexpr double kLengthFactorPerKm = 100000.0;
+// Shortest fibre length a measurement file may give, km: 1 cm, a length factor of 1. The
+// relative delays divide by the length; far below it (1e-300 km) they grow beyond what
+// the fit's sums of squares hold in a double, and the fit fails with a cause that is not
+// the length's.
+constexpr double kMinLengthKm = 0.00001;
 // Largest fibre length a measurement file may give, km.
 constexpr double kMaxLengthKm = 10000.0;
 

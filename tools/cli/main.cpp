@@ -8,7 +8,9 @@
 //   dar4410 report FILE...    one HTML page: summary, then every fibre's results and graphs
 #include "analysis/check.h"
 #include "analysis/names.h"
+#include "analysis/units.h"
 #include "cli/file_list.h"
+#include "cli/number_options.h"
 #include "cli/report_run.h"
 #include "cli/run.h"
 #include "files/output_file.h"
@@ -19,9 +21,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -30,27 +35,47 @@ namespace {
 
 using namespace tool;
 
-// A finite number above 0 ("nan" and "inf" convert, and pass CLI11's own range checks).
-const CLI::Validator kPositive(
-    [](std::string &text) -> std::string {
-        double v = 0.0;
-        if (!CLI::detail::lexical_cast(text, v) || !std::isfinite(v) || !(v > 0.0))
-            return "expected a finite number above 0, got " + text;
-        return "";
-    },
-    "POSITIVE");
+// The last component of a path.
+std::string baseName(const std::string &name) {
+#ifdef _WIN32
+    const size_t slash = name.find_last_of("/\\");
+#else
+    const size_t slash = name.find_last_of('/');
+#endif
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
 
-// The plot is SVG and nothing else: a name such as graph.png would be a lie ("-" is stdout).
-const CLI::Validator kSvgName(
-    [](std::string &text) -> std::string {
-        const std::string suffix = ".svg";
-        if (text == "-") return "";
-        if (text.size() > suffix.size() &&
-            text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return "";
-        return "the plot is SVG: expected a name ending in .svg, got " + text;
-    },
-    "");
+// `text` in lower case (ASCII letters only).
+std::string lowered(std::string text) {
+    for (char &c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The plot is SVG and the report HTML and nothing else: a name such as graph.png or
+// report.pdf would be a lie ("-" is stdout). The suffix in any case (graph.SVG is an SVG
+// file to every program that opens it), after a name: ".svg" alone names no plot.
+CLI::Validator suffixRule(const std::string &what, const std::vector<std::string> &suffixes,
+                          const std::string &shown) {
+    return CLI::Validator(
+        [what, suffixes, shown](std::string &text) -> std::string {
+            if (text == "-") return "";
+            const std::string base = lowered(baseName(text));
+            for (const std::string &suffix : suffixes) {
+                if (base == suffix)
+                    return what + ": expected a name before " + suffix + ", got " + text;
+                if (base.size() > suffix.size() &&
+                    base.compare(base.size() - suffix.size(), suffix.size(), suffix) == 0)
+                    return "";
+            }
+            return what + ": expected a name ending in " + shown + ", got " + text;
+        },
+        "");
+}
+
+const CLI::Validator kSvgName = suffixRule("the plot is SVG", {".svg"}, ".svg");
+const CLI::Validator kHtmlName =
+    suffixRule("the report is HTML", {".html", ".htm"}, ".html or .htm");
 
 void addInputs(CLI::App &cmd, RunOptions &o) {
     cmd.add_option("files", o.files, "measurement files")->type_name("PATH");
@@ -74,19 +99,18 @@ void addOutputs(CLI::App &cmd, RunOptions &o) {
 }
 
 void addAt(CLI::App &cmd, RunOptions &o, const std::string &what) {
-    cmd.add_option("--at", o.at,
-                   what + "; a list, comma-separated or repeated (default: the file's levelsAtNm, "
-                          "else its four measured wavelengths)")
-        ->type_name("NM,NM,...")
-        ->delimiter(',')
-        ->expected(1)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
-        ->check(kPositive);
+    addNumberList(cmd, "--at", o.at, 0, {0.0, HUGE_VAL, true},
+                  what + "; a list, comma-separated or repeated (default: the file's levelsAtNm, "
+                         "else its four measured wavelengths; each once)",
+                  false, true)
+        ->type_name("NM,NM,...");
 }
 
-// A list option of exactly four values.
-CLI::Option *fourValues(CLI::Option *option, const char *typeName) {
-    return option->type_name(typeName)->delimiter(',')->expected(4);
+void addScale(CLI::App &cmd, double &scale) {
+    addNumber(cmd, "--scale", scale, {0.0, HUGE_VAL, true},
+              "horizontal scale per division, nm or THz (default: the file's, else 50 nm or 10 "
+              "THz)",
+              false);
 }
 
 // The file's `fibre` object; written when any of these is given.
@@ -102,9 +126,9 @@ void addFibre(CLI::App &sim, FibreInfo &f) {
             },
             ""));
     sim.add_option("--instrument", f.instrument, "the instrument")->type_name("TEXT");
-    sim.add_option("--temperature", f.temperatureC, "fibre temperature, degrees Celsius")
+    addNumber(sim, "--temperature", f.temperatureC, {-273.15, 1000.0},
+              "fibre temperature, degrees Celsius", false)
         ->type_name("CELSIUS")
-        ->check(CLI::Range(-273.15, 1000.0))
         ->each([&f](const std::string &) { f.hasTemperature = true; });
     sim.add_option("--notes", f.notes, "free text")->type_name("TEXT");
 }
@@ -115,35 +139,21 @@ void addSimulate(CLI::App &app, SimulateOptions &s, std::string &output) {
         ->check(CLI::IsMember({"cd", "sa", "both"}))
         ->capture_default_str();
     sim->add_option("--description", s.description, "the file's description")->type_name("TEXT");
-    sim->add_option("--lambda0", s.lambda0Nm, "zero-dispersion wavelength, nm")
-        ->check(kPositive)
-        ->capture_default_str();
-    sim->add_option("--slope", s.slope, "dispersion slope at lambda0, ps/(nm^2 km)")
-        ->check(kPositive)
-        ->capture_default_str();
-    sim->add_option("--length", s.lengthKm, "fibre length, km")
-        ->check(kPositive & CLI::Range(0.0, 10000.0))
-        ->capture_default_str();
-    sim->add_option("--group-index", s.groupIndex, "group index at the reference wavelength")
-        ->check(CLI::Range(1.0, 3.0))
-        ->capture_default_str();
-    fourValues(sim->add_option("--wavelengths", s.wavelengthsNm,
-                               "the four measurement wavelengths, nm; a list of four"),
-               "NM,NM,NM,NM")
-        ->check(kPositive & CLI::Range(0.0, 2147483.0))
-        ->capture_default_str();
-    fourValues(sim->add_option("--takes-part", s.takesPart,
-                               "which wavelengths take part, 1 or 0; a list of four"),
-               "F,F,F,F")
-        ->check(CLI::IsMember({0, 1}))
-        ->capture_default_str();
-    sim->add_option("--reference", s.reference, "reference wavelength number, 0 to 3")
-        ->check(CLI::Range(0, 3))
-        ->capture_default_str();
-    sim->add_option("--marker-step", s.markerStep,
-                    "marker resolution in steps of 50.0346 ps of group delay")
-        ->check(CLI::Range(1, 1000000))
-        ->capture_default_str();
+    const NumberRange positive{0.0, HUGE_VAL, true};
+    addNumber(*sim, "--lambda0", s.lambda0Nm, positive, "zero-dispersion wavelength, nm");
+    addNumber(*sim, "--slope", s.slope, positive, "dispersion slope at lambda0, ps/(nm^2 km)");
+    addNumber(*sim, "--length", s.lengthKm, {kMinLengthKm, kMaxLengthKm}, "fibre length, km");
+    addNumber(*sim, "--group-index", s.groupIndex, {1.0, 3.0},
+              "group index at the reference wavelength");
+    addNumberList(*sim, "--wavelengths", s.wavelengthsNm, 4, {0.0, 2147483.0, true},
+                  "the four measurement wavelengths, nm; a list of four")
+        ->type_name("NM,NM,NM,NM");
+    addIntegerList(*sim, "--takes-part", s.takesPart, 4, 0, 1,
+                   "which wavelengths take part, 1 or 0; a list of four")
+        ->type_name("F,F,F,F");
+    addInteger(*sim, "--reference", s.reference, 0, 3, "reference wavelength number, 0 to 3");
+    addInteger(*sim, "--marker-step", s.markerStep, 1, 1000000,
+               "marker resolution in steps of 50.0346 ps of group delay");
     sim->add_option("--aprox,--approximation", s.aprox, "approximation written into the file")
         ->check(CLI::IsMember(aproxKeys()))
         ->capture_default_str();
@@ -153,23 +163,14 @@ void addSimulate(CLI::App &app, SimulateOptions &s, std::string &output) {
     sim->add_option("--axis", s.axis, "axis written into the file")
         ->check(CLI::IsMember(axisKeys()))
         ->capture_default_str();
-    sim->add_option("--scale", s.scale,
-                    "scale written into the file, per division (default: none written)")
-        ->check(kPositive);
-    fourValues(sim->add_option("--sa-wavelengths", s.saWavelengthsNm,
-                               "the four attenuation wavelengths, nm; a list of four"),
-               "NM,NM,NM,NM")
-        ->check(kPositive & CLI::Range(0.0, 100000.0))
-        ->capture_default_str();
-    sim->add_option("--sa-from", s.saFromNm, "first output wavelength, nm")
-        ->check(CLI::Range(1, 100000))
-        ->capture_default_str();
-    sim->add_option("--sa-to", s.saToNm, "last output wavelength, nm")
-        ->check(CLI::Range(1, 100000))
-        ->capture_default_str();
-    sim->add_option("--sa-step", s.saStepNm, "output wavelength step, nm")
-        ->check(CLI::Range(1, 100000))
-        ->capture_default_str();
+    addNumber(*sim, "--scale", s.scale, positive,
+              "scale written into the file, per division (default: none written)", false);
+    addNumberList(*sim, "--sa-wavelengths", s.saWavelengthsNm, 4, {0.0, 100000.0, true},
+                  "the four attenuation wavelengths, nm; a list of four")
+        ->type_name("NM,NM,NM,NM");
+    addInteger(*sim, "--sa-from", s.saFromNm, 1, 100000, "first output wavelength, nm");
+    addInteger(*sim, "--sa-to", s.saToNm, 1, 100000, "last output wavelength, nm");
+    addInteger(*sim, "--sa-step", s.saStepNm, 1, 100000, "output wavelength step, nm");
     addFibre(*sim, s.fibre);
     sim->add_option("-o,--output", output, "write the file to PATH instead of stdout")
         ->type_name("PATH");
@@ -189,16 +190,15 @@ CLI::App *addReport(CLI::App &app, RunOptions &o) {
                     "horizontal axis of the graphs: " + oneOf(axisKeys()) +
                         " (default: the file's, else wavelength)")
         ->check(CLI::IsMember(axisKeys()));
-    cmd->add_option("--scale", o.scale,
-                    "horizontal scale per division, nm or THz (default: the file's, else 50 nm "
-                    "or 10 THz)")
-        ->check(kPositive);
+    addScale(*cmd, o.scale);
     addAt(*cmd, o, "wavelengths (nm) for levels and total dispersion, e.g. 1310,1550");
     cmd->add_option("--check", o.check,
                     "hold the results against a standard: g652d (default: none)")
         ->check(CLI::IsMember(checkKeys()));
-    cmd->add_option("-o,--output", o.output, "write the report to PATH instead of stdout")
-        ->type_name("PATH");
+    cmd->add_option("-o,--output", o.output,
+                    "write the report to PATH (a name ending in .html or .htm) instead of stdout")
+        ->type_name("PATH.html")
+        ->check(kHtmlName);
     return cmd;
 }
 
@@ -280,11 +280,7 @@ static int runCommandLine(int argc, char **argv) {
                      "horizontal axis: " + oneOf(axisKeys()) +
                          " (default: the file's, else wavelength)")
         ->check(CLI::IsMember(axisKeys()));
-    cdCmd
-        ->add_option("--scale", cd.scale,
-                     "horizontal scale per division, nm or THz (default: the file's, else 50 nm "
-                     "or 10 THz)")
-        ->check(kPositive);
+    addScale(*cdCmd, cd.scale);
     addAt(*cdCmd, cd, "wavelengths (nm) for levels and total dispersion, e.g. 1310,1550");
     cdCmd
         ->add_option("--check", cd.check,

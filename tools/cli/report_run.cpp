@@ -99,6 +99,9 @@ ReportEntry reportEntry(const std::string &name, const std::string &text, const 
             entry.dispersionError = failureText(file.dispersion.failure);
     }
     if (m.attenuation.present) {
+        // A level off the attenuation graph refuses the file, as sa does.
+        const std::string problem = attenuationLevelProblem(m.attenuation, o);
+        if (!problem.empty()) return refused(name, problem);
         file.attenuation = runAttenuation(m.attenuation, attenuationLevels(m.attenuation, o));
         entry.hasAttenuation = true;
         if (!file.attenuation.failure.step.empty())

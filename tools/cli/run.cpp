@@ -76,6 +76,37 @@ std::string scaleProblem(const DispersionSettings &s, const RunOptions &o) {
            " points (choose a coarser scale)";
 }
 
+// An output or level wavelength off the attenuation graph is refused before the library
+// is asked (a_SAMakeGraph or a_SACalcLevel would answer -1; one beyond 16 bits of position
+// would be read as another on the graph), naming where it came from.
+std::string attenuationLevelProblem(const AttenuationInput &in, const RunOptions &o) {
+    // The output wavelengths first: the graph is made of them.
+    const std::vector<double> outputs(in.outputNm.begin(), in.outputNm.end());
+    const std::vector<SaPosition> outputPositions = attenuationPositions(in, outputs);
+    for (size_t i = 0; i < outputs.size(); ++i)
+        if (!outputPositions[i].onGraph())
+            return "attenuation.outputWavelengthsNm[" + std::to_string(i) +
+                   "]: " + format("%g", outputs[i]) + " nm lies outside the attenuation graph (" +
+                   attenuationGraphSpan(in) +
+                   ", positions 0 to 450); the graph is drawn "
+                   "through the output wavelengths";
+    const std::vector<double> levels = attenuationLevels(in, o);
+    const std::vector<SaPosition> positions = attenuationPositions(in, levels);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (positions[i].onGraph()) continue;
+        const std::string where = !o.at.empty() ? "--at: " + format("%g", levels[i]) + " nm"
+                                  : !in.levelsAtNm.empty()
+                                      ? "attenuation.levelsAtNm[" + std::to_string(i) +
+                                            "]: " + format("%g", levels[i]) + " nm"
+                                      : "attenuation.measuredWavelengthsNm[" + std::to_string(i) +
+                                            "]: " + format("%g", levels[i]) +
+                                            " nm, a level unless --at or levelsAtNm names others,";
+        return where + " lies outside the attenuation graph (" + attenuationGraphSpan(in) +
+               ", positions 0 to 450); a level must lie on it";
+    }
+    return "";
+}
+
 std::string fileError(const std::string &path, const std::string &error) {
     return printable(error.compare(0, path.size() + 2, path + ": ") == 0
                          ? error.substr(path.size() + 2)
@@ -182,6 +213,12 @@ FileReport analyzeText(const std::string &name, const std::string &text, const R
             report.check = checkAgainst(o.check, report.dispersion);
         }
     } else {
+        const std::string problem = attenuationLevelProblem(m.attenuation, o);
+        if (!problem.empty()) {
+            report.status = Status::Invalid;
+            report.error = problem;
+            return report;
+        }
         report.attenuation = runAttenuation(m.attenuation, attenuationLevels(m.attenuation, o));
         failure = report.attenuation.failure;
     }

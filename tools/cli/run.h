@@ -59,6 +59,10 @@ void reportCheckFailure(const FileReport &report);
 // The selections of a run: the file's, overridden by the command line.
 DispersionSettings dispersionSettings(const DispersionInput &input, const RunOptions &options);
 std::vector<double> attenuationLevels(const AttenuationInput &input, const RunOptions &options);
+// Why an output wavelength or a level wavelength (the command line's, the file's or by
+// default a measured one) is refused: it lies off the attenuation graph. Empty when every
+// one lies on it.
+std::string attenuationLevelProblem(const AttenuationInput &input, const RunOptions &options);
 // A failed step in words: which export, and the likely cause.
 std::string failureText(const StepFailure &failure);
 

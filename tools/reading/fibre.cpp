@@ -79,11 +79,16 @@ bool isIsoDate(const std::string &text) {
     return expect(text, at, 'T') && time(text, at);
 }
 
+const std::vector<const char *> &fibreKeys() {
+    static const std::vector<const char *> keys{"identifier", "cable",        "operator", "date",
+                                                "instrument", "temperatureC", "notes"};
+    return keys;
+}
+
 FibreInfo readFibre(const Json &object) {
     const std::string path = "fibre";
     requireObject(object, path);
-    allowOnly(object, path,
-              {"identifier", "cable", "operator", "date", "instrument", "temperatureC", "notes"});
+    allowOnly(object, path, fibreKeys());
     FibreInfo fibre;
     fibre.present = true;
     fibre.identifier = readText(object, "identifier");
@@ -93,8 +98,8 @@ FibreInfo readFibre(const Json &object) {
     if (findMember(object, "date") != nullptr && !isIsoDate(fibre.date))
         throw FieldError{memberPath(path, "date"),
                          "expected an ISO 8601 date such as 2026-03-14 or 2026-03-14T09:30:00Z, "
-                         "got \"" +
-                             fibre.date + "\""};
+                         "got " +
+                             quotedText(fibre.date)};
     fibre.instrument = readText(object, "instrument");
     if (const Json *t = findMember(object, "temperatureC")) {
         fibre.temperatureC =

@@ -6,8 +6,12 @@
 #include "reading/measurement.h"
 
 #include <string>
+#include <vector>
 
 namespace tool {
+
+// The members of `fibre`.
+const std::vector<const char *> &fibreKeys();
 
 // Reads and checks `fibre`; throws FieldError naming the member.
 FibreInfo readFibre(const Json &object);

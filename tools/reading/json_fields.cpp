@@ -7,6 +7,19 @@ namespace tool {
 
 namespace {
 
+// The length of the start of `text` shown in a message.
+size_t shownLength(const std::string &text) {
+    if (text.size() <= kShownBytes) return text.size();
+    size_t cut = kShownBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
+std::string lengthNote(const std::string &text) {
+    return "... (" + std::to_string(text.size()) + " bytes in all)";
+}
+
 std::string describe(const Json &value) {
     switch (value.type()) {
     case Json::value_t::null:
@@ -14,7 +27,7 @@ std::string describe(const Json &value) {
     case Json::value_t::boolean:
         return value.get<bool>() ? "true" : "false";
     case Json::value_t::string:
-        return "the string " + value.dump();
+        return "the string " + quotedText(value.get_ref<const std::string &>());
     case Json::value_t::array:
         return "an array";
     case Json::value_t::object:
@@ -36,8 +49,22 @@ std::string number(double v) {
 
 } // namespace
 
+std::string shortText(const std::string &text) {
+    const size_t shown = shownLength(text);
+    return shown == text.size() ? text : text.substr(0, shown) + lengthNote(text);
+}
+
+std::string quotedText(const std::string &text) {
+    const size_t shown = shownLength(text);
+    // The dump's escaping is strict UTF-8; the parser has checked the text already, and
+    // the cut falls where a character starts.
+    const std::string quoted = Json(text.substr(0, shown)).dump();
+    return shown == text.size() ? quoted : quoted + lengthNote(text);
+}
+
 std::string memberPath(const std::string &parent, const char *key) {
-    return parent.empty() ? std::string(key) : parent + "." + key;
+    const std::string name = shortText(key);
+    return parent.empty() ? name : parent + "." + name;
 }
 
 std::string elementPath(const std::string &parent, size_t index) {
@@ -60,7 +87,7 @@ void requireObject(const Json &value, const std::string &path) {
 }
 
 void allowOnly(const Json &object, const std::string &path,
-               std::initializer_list<const char *> allowed) {
+               const std::vector<const char *> &allowed) {
     for (auto it = object.begin(); it != object.end(); ++it) {
         bool known = false;
         for (const char *key : allowed)

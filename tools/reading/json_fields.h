@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace tool {
 
@@ -18,6 +18,14 @@ struct FieldError {
 };
 
 using Json = nlohmann::json;
+
+// A text from the file, for a message: whole when short, else its first kShownBytes
+// (cut where a UTF-8 character starts), "..." and its length, so that a long value cannot
+// flood the message, the summary or its CSV.
+constexpr size_t kShownBytes = 40;
+std::string shortText(const std::string &text);
+// The same, as a JSON string in quotes: "abc", or "abc..." (50000000 bytes in all).
+std::string quotedText(const std::string &text);
 
 std::string memberPath(const std::string &parent, const char *key);
 std::string elementPath(const std::string &parent, size_t index);
@@ -30,7 +38,7 @@ const Json &requireMember(const Json &object, const std::string &path, const cha
 void requireObject(const Json &value, const std::string &path);
 // Refuses members other than `allowed` (a misspelt name would otherwise be ignored).
 void allowOnly(const Json &object, const std::string &path,
-               std::initializer_list<const char *> allowed);
+               const std::vector<const char *> &allowed);
 
 // A finite number with lo <= value <= hi (lo excluded when loExclusive).
 double readNumber(const Json &value, const std::string &path, double lo, double hi,

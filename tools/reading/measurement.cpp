@@ -6,7 +6,7 @@
 #include "analysis/units.h"
 #include "reading/fibre.h"
 #include "reading/json_fields.h"
-#include "reading/json_locate.h"
+#include "reading/json_reader.h"
 
 #include <cmath>
 
@@ -23,14 +23,70 @@ constexpr size_t kMaxOutputWavelengths = 100;
 constexpr double kMaxScale = 1e6;
 constexpr double kMaxAttenuation = 1e6;
 
+const std::vector<const char *> kRootKeys{"$schema", "format",     "version",     "description",
+                                          "fibre",   "dispersion", "attenuation", "model"};
+const std::vector<const char *> kDispersionKeys{
+    "wavelengthsNm", "markers", "takesPart", "referenceIndex", "fibreLengthKm",
+    "approximation", "graph",   "axis",      "scale",          "levelsAtNm"};
+const std::vector<const char *> kAttenuationKeys{
+    "measuredWavelengthsNm", "attenuationDbPerKm", "outputWavelengthsNm", "weights",
+    "graphStartNm",          "graphNmPerPosition", "levelsAtNm"};
+
+// The shape the reader builds: every member above, the arrays of values and the rows of
+// weights; `model` is not read.
+struct Shapes {
+    JsonShape value, unread{JsonShape::Unread, {}, nullptr}, values{JsonShape::Array, {}, &value},
+        rows{JsonShape::Array, {}, &values}, fibre{JsonShape::Object, {}, nullptr},
+        dispersion = fibre, attenuation = fibre, root = fibre;
+
+    Shapes() {
+        // Every member a single value unless named here.
+        auto members =
+            [this](JsonShape &object, const std::vector<const char *> &keys,
+                   std::initializer_list<std::pair<const char *, const JsonShape *>> containers) {
+                for (const char *key : keys) {
+                    const JsonShape *shape = &value;
+                    for (const auto &c : containers)
+                        if (std::string(key) == c.first) shape = c.second;
+                    object.members.emplace_back(key, shape);
+                }
+            };
+        members(root, kRootKeys,
+                {{"fibre", &fibre},
+                 {"dispersion", &dispersion},
+                 {"attenuation", &attenuation},
+                 {"model", &unread}});
+        members(fibre, fibreKeys(), {});
+        members(dispersion, kDispersionKeys,
+                {{"wavelengthsNm", &values},
+                 {"markers", &values},
+                 {"takesPart", &values},
+                 {"levelsAtNm", &values}});
+        members(attenuation, kAttenuationKeys,
+                {{"measuredWavelengthsNm", &values},
+                 {"attenuationDbPerKm", &values},
+                 {"outputWavelengthsNm", &values},
+                 {"weights", &rows},
+                 {"levelsAtNm", &values}});
+    }
+};
+
 std::vector<double> readLevels(const Json &object, const std::string &path) {
     std::vector<double> out;
     const Json *levels = findMember(object, "levelsAtNm");
     if (levels == nullptr) return out;
     const std::string field = memberPath(path, "levelsAtNm");
     readArray(*levels, field, 1, kMaxLevels);
-    for (size_t i = 0; i < levels->size(); ++i)
-        out.push_back(readNumber((*levels)[i], elementPath(field, i), 0.0, kMaxWavelengthNm, true));
+    for (size_t i = 0; i < levels->size(); ++i) {
+        const double wl =
+            readNumber((*levels)[i], elementPath(field, i), 0.0, kMaxWavelengthNm, true);
+        for (size_t k = 0; k < out.size(); ++k)
+            if (out[k] == wl)
+                throw FieldError{elementPath(field, i), "the wavelength of element " +
+                                                            std::to_string(k) +
+                                                            " again; each level wavelength once"};
+        out.push_back(wl);
+    }
     return out;
 }
 
@@ -44,16 +100,14 @@ int readSelection(const Json &object, const std::string &path, const char *key,
     const std::string name = readString(*value, field);
     const Info *info = find(name);
     if (info == nullptr)
-        throw FieldError{field, "expected " + oneOf(keys) + ", got \"" + name + "\""};
+        throw FieldError{field, "expected " + oneOf(keys) + ", got " + quotedText(name)};
     return info->code;
 }
 
 void readDispersion(const Json &section, DispersionInput &cd) {
     const std::string path = "dispersion";
     requireObject(section, path);
-    allowOnly(section, path,
-              {"wavelengthsNm", "markers", "takesPart", "referenceIndex", "fibreLengthKm",
-               "approximation", "graph", "axis", "scale", "levelsAtNm"});
+    allowOnly(section, path, kDispersionKeys);
     const Json &wl = readArray(requireMember(section, path, "wavelengthsNm"),
                                memberPath(path, "wavelengthsNm"), 4, 4);
     const Json &markers =
@@ -73,7 +127,7 @@ void readDispersion(const Json &section, DispersionInput &cd) {
     cd.reference = static_cast<int32_t>(readInteger(requireMember(section, path, "referenceIndex"),
                                                     memberPath(path, "referenceIndex"), 0, 3));
     cd.lengthKm = readNumber(requireMember(section, path, "fibreLengthKm"),
-                             memberPath(path, "fibreLengthKm"), 0.0, kMaxLengthKm, true);
+                             memberPath(path, "fibreLengthKm"), kMinLengthKm, kMaxLengthKm);
     cd.aprox = readSelection(section, path, "approximation", findAprox, aproxKeys(), cd.aprox);
     cd.graph = readSelection(section, path, "graph", findGraph, graphKeys(), cd.graph);
     cd.axisKind = readSelection(section, path, "axis", findAxis, axisKeys(), cd.axisKind);
@@ -86,9 +140,7 @@ void readDispersion(const Json &section, DispersionInput &cd) {
 void readAttenuation(const Json &section, AttenuationInput &sa) {
     const std::string path = "attenuation";
     requireObject(section, path);
-    allowOnly(section, path,
-              {"measuredWavelengthsNm", "attenuationDbPerKm", "outputWavelengthsNm", "weights",
-               "graphStartNm", "graphNmPerPosition", "levelsAtNm"});
+    allowOnly(section, path, kAttenuationKeys);
     const std::string wlField = memberPath(path, "measuredWavelengthsNm");
     const Json &wl =
         readArray(requireMember(section, path, "measuredWavelengthsNm"), wlField, 4, 4);
@@ -136,11 +188,9 @@ void readMeasurement(const Json &root, Section needed, Measurement &out) {
     const std::string format = readString(requireMember(root, "", "format"), "format");
     if (format != kFormat)
         throw FieldError{"format",
-                         "expected \"" + std::string(kFormat) + "\", got \"" + format + "\""};
+                         "expected \"" + std::string(kFormat) + "\", got " + quotedText(format)};
     readInteger(requireMember(root, "", "version"), "version", kVersion, kVersion);
-    allowOnly(root, "",
-              {"$schema", "format", "version", "description", "fibre", "dispersion", "attenuation",
-               "model"});
+    allowOnly(root, "", kRootKeys);
     if (const Json *text = findMember(root, "description"))
         out.description = readString(*text, "description");
     if (const Json *fibre = findMember(root, "fibre")) out.fibre = readFibre(*fibre);
@@ -162,20 +212,11 @@ bool parseMeasurement(const std::string &name, const std::string &text, Section 
                       Measurement &out, std::string &error) {
     out = Measurement{};
     out.path = name;
+    static const Shapes shapes;
     Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error &e) {
-        // The text reads "[json.exception.parse_error.101] parse error at line 3, column 5:
-        // ..."; the bracketed identifier means nothing to the user.
-        std::string detail = e.what();
-        const size_t bracket = detail.find("] ");
-        if (bracket != std::string::npos) detail = detail.substr(bracket + 2);
-        error = name + ": not valid JSON: " + detail;
-        return false;
-    } catch (const Json::exception &) {
-        // A number beyond the range of a double, whose message names no place.
-        error = name + ": " + locateParseFailure(text);
+    FieldError failure;
+    if (!readJsonText(text, shapes.root, root, failure)) {
+        error = name + ": " + (failure.field.empty() ? "" : failure.field + ": ") + failure.message;
         return false;
     }
     try {

@@ -253,11 +253,6 @@ void chartScale(double minimum, double maximum, double &offset, double &division
     }
 }
 
-// The stand-in's position rule: position = floor((nm - start) / step + 0.5).
-double saPosition(const AttenuationResult &r, double wavelengthNm) {
-    return std::floor((wavelengthNm - r.graphStartNm) / r.graphNmPerPosition + 0.5);
-}
-
 Plot attenuationChart(const FileReport &f) {
     const AttenuationResult &r = f.attenuation;
     Plot plot;
@@ -276,16 +271,17 @@ Plot attenuationChart(const FileReport &f) {
     plot.xLabels = divisionLabels(wavelengths);
     chartScale(r.graphMin, r.graphMax, plot.yOffset, plot.yDivision);
     plot.subtitle += format("; %g dB/km per division vertically", plot.yDivision);
-    for (int k = 0; k < 4; ++k) {
-        const double position = saPosition(r, r.measuredNm[k]);
-        if (position >= 0.0 && position <= kSaPositions - 1)
-            plot.points.push_back({position, r.measuredDbPerKm[k]});
-    }
+    // Positions as the data library gave them (analysis/analysis.h); one off the graph is
+    // left out.
+    for (int k = 0; k < 4; ++k)
+        if (r.measuredPosition[k].onGraph())
+            plot.points.push_back(
+                {static_cast<double>(r.measuredPosition[k].read), r.measuredDbPerKm[k]});
     // The library draws a flat run of the first output wavelength's value from position 0
     // up to it, and of the last one's from it to the end of the graph.
     if (!r.outputs.empty()) {
-        const double first = saPosition(r, r.outputs.front().wavelengthNm);
-        const double last = saPosition(r, r.outputs.back().wavelengthNm);
+        const double first = r.outputs.front().position.read;
+        const double last = r.outputs.back().position.read;
         if (first > 0.0) plot.shades.push_back({0.0, first});
         if (last < kSaPositions - 1) plot.shades.push_back({last, kSaPositions - 1.0});
         plot.shadeLabel = "held flat";

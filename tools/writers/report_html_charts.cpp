@@ -112,13 +112,12 @@ std::string attenuationChart(const ReportEntry &e, const std::string &id) {
     plot.title = "spectral attenuation";
     plot.subtitle = format("%g dB/km per division", plot.yDivision);
     plot.clipId = id + "-area";
-    // A level is the graph's value at its wavelength's position (the stand-in's rule).
-    for (const SaLevelRow &l : r.levels) {
-        const double position =
-            std::floor((l.wavelengthNm - r.graphStartNm) / r.graphNmPerPosition + 0.5);
-        if (position >= 0.0 && position <= kSaPositions - 1)
-            plot.levels.push_back({position, l.level, format("%g nm", l.wavelengthNm)});
-    }
+    // A level is the graph's value at its wavelength's position, as the data library gave
+    // it (analysis/analysis.h).
+    for (const SaLevelRow &l : r.levels)
+        if (l.position.onGraph())
+            plot.levels.push_back(
+                {static_cast<double>(l.position.read), l.level, format("%g nm", l.wavelengthNm)});
     std::vector<Key> keys = {{"curve", "attenuation graph"},
                              {"point", "measured"},
                              {"level", "level at a chosen wavelength"}};

@@ -59,6 +59,17 @@ std::string checkCell(const FileReport &f) {
     return "pass";
 }
 
+// A level wavelength in a heading: %g's six digits, more where needed to read back as the
+// same double, so that no two levels share a heading (1550.0001 and 1550.0002, both 1550
+// under %g).
+std::string wavelengthLabel(double wl) {
+    for (int digits = 6; digits < 17; ++digits) {
+        const std::string text = format("%.*g", digits, wl);
+        if (std::strtod(text.c_str(), nullptr) == wl) return text;
+    }
+    return format("%.17g", wl);
+}
+
 std::string dispersionCsv(const std::vector<FileReport> &files) {
     std::vector<std::vector<LevelRow>> levels;
     for (const FileReport &f : files)
@@ -72,8 +83,8 @@ std::string dispersionCsv(const std::vector<FileReport> &files) {
                                         "lambda0_marker_resolution_nm",
                                         "s0_ps_per_nm2_km"};
     for (double wl : at) {
-        heading.push_back("dispersion_" + format("%g", wl) + "nm_ps_per_nm_km");
-        heading.push_back("total_dispersion_" + format("%g", wl) + "nm_ps_per_nm");
+        heading.push_back("dispersion_" + wavelengthLabel(wl) + "nm_ps_per_nm_km");
+        heading.push_back("total_dispersion_" + wavelengthLabel(wl) + "nm_ps_per_nm");
     }
     heading.insert(heading.end(), {"rms_residual_ps_per_km", "check", "status", "error"});
     std::string out = row(heading);
@@ -111,7 +122,7 @@ std::string attenuationCsv(const std::vector<FileReport> &files) {
     std::vector<std::string> heading = {"file", "fibre_identifier", "description",
                                         "graph_max_db_per_km", "graph_min_db_per_km"};
     for (double wl : at)
-        heading.push_back("attenuation_" + format("%g", wl) + "nm_db_per_km");
+        heading.push_back("attenuation_" + wavelengthLabel(wl) + "nm_db_per_km");
     heading.insert(heading.end(), {"status", "error"});
     std::string out = row(heading);
     for (const FileReport &f : files) {

@@ -1,0 +1,43 @@
+// Numbers on the command line, under one rule for every option that takes them: a decimal
+// number (1550, 0.5, -3, 1.55e3), spaces around it allowed; no hexadecimal (0x1p10), no
+// inf or nan, no empty item in a list (1550,,1310). A list is comma-separated, repeated
+// options add to it.
+#ifndef DAR_TOOLS_NUMBER_OPTIONS_H
+#define DAR_TOOLS_NUMBER_OPTIONS_H
+
+#include <CLI/CLI.hpp>
+
+#include <string>
+#include <vector>
+
+namespace tool {
+
+// The values an option allows: lo <= value <= hi, lo excluded when loExclusive.
+struct NumberRange {
+    double lo, hi;
+    bool loExclusive = false;
+};
+
+// `text` (spaces around it allowed) as a decimal number; false for anything else.
+bool parseDecimal(const std::string &text, double &value);
+// `text` as a decimal integer (digits, optionally signed, spaces around them allowed).
+bool parseDecimalInteger(const std::string &text, long long &value);
+
+// Options whose values are read by the rule above and held to `range`; the target keeps
+// its value when the option is not given (shown as the default in the help when
+// `showDefault`).
+CLI::Option *addNumber(CLI::App &cmd, const std::string &name, double &target, NumberRange range,
+                       const std::string &help, bool showDefault = true);
+CLI::Option *addInteger(CLI::App &cmd, const std::string &name, int &target, long long lo,
+                        long long hi, const std::string &help);
+// A list of numbers; `count` 0: any number of them, else exactly `count`. `distinct`:
+// a value given twice is refused (it would name two columns alike and repeat a row).
+CLI::Option *addNumberList(CLI::App &cmd, const std::string &name, std::vector<double> &target,
+                           size_t count, NumberRange range, const std::string &help,
+                           bool showDefault = true, bool distinct = false);
+CLI::Option *addIntegerList(CLI::App &cmd, const std::string &name, std::vector<int> &target,
+                            size_t count, long long lo, long long hi, const std::string &help);
+
+} // namespace tool
+
+#endif

@@ -8,7 +8,6 @@
 #include "writers/text_format.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace tool {
 
@@ -16,11 +15,7 @@ namespace {
 
 // The shortest decimal that reads back to the same double.
 std::string number(double v) {
-    for (int digits = 1; digits < 17; ++digits) {
-        const std::string text = format("%.*g", digits, v);
-        if (std::strtod(text.c_str(), nullptr) == v) return text;
-    }
-    return format("%.17g", v);
+    return shortestGeneral(v);
 }
 
 // A field quoted when it holds a comma, a quote or a line break; quotes doubled.

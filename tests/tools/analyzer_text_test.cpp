@@ -59,6 +59,10 @@ void PrintTo(const HostileText &c, std::ostream *os) {
     *os << c.name;
 }
 
+// The C0 control characters, which no Windows file name holds.
+const std::string kC0("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13"
+                      "\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f");
+
 bool isUtf8Text(const std::string &raw) {
     return raw.find('\xff') == std::string::npos;
 }
@@ -136,7 +140,8 @@ TEST_P(HostileTextCases, IsEscapedInTheReportAndTheSummary) {
 TEST_P(HostileTextCases, IsEscapedInFileNamesInTheSummaryAndOnStderr) {
     const HostileText &c = GetParam();
     if (!c.inName) GTEST_SKIP() << "no file name holds it";
-    if (analyzerOnWindows())
+    if (analyzerOnWindows() &&
+        (!isUtf8Text(c.raw) || c.raw.find_first_of(kC0) != std::string::npos))
         GTEST_SKIP() << "Windows names hold no control characters, and wine changes a name that "
                         "is not UTF-8";
     TempDir dir;

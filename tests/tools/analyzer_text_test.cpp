@@ -163,6 +163,34 @@ TEST_P(HostileTextCases, IsEscapedInFileNamesInTheSummaryAndOnStderr) {
     EXPECT_EQ(0u, one.out.rfind(dir.path() + "/n" + c.shown + ".json: ", 0)) << one.out;
 }
 
+TEST_P(HostileTextCases, IsEscapedWhereAnErrorQuotesIt) {
+    const HostileText &c = GetParam();
+    if (!isUtf8Text(c.raw)) GTEST_SKIP() << "a measurement file is UTF-8; the name case covers it";
+    TempDir dir;
+    json m = readJson(examplePath("smf-25km.json"));
+    m["dispersion"]["fibreLengthKm"] = c.raw;
+    writeText(dir.file("m.json"), m.dump());
+    const ToolRun run = runAnalyzer({"cd", dir.file("m.json"), examplePath("smf-25km.json"),
+                                     "--summary-csv", dir.file("s.csv")});
+    EXPECT_EQ(2, run.status);
+    // The reader quotes the value as JSON writes it (a C0 character as \u001b); everything
+    // else reaches the message as it was and is shown through the one escaping.
+    const bool c0 =
+        c.raw.find_first_of(kC0) != std::string::npos || c.raw.find('\0') != std::string::npos;
+    const std::string quoted = "dispersion.fibreLengthKm: expected a number, got the string \"" +
+                               (c0 ? std::string() : c.shown + "\"");
+    for (const std::string &text : {run.out, run.err}) {
+        EXPECT_FALSE(holdsRawControl(text)) << text;
+        EXPECT_NE(std::string::npos, text.find(quoted)) << text;
+    }
+    // The summary CSV holds the recorded reason, its quotes doubled.
+    std::string inCsv;
+    for (char ch : quoted)
+        inCsv += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+    const std::string csv = readText(dir.file("s.csv"));
+    EXPECT_NE(std::string::npos, csv.find(inCsv)) << csv;
+}
+
 INSTANTIATE_TEST_SUITE_P(Analyzer, HostileTextCases, ::testing::ValuesIn(kHostileText),
                          [](const ::testing::TestParamInfo<HostileText> &info) {
                              return std::string(info.param.name);
@@ -174,6 +202,26 @@ TEST(HostileText, InAnOptionValueIsEscapedInTheMessage) {
     EXPECT_EQ(2, run.status);
     EXPECT_FALSE(holdsRawControl(run.err)) << run.err;
     EXPECT_NE(std::string::npos, run.err.find("\\x1b]52;c;Zm9v\\x07\\u202e")) << run.err;
+}
+
+TEST(HostileText, ANulCutsNoOutput) {
+    TempDir dir;
+    json m = readJson(examplePath("smf-25km.json"));
+    m["description"] = std::string("before\0after", 12);
+    writeText(dir.file("m.json"), m.dump());
+    const ToolRun doc = runAnalyzer({"cd", dir.file("m.json"), "--json"});
+    ASSERT_EQ(0, doc.status) << doc.err;
+    EXPECT_EQ(std::string("before\0after", 12),
+              json::parse(doc.out).at("results")[0].at("description").get<std::string>());
+    const ToolRun page = runAnalyzer({"report", dir.file("m.json"), "-o", dir.file("r.html")});
+    ASSERT_EQ(0, page.status) << page.err;
+    EXPECT_NE(std::string::npos, readText(dir.file("r.html"))
+                                     .find("before\xEF\xBF\xBD"
+                                           "after"));
+    const ToolRun csv = runAnalyzer({"cd", dir.file("m.json"), "--summary-csv", dir.file("s.csv")});
+    ASSERT_EQ(0, csv.status) << csv.err;
+    EXPECT_NE(std::string::npos,
+              readText(dir.file("s.csv")).find(std::string(",before\0after,", 14)));
 }
 
 // The summary CSV's text cells (the file, the identifier, the description, the error) that

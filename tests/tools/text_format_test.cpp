@@ -103,6 +103,35 @@ TEST(TextFormat, ShortestGeneralIsTheFirstPrecisionThatReadsBack) {
     }
 }
 
+std::string printedOne(const char *fmt, double value) {
+    char text[512];
+    std::snprintf(text, sizeof text, fmt, value);
+    return text;
+}
+
+TEST(TextFormat, FormatWritesEveryConversionAsPrintfDoes) {
+    // The floating-point conversions with the flags and widths the writers use and others.
+    const char *const doubles[] = {"%f",      "%.3f",     "%10.3f", "%-10.3f", "%+.2f", "% .2f",
+                                   "%010.3f", "%-+12.4f", "%g",     "%12.6g",  "%-9g",  "%.10e",
+                                   "%-14.6e", "%+e",      "%#g",    "%#.3f",   "%G",    "%E",
+                                   "%.0f",    "%.0e",     "%08g",   "%+08.2f", "%a"};
+    std::vector<double> some = values();
+    some.resize(600);
+    for (double v : some)
+        for (const char *f : doubles)
+            EXPECT_EQ(printedOne(f, v), tool::format(f, v)) << f << " " << v;
+    // Everything else still printf's, in order with the numbers around it.
+    char text[512];
+    std::snprintf(text, sizeof text, "%zu,%d,%-7s|%5s|%.2s|%x|%%|%c|%*d|%-*.*f|%ld|%lld|end",
+                  static_cast<size_t>(451), -17, "ok", "ab", "abcdef", 255u, 'Z', 6, 42, 9, 2,
+                  -0.125, 123456789L, -9876543210LL);
+    EXPECT_EQ(text, tool::format("%zu,%d,%-7s|%5s|%.2s|%x|%%|%c|%*d|%-*.*f|%ld|%lld|end",
+                                 static_cast<size_t>(451), -17, "ok", "ab", "abcdef", 255u, 'Z', 6,
+                                 42, 9, 2, -0.125, 123456789L, -9876543210LL));
+    EXPECT_EQ("", tool::format("%s", ""));
+    EXPECT_EQ("plain text, no conversion", tool::format("plain text, no conversion"));
+}
+
 TEST(TextFormat, AppendsToWhatIsThere) {
     std::string out = "M";
     tool::appendFixed(out, 100.0 / 3.0, 2);

@@ -1,19 +1,23 @@
 // libFuzzer harness of the analyzer: the measurement reader, the analysis through the
-// library and every writer (text report, summary, JSON, CSV, SVG, the HTML report), all in
-// memory. An input is four option bytes followed by the text of a measurement file (the
-// seeds are the bundled examples behind a few option headers). Beyond crashes and
-// sanitizer reports it fails on any exception that escapes and on any JSON report that
-// does not parse.
+// library and every writer (text report, summary, summary CSV, JSON, CSV, SVG, the HTML
+// report), all in memory. An input is four option bytes followed by the text of a
+// measurement file (the seeds are the bundled examples and fuzz/analyzer_seeds/ behind a few
+// option headers; fuzz/analyzer.dict holds the schema's keys). Beyond crashes and sanitizer
+// reports it fails on any exception that escapes, on any JSON report that does not parse, on
+// a text report or summary line that shows a character printable() would escape, and on a
+// summary CSV row whose file cell a spreadsheet would read as a formula.
 #include "analysis/check.h"
 #include "analysis/names.h"
 #include "cli/report_run.h"
 #include "cli/run.h"
 #include "writers/plot.h"
+#include "writers/printable.h"
 #include "writers/report.h"
 #include "writers/report_html.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -57,20 +61,43 @@ RunOptions optionsFrom(const uint8_t *b) {
     std::abort();
 }
 
+// Every line of a text output as a terminal may be given it: nothing printable() escapes.
+void checkShown(const char *what, const std::string &text) {
+    size_t begin = 0;
+    while (begin < text.size()) {
+        const size_t end = std::min(text.find('\n', begin), text.size());
+        const std::string line = text.substr(begin, end - begin);
+        if (printable(line) != line) fail(what, "shows a character raw: " + printable(line));
+        begin = end + 1;
+    }
+}
+
+// The file's cell of each row (a name that begins with '=') starts as text, not a formula.
+void checkCsvCells(const std::string &csv) {
+    for (size_t at = csv.find('\n'); at != std::string::npos && at + 1 < csv.size();
+         at = csv.find('\n', at + 1))
+        if (csv[at + 1] == '=') fail("the summary CSV", "a row begins with a formula:\n" + csv);
+}
+
+// The file's name: plain, not UTF-8 (as a name on Linux may be), one that a spreadsheet
+// would read as a formula, and one that holds a terminal's control sequence.
+const char *const kNames[] = {"fibre.json", "fibre\xff.json", "=cmd|' /C calc'!A0.json",
+                              "\x1b]52;c;eA==\x07\xe2\x80\xae.json"};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < kOptionBytes) return 0;
     const RunOptions o = optionsFrom(data);
-    // A name that is not UTF-8, as a file name on Linux may be, on every other input.
-    const std::string name = (data[3] & 2) != 0 ? "fibre\xff.json" : "fibre.json";
+    const std::string name = kNames[((data[3] >> 1) & 1) | ((data[3] >> 2) & 2)];
     const std::string text(reinterpret_cast<const char *>(data + kOptionBytes),
                            size - kOptionBytes);
     try {
         const FileReport report = analyzeText(name, text, o);
         const int status = fileExit(report);
-        textReport(o.command, report);
-        textSummary(o.command, {report, report});
+        checkShown("the text report", textReport(o.command, report));
+        checkShown("the summary", textSummary(o.command, {report, report}));
+        checkCsvCells(summaryCsv(o.command, {report, report}));
         const std::string json = jsonReport(o.command, {report});
         try {
             (void)nlohmann::json::parse(json);

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Bounded libFuzzer runs (clang, ASan + UBSan). First the analysis library: the committed
 # seed inputs, then new inputs for DAR_FUZZ_SECONDS (default 100). Then the analyzer
-# (reader, analysis, writers): seeds made from examples/, then new inputs for
+# (reader, analysis, writers): seeds made from examples/ and fuzz/analyzer_seeds/, then new inputs for
 # DAR_ANALYZER_FUZZ_SECONDS (default 60). Any crash, sanitizer report, failed check,
-# escaped exception, JSON report that does not parse, timeout or leak fails the stage;
+# escaped exception, JSON report that does not parse, text output that shows a control
+# character raw, summary CSV row that begins with a formula, timeout or leak fails the stage;
 # the input that caused it is kept in build/fuzz/findings/ (analyzer-findings/) and
 # replays with: build/fuzz/fuzz/dar4410_fuzz FILE (dar4410_analyzer_fuzz FILE)
 set -euo pipefail
@@ -21,20 +22,21 @@ mkdir -p "$work" "$findings"
 "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
   -print_final_stats=1 -artifact_prefix="$findings/" "$work" fuzz/corpus
 
-# The analyzer: each example behind option headers (byte 0: command, check, approximation,
-# graph, axis; byte 1: scale; byte 2: level wavelengths; byte 3: bit 1, a file name that
-# is not UTF-8, bit 2, the HTML report too). Attenuation examples take the sa command (bit
-# 0 of byte 0).
+# The analyzer: each example, and each file of fuzz/analyzer_seeds/ (every optional member,
+# hostile text), behind option headers (byte 0: command, check, approximation, graph, axis;
+# byte 1: scale; byte 2: level wavelengths; byte 3: bits 1 and 3, the file's name (plain,
+# not UTF-8, a formula, control characters), bit 2, the HTML report too). Attenuation files
+# take the sa command (bit 0 of byte 0). fuzz/analyzer.dict gives the schema's keys.
 analyzer=build/fuzz/fuzz/dar4410_analyzer_fuzz
 seeds=build/fuzz/analyzer-seeds
 work=build/fuzz/analyzer-corpus
 findings=build/fuzz/analyzer-findings
 rm -rf "$seeds" "$work" "$findings"
 mkdir -p "$seeds" "$work" "$findings"
-python3 - "$seeds" examples/*.json <<'PY'
+python3 - "$seeds" examples/*.json fuzz/analyzer_seeds/*.json <<'PY'
 import os, sys
 headers = [b"\x00\x00\x00\x00", b"\x02\x00\x00\x01", b"\x56\x03\x01\x03", b"\x9e\x08\x04\x00",
-           b"\x02\x00\x01\x04", b"\x46\x02\x00\x06"]
+           b"\x02\x00\x01\x04", b"\x46\x02\x00\x06", b"\x02\x00\x00\x08", b"\x00\x00\x00\x0e"]
 for path in sys.argv[2:]:
     name = os.path.basename(path)[: -len(".json")]
     sa = 1 if name.startswith("attenuation") else 0
@@ -44,4 +46,4 @@ for path in sys.argv[2:]:
             seed.write(bytes([header[0] | sa]) + header[1:] + text)
 PY
 "$analyzer" -max_total_time="$analyzer_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
-  -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$seeds"
+  -dict=fuzz/analyzer.dict -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$seeds"

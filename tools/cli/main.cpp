@@ -28,6 +28,7 @@
 #include <exception>
 #include <initializer_list>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -214,7 +215,7 @@ int runSimulate(const SimulateOptions &s, const std::string &output) {
     std::string error;
     const std::string text = simulateMeasurement(s, error);
     if (text.empty()) {
-        std::fprintf(stderr, "dar4410: simulate: %s\n", error.c_str());
+        std::fprintf(stderr, "dar4410: simulate: %s\n", printable(error).c_str());
         return kExitBadInput;
     }
     if (!writeOutputs({{output.empty() ? kStandardStream : output, text, "the measurement file"}},
@@ -305,7 +306,12 @@ static int runCommandLine(int argc, char **argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
-        const int code = app.exit(e);
+        // CLI11's message quotes the arguments: each of its lines shown through printable.
+        std::ostringstream message;
+        const int code = app.exit(e, std::cout, message);
+        std::istringstream lines(message.str());
+        for (std::string line; std::getline(lines, line);)
+            std::fprintf(stderr, "%s\n", printable(line).c_str());
         // --help to a full disk or a closed stdout is a failure too.
         std::cout.flush();
         if (!std::cout) {
@@ -332,7 +338,7 @@ int main(int argc, char **argv) {
         pointers.push_back(nullptr);
         return runCommandLine(static_cast<int>(args.size()), pointers.data());
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "dar4410: %s\n", e.what());
+        std::fprintf(stderr, "dar4410: %s\n", printable(e.what()).c_str());
         return kExitBadInput;
     }
 }

@@ -74,7 +74,7 @@ std::string legend(const Plot &plot) {
 
 std::string chartLabel(double v) {
     // Rounded for display; -0 shows as 0.
-    const std::string text = format("%.6g", v);
+    const std::string text = general(v, 6);
     return text == "-0" ? "0" : text;
 }
 
@@ -111,8 +111,11 @@ std::string drawChart(const Plot &plot) {
     out += "<g stroke=\"#d0d0d0\" stroke-width=\"1\">\n";
     for (size_t d = 0; d < plot.xLabels.size(); ++d) {
         const double px = x(static_cast<double>(d * kPositionsPerDivision));
-        out += format("<line x1=\"%.2f\" y1=\"%d\" x2=\"%.2f\" y2=\"%g\"/>\n", px, kTop, px,
-                      kTop + height);
+        out += "<line x1=\"";
+        appendFixed(out, px, 2);
+        out += "\" y1=\"" + std::to_string(kTop) + "\" x2=\"";
+        appendFixed(out, px, 2);
+        out += "\" y2=\"" + general(kTop + height, 6) + "\"/>\n";
     }
     for (int d = 0; d <= kYDivisions; ++d) {
         const double py = kTop + height * d / kYDivisions;
@@ -121,9 +124,9 @@ std::string drawChart(const Plot &plot) {
     }
     out += "</g>\n<g text-anchor=\"middle\">\n";
     for (size_t d = 0; d < plot.xLabels.size(); ++d)
-        out += format("<text x=\"%.2f\" y=\"%g\">%s</text>\n",
-                      x(static_cast<double>(d * kPositionsPerDivision)), kTop + height + 20,
-                      escape(plot.xLabels[d]).c_str());
+        out += "<text x=\"" + fixed(x(static_cast<double>(d * kPositionsPerDivision)), 2) +
+               "\" y=\"" + general(kTop + height + 20, 6) + "\">" + escape(plot.xLabels[d]) +
+               "</text>\n";
     out += format("<text x=\"%g\" y=\"%g\">%s</text>\n", kLeft + width / 2, kTop + height + 40,
                   escape(plot.xTitle).c_str());
     out += "</g>\n<g text-anchor=\"end\">\n";
@@ -152,7 +155,11 @@ std::string drawChart(const Plot &plot) {
             drawing = false;
             continue;
         }
-        path += format("%s%.2f %.2f ", drawing ? "L" : "M", x(static_cast<double>(p)), y(v));
+        path += drawing ? 'L' : 'M';
+        appendFixed(path, x(static_cast<double>(p)), 2);
+        path += ' ';
+        appendFixed(path, y(v), 2);
+        path += ' ';
         drawing = true;
     }
     out += format("<path fill=\"none\" stroke=\"%s\" stroke-width=\"2\" d=\"", kCurveColour) +

@@ -8,14 +8,37 @@ namespace tool {
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at `s[i]` that is not a control character,
-// or 0.
-size_t sequenceLength(const std::string &s, size_t i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c < 0x80) return c >= 0x20 && c < 0x7f ? 1 : 0;
-    const size_t length = utf8SequenceLength(s, i);
-    // C1 control characters (U+0080..U+009F).
-    if (length == 2 && c == 0xc2 && static_cast<unsigned char>(s[i + 1]) < 0xa0) return 0;
+// The code point of the well-formed sequence of `length` bytes at text[at].
+unsigned codePoint(const std::string &text, size_t at, size_t length) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    unsigned value = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (size_t k = 1; k < length; ++k)
+        value = (value << 6) | (static_cast<unsigned char>(text[at + k]) & 0x3Fu);
+    return value;
+}
+
+// Characters that are well-formed but act on a terminal or on the order of what it shows.
+bool escapedCharacter(unsigned c) {
+    return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || (c >= 0x2028 && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
+}
+
+// The character at text[at] as shown, appended to `out`; returns the bytes it took.
+size_t appendShown(const std::string &text, size_t at, std::string &out) {
+    const size_t length = utf8SequenceLength(text, at);
+    char escape[8];
+    if (length == 0) {
+        std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(text[at]));
+        out += escape;
+        return 1;
+    }
+    const unsigned c = codePoint(text, at, length);
+    if (!escapedCharacter(c)) {
+        out.append(text, at, length);
+        return length;
+    }
+    std::snprintf(escape, sizeof escape, length == 1 ? "\\x%02x" : "\\u%04x", c);
+    out += escape;
     return length;
 }
 
@@ -24,17 +47,16 @@ size_t sequenceLength(const std::string &s, size_t i) {
 std::string printable(const std::string &text) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        const size_t length = sequenceLength(text, i);
-        if (length > 0) {
-            out.append(text, i, length);
-            i += length;
-            continue;
-        }
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(text[i]));
-        out += escaped;
-        ++i;
+    for (size_t at = 0; at < text.size();)
+        at += appendShown(text, at, out);
+    return out;
+}
+
+std::vector<std::string> printableCharacters(const std::string &text) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < text.size();) {
+        out.emplace_back();
+        at += appendShown(text, at, out.back());
     }
     return out;
 }

@@ -1,14 +1,26 @@
-// Text from a file or a file name made safe for a message, a report and a JSON string.
+// Text from a file or a file name made safe for a terminal: the one place that decides how
+// the text report, the batch summary, the progress line and every message show such text.
 #ifndef DAR_TOOLS_PRINTABLE_H
 #define DAR_TOOLS_PRINTABLE_H
 
 #include <string>
+#include <vector>
 
 namespace tool {
 
-// `text` with every byte that is not part of well-formed UTF-8, and every control
-// character, written as \xHH; everything else as it was.
+// `text` with everything that could act on a terminal or reorder what it shows written as
+// an escape; everything else (accents, CJK, emoji) as it was:
+// - a byte that is not part of well-formed UTF-8, a C0 control character (NUL included)
+//   and DEL as \xHH;
+// - the C1 control characters U+0080..U+009F, the bidirectional embeddings and overrides
+//   U+202A..U+202E, the isolates U+2066..U+2069 and the line and paragraph separators
+//   U+2028, U+2029 as \uHHHH.
+// Escapes are printable ASCII, so printable(printable(t)) == printable(t).
 std::string printable(const std::string &text);
+
+// printable(text) in the characters a terminal shows, each one a character of `text` as
+// it was or one whole escape, for cutting the text to a column without splitting either.
+std::vector<std::string> printableCharacters(const std::string &text);
 
 } // namespace tool
 

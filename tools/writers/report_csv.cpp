@@ -6,6 +6,20 @@
 
 namespace tool {
 
+namespace {
+
+// "%zu,%.17g,%.17g\n": every value as the double it is.
+void row(std::string &out, size_t position, double axis, double value) {
+    out += std::to_string(position);
+    out += ',';
+    appendGeneral(out, axis, 17);
+    out += ',';
+    appendGeneral(out, value, 17);
+    out += '\n';
+}
+
+} // namespace
+
 std::string csvGraph(Command command, const FileReport &f) {
     std::string out;
     if (command == Command::Dispersion) {
@@ -13,14 +27,13 @@ std::string csvGraph(Command command, const FileReport &f) {
         out = format("position,%s,%s\n", axisInfo(r.settings.axisKind).csvColumn,
                      graphInfo(r.settings.graph).csvColumn);
         for (size_t p = 0; p < r.graph.value.size(); ++p)
-            out += format("%zu,%.17g,%.17g\n", p, r.graph.axisValue[p], r.graph.value[p]);
+            row(out, p, r.graph.axisValue[p], r.graph.value[p]);
     } else {
         const AttenuationResult &r = f.attenuation;
         out = "position,wavelength_nm,attenuation_db_per_km\n";
         // The stand-in's rule: position p lies at start + p * step.
         for (size_t p = 0; p < r.graph.size(); ++p)
-            out += format("%zu,%.17g,%.17g\n", p, r.graphStartNm + p * r.graphNmPerPosition,
-                          r.graph[p]);
+            row(out, p, r.graphStartNm + p * r.graphNmPerPosition, r.graph[p]);
     }
     return out;
 }

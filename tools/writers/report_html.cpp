@@ -139,7 +139,7 @@ std::string levelCells(const DispersionResult &r) {
     if (!r.levelled) return "<td class=\"na\">-</td><td class=\"na\">-</td>";
     std::string dispersion, total;
     for (const LevelRow &l : r.levels) {
-        const std::string at = format(" data-at=\"%.17g\"", l.wavelengthNm);
+        const std::string at = " data-at=\"" + general(l.wavelengthNm, 17) + "\"";
         dispersion += "<span class=\"lv\"" + valueAttributes("dispersion", l.dispersion) + at +
                       ">" + shown("%g", l.wavelengthNm) + " nm: " + shown("%.4f", l.dispersion) +
                       "</span>";

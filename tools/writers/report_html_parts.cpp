@@ -20,7 +20,7 @@ std::string shown(const char *fmt, double value) {
 }
 
 std::string valueAttributes(const std::string &quantity, double value) {
-    return format(" data-quantity=\"%s\" data-value=\"%.17g\"", text(quantity).c_str(), value);
+    return " data-quantity=\"" + text(quantity) + "\" data-value=\"" + general(value, 17) + "\"";
 }
 
 std::string valueCell(const std::string &quantity, const char *fmt, double value) {

@@ -18,13 +18,13 @@ std::string cell(bool have, const std::string &text) {
 }
 
 std::string fileCell(const FileReport &f) {
-    return f.status == Status::Ok ? f.path : f.path + ": " + f.error;
+    return printable(f.status == Status::Ok ? f.path : f.path + ": " + f.error);
 }
 
 // The fibre column: as wide as the longest identifier, up to this many characters.
 constexpr size_t kMaxFibreWidth = 16;
 
-// Characters of UTF-8 text (the reader validated it): bytes that do not continue one.
+// Characters of shown text (printable's output): bytes that do not continue one.
 size_t characters(const std::string &text) {
     size_t n = 0;
     for (unsigned char c : text)
@@ -32,29 +32,35 @@ size_t characters(const std::string &text) {
     return n;
 }
 
-// The first `count` characters of `text`, or its last `count` when `fromEnd`.
-std::string characterSpan(const std::string &text, size_t count, bool fromEnd) {
-    const size_t total = characters(text);
-    const size_t skip = fromEnd ? total - count : 0;
-    size_t seen = 0, begin = text.size(), end = text.size();
-    for (size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (seen == skip) begin = std::min(begin, i);
-        if (seen == skip + count) {
-            end = i;
-            break;
-        }
-        ++seen;
-    }
-    return text.substr(begin, end - begin);
-}
-
-// The identifier, shortened in the middle to the column's width; "-" when there is none.
+// The identifier as shown, shortened in the middle to the column's width without cutting a
+// character or an escape; "-" when there is none.
 std::string fibreCell(const FileReport &f) {
-    const std::string id = f.fibre.identifier.empty() ? "-" : printable(f.fibre.identifier);
-    if (characters(id) <= kMaxFibreWidth) return id;
-    const size_t head = (kMaxFibreWidth - 3) / 2, tail = kMaxFibreWidth - 3 - head;
-    return characterSpan(id, head, false) + "..." + characterSpan(id, tail, true);
+    if (f.fibre.identifier.empty()) return "-";
+    const std::vector<std::string> shown = printableCharacters(f.fibre.identifier);
+    size_t width = 0;
+    for (const std::string &c : shown)
+        width += characters(c);
+    std::string out;
+    if (width <= kMaxFibreWidth) {
+        for (const std::string &c : shown)
+            out += c;
+        return out;
+    }
+    // The head takes the first half of the room, the tail what is left; an escape that
+    // does not fit is left out whole.
+    const size_t room = kMaxFibreWidth - 3, headRoom = room / 2;
+    size_t head = 0, used = 0;
+    while (head < shown.size() && used + characters(shown[head]) <= headRoom)
+        used += characters(shown[head++]);
+    size_t tail = shown.size();
+    while (tail > head && used + characters(shown[tail - 1]) <= room)
+        used += characters(shown[--tail]);
+    for (size_t i = 0; i < head; ++i)
+        out += shown[i];
+    out += "...";
+    for (size_t i = tail; i < shown.size(); ++i)
+        out += shown[i];
+    return out;
 }
 
 // The width of the fibre column, 0 when no file names its fibre.

@@ -4,6 +4,7 @@
 
 #include "analysis/names.h"
 #include "dar4410.h"
+#include "writers/printable.h"
 #include "writers/text_format.h"
 
 namespace tool {
@@ -13,7 +14,7 @@ namespace {
 const char *kSlopeUnit = "ps/(nm^2 km)";
 
 std::string failureLine(const FileReport &f) {
-    return "  failed: " + f.error + "\n";
+    return "  failed: " + printable(f.error) + "\n";
 }
 
 std::string dispersionFit(const DispersionResult &r) {
@@ -156,7 +157,8 @@ std::string attenuationReport(const FileReport &f) {
     return out;
 }
 
-// What the file says about the fibre, one given member per line.
+// What the file says about the fibre, one given member per line, each shown through
+// printable (a NUL shows as \x00 instead of ending the value).
 std::string fibreSection(const FibreInfo &fibre) {
     if (!fibre.present) return "";
     const struct {
@@ -169,18 +171,18 @@ std::string fibreSection(const FibreInfo &fibre) {
                    {"instrument", fibre.instrument}};
     std::string out;
     for (const auto &m : members)
-        if (!m.value.empty()) out += format("  %-17s %s\n", m.label, m.value.c_str());
+        if (!m.value.empty()) out += format("  %-17s ", m.label) + printable(m.value) + "\n";
     if (fibre.hasTemperature)
         out += format("  %-17s %g \u00b0C\n", "temperature", fibre.temperatureC);
-    if (!fibre.notes.empty()) out += format("  %-17s %s\n", "notes", fibre.notes.c_str());
+    if (!fibre.notes.empty()) out += format("  %-17s ", "notes") + printable(fibre.notes) + "\n";
     return out;
 }
 
 } // namespace
 
 std::string textReport(Command command, const FileReport &f) {
-    std::string out = f.path;
-    if (!f.description.empty()) out += ": " + f.description;
+    std::string out = printable(f.path);
+    if (!f.description.empty()) out += ": " + printable(f.description);
     out += "\n";
     if (f.status == Status::Invalid) return out + failureLine(f);
     out += fibreSection(f.fibre);

@@ -8,7 +8,6 @@
 #include "writers/text_format.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace tool {
 
@@ -16,16 +15,29 @@ namespace {
 
 // The shortest decimal that reads back to the same double.
 std::string number(double v) {
-    for (int digits = 1; digits < 17; ++digits) {
-        const std::string text = format("%.*g", digits, v);
-        if (std::strtod(text.c_str(), nullptr) == v) return text;
-    }
-    return format("%.17g", v);
+    return shortestGeneral(v);
 }
 
-// A field quoted when it holds a comma, a quote or a line break; quotes doubled.
+// A text cell (a file name, the fibre's identifier, the description, the error) that a
+// spreadsheet would take for a formula, made text as the OWASP Application Security
+// Verification Standard asks (requirement 1.2.10, "CSV and Formula Injection"): a field whose
+// first character is '=', '+', '-', '@', a tab or a NUL is escaped with a single quote; so is
+// one that begins with a carriage return, which spreadsheets also read as a formula's start.
+// A spreadsheet takes the quote as "this is text"; a program reading the CSV sees it. Numbers
+// are written by number() and never changed, so "-0.198" stays a number.
+std::string text(const std::string &value) {
+    if (value.empty()) return value;
+    const char c = value[0];
+    const bool formula =
+        c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r' || c == '\0';
+    return formula ? "'" + value : value;
+}
+
+// A field quoted when it holds a comma, a quote or a line break, or begins with the quote
+// that text() adds (inside the quotes, as RFC 4180 writes them); quotes doubled.
 std::string field(const std::string &text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    if (text.find_first_of(",\"\r\n") == std::string::npos && (text.empty() || text[0] != '\''))
+        return text;
     std::string out = "\"";
     for (char c : text) {
         if (c == '"') out += '"';
@@ -91,9 +103,9 @@ std::string dispersionCsv(const std::vector<FileReport> &files) {
     for (const FileReport &f : files) {
         const DispersionResult &r = f.dispersion;
         const bool loaded = f.status != Status::Invalid;
-        std::vector<std::string> cells = {f.path,
-                                          f.fibre.identifier,
-                                          f.description,
+        std::vector<std::string> cells = {text(f.path),
+                                          text(f.fibre.identifier),
+                                          text(f.description),
                                           loaded ? aproxInfo(r.settings.aprox).key : "",
                                           r.zeroFound ? number(r.zeroNm) : "",
                                           r.spread.available ? number(r.spread.zeroPlusMinusNm)
@@ -108,7 +120,7 @@ std::string dispersionCsv(const std::vector<FileReport> &files) {
             cells.push_back(have ? number(level->total) : "");
         }
         cells.insert(cells.end(), {r.quality.available ? number(r.quality.rmsResidual) : "",
-                                   checkCell(f), statusKey(f.status), f.error});
+                                   checkCell(f), statusKey(f.status), text(f.error)});
         out += row(cells);
     }
     return out;
@@ -127,8 +139,8 @@ std::string attenuationCsv(const std::vector<FileReport> &files) {
     std::string out = row(heading);
     for (const FileReport &f : files) {
         const AttenuationResult &r = f.attenuation;
-        std::vector<std::string> cells = {f.path, f.fibre.identifier, f.description,
-                                          r.graphed ? number(r.graphMax) : "",
+        std::vector<std::string> cells = {text(f.path), text(f.fibre.identifier),
+                                          text(f.description), r.graphed ? number(r.graphMax) : "",
                                           r.graphed ? number(r.graphMin) : ""};
         for (double wl : at) {
             const auto level =
@@ -136,7 +148,7 @@ std::string attenuationCsv(const std::vector<FileReport> &files) {
                              [wl](const SaLevelRow &l) { return l.wavelengthNm == wl; });
             cells.push_back(r.levelled && level != r.levels.end() ? number(level->level) : "");
         }
-        cells.insert(cells.end(), {statusKey(f.status), f.error});
+        cells.insert(cells.end(), {statusKey(f.status), text(f.error)});
         out += row(cells);
     }
     return out;

@@ -1,26 +1,256 @@
 #include "writers/text_format.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <system_error>
 #include <vector>
 
 namespace tool {
 
+namespace {
+
+// One conversion of `spec` (a whole "%...c" with its width and precision written out) of a
+// value that to_chars does not take, by vsnprintf.
+template <typename T> void appendPrinted(std::string &out, const std::string &spec, T value) {
+    const int length = std::snprintf(nullptr, 0, spec.c_str(), value);
+    if (length <= 0) return;
+    std::vector<char> text(static_cast<size_t>(length) + 1);
+    std::snprintf(text.data(), text.size(), spec.c_str(), value);
+    out.append(text.data(), static_cast<size_t>(length));
+}
+
+void appendFloat(std::string &out, double value, char conversion, int precision);
+
+// `text` padded to `width` as printf pads: on the left, on the right with '-', with zeros
+// after the sign with '0' (a finite number only).
+void appendPadded(std::string &out, const std::string &text, int width, bool left, bool zeros) {
+    const size_t pad = width > 0 && static_cast<size_t>(width) > text.size()
+                           ? static_cast<size_t>(width) - text.size()
+                           : 0;
+    if (left) {
+        out += text;
+        out.append(pad, ' ');
+    } else if (zeros) {
+        const size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+' || text[0] == ' ');
+        out.append(text, 0, sign);
+        out.append(pad, '0');
+        out.append(text, sign, std::string::npos);
+    } else {
+        out.append(pad, ' ');
+        out += text;
+    }
+}
+
+} // namespace
+
+// printf's own work for everything but the floating-point conversions %f, %e and %g, which
+// to_chars writes (the same bytes, a test holds them against printf).
 std::string format(const char *fmt, ...) {
     va_list args;
     va_start(args, fmt);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
     std::string out;
-    if (length > 0) {
-        std::vector<char> text(static_cast<size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), fmt, args);
-        out.assign(text.data(), static_cast<size_t>(length));
+    for (const char *p = fmt; *p != '\0';) {
+        if (*p != '%') {
+            const char *next = std::strchr(p, '%');
+            if (next == nullptr) next = p + std::strlen(p);
+            out.append(p, static_cast<size_t>(next - p));
+            p = next;
+            continue;
+        }
+        ++p;
+        std::string flags;
+        while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr)
+            flags += *p++;
+        int width = 0;
+        if (*p == '*') {
+            width = va_arg(args, int);
+            ++p;
+            if (width < 0) {
+                flags += '-';
+                width = -width;
+            }
+        } else {
+            while (*p >= '0' && *p <= '9')
+                width = width * 10 + (*p++ - '0');
+        }
+        int precision = -1;
+        if (*p == '.') {
+            ++p;
+            precision = 0;
+            if (*p == '*') {
+                precision = va_arg(args, int);
+                ++p;
+            } else {
+                while (*p >= '0' && *p <= '9')
+                    precision = precision * 10 + (*p++ - '0');
+            }
+        }
+        std::string length;
+        while (*p != '\0' && std::strchr("hlzjtL", *p) != nullptr)
+            length += *p++;
+        const char conversion = *p;
+        if (conversion == '\0') break;
+        ++p;
+        const bool left = flags.find('-') != std::string::npos;
+        std::string spec = "%" + flags + (width > 0 ? std::to_string(width) : "") +
+                           (precision >= 0 ? "." + std::to_string(precision) : "") + length +
+                           conversion;
+        switch (conversion) {
+        case '%':
+            out += '%';
+            break;
+        case 'f':
+        case 'e':
+        case 'g':
+            if (length.empty() && flags.find('#') == std::string::npos) {
+                const double value = va_arg(args, double);
+                std::string text;
+                if (!std::signbit(value) || std::isnan(value)) {
+                    if (flags.find('+') != std::string::npos)
+                        text += '+';
+                    else if (flags.find(' ') != std::string::npos)
+                        text += ' ';
+                }
+                appendFloat(text, value, conversion, precision < 0 ? 6 : precision);
+                // printf writes "+nan" and "-nan" by the sign bit; to_chars the same.
+                if (std::isnan(value) && std::signbit(value) && text.size() > 1 &&
+                    (text[0] == '+' || text[0] == ' '))
+                    text.erase(0, 1);
+                appendPadded(out, text, width, left,
+                             flags.find('0') != std::string::npos && std::isfinite(value));
+            } else if (length == "L") {
+                appendPrinted(out, spec, va_arg(args, long double));
+            } else {
+                appendPrinted(out, spec, va_arg(args, double));
+            }
+            break;
+        case 'F':
+        case 'E':
+        case 'G':
+        case 'a':
+        case 'A':
+            if (length == "L")
+                appendPrinted(out, spec, va_arg(args, long double));
+            else
+                appendPrinted(out, spec, va_arg(args, double));
+            break;
+        case 's': {
+            const char *text = va_arg(args, const char *);
+            const size_t size =
+                precision >= 0 ? strnlen(text, static_cast<size_t>(precision)) : std::strlen(text);
+            appendPadded(out, std::string(text, size), width, left, false);
+            break;
+        }
+        case 'c':
+            appendPrinted(out, spec, va_arg(args, int));
+            break;
+        case 'p':
+            appendPrinted(out, spec, va_arg(args, void *));
+            break;
+        case 'd':
+        case 'i':
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o':
+            if (length == "z")
+                appendPrinted(out, spec, va_arg(args, size_t));
+            else if (length == "l")
+                appendPrinted(out, spec, va_arg(args, long));
+            else if (length == "ll" || length == "j")
+                appendPrinted(out, spec, va_arg(args, long long));
+            else if (length == "t")
+                appendPrinted(out, spec, va_arg(args, ptrdiff_t));
+            else
+                appendPrinted(out, spec, va_arg(args, int));
+            break;
+        default: // %n and unknown conversions write nothing
+            break;
+        }
     }
     va_end(args);
     return out;
+}
+
+namespace {
+
+// Room for the longest "%.<p>f" of a double: a sign, 309 integral digits, the point and
+// up to 80 decimals. Longer requests go to printf.
+constexpr int kMaxPrecision = 80;
+constexpr size_t kRoom = 1 + 309 + 1 + kMaxPrecision + 8;
+
+void append(std::string &out, double value, std::chars_format style, int precision) {
+    if (precision < 0) precision = 6; // as printf takes a negative precision
+    char text[kRoom];
+    if (precision >= 0 && precision <= kMaxPrecision) {
+        const std::to_chars_result r =
+            std::to_chars(text, text + sizeof text, value, style, precision);
+        if (r.ec == std::errc()) {
+            // printf writes "-nan" for a NaN whose sign is set; to_chars may not.
+            if (std::isnan(value) && std::signbit(value) && text[0] != '-') out += '-';
+            out.append(text, static_cast<size_t>(r.ptr - text));
+            return;
+        }
+    }
+    const char conversion = style == std::chars_format::fixed     ? 'f'
+                            : style == std::chars_format::general ? 'g'
+                                                                  : 'e';
+    appendPrinted(out, "%." + std::to_string(precision) + conversion, value);
+}
+
+void appendFloat(std::string &out, double value, char conversion, int precision) {
+    append(out, value,
+           conversion == 'f'   ? std::chars_format::fixed
+           : conversion == 'e' ? std::chars_format::scientific
+                               : std::chars_format::general,
+           precision);
+}
+
+} // namespace
+
+void appendFixed(std::string &out, double value, int precision) {
+    append(out, value, std::chars_format::fixed, precision);
+}
+
+void appendGeneral(std::string &out, double value, int precision) {
+    append(out, value, std::chars_format::general, precision);
+}
+
+void appendScientific(std::string &out, double value, int precision) {
+    append(out, value, std::chars_format::scientific, precision);
+}
+
+std::string fixed(double value, int precision) {
+    std::string out;
+    appendFixed(out, value, precision);
+    return out;
+}
+
+std::string general(double value, int precision) {
+    std::string out;
+    appendGeneral(out, value, precision);
+    return out;
+}
+
+std::string scientific(double value, int precision) {
+    std::string out;
+    appendScientific(out, value, precision);
+    return out;
+}
+
+std::string shortestGeneral(double value) {
+    for (int digits = 1; digits < 17; ++digits) {
+        const std::string text = general(value, digits);
+        double back = 0.0;
+        const std::from_chars_result r =
+            std::from_chars(text.data(), text.data() + text.size(), back);
+        if (r.ec == std::errc() && r.ptr == text.data() + text.size() && back == value) return text;
+    }
+    return general(value, 17);
 }
 
 } // namespace tool

@@ -1,4 +1,5 @@
-// printf-style formatting into std::string, for the reports.
+// printf-style formatting into std::string, for the reports, and the numbers of the hot
+// paths (a graph's thousands of points) written as printf would write them, without its cost.
 #ifndef DAR_TOOLS_TEXT_FORMAT_H
 #define DAR_TOOLS_TEXT_FORMAT_H
 
@@ -15,6 +16,20 @@
 namespace tool {
 
 std::string format(const char *fmt, ...) __attribute__((format(DAR_PRINTF_FORMAT, 1, 2)));
+
+// `value` appended to `out` byte for byte as "%.<precision>f", "%.<precision>g" and
+// "%.<precision>e" write it in the C locale under the default rounding (inf, -inf, nan and
+// -nan included), by std::to_chars: glibc's printf formats every double through
+// multiple-precision arithmetic, which made a report's charts cost most of its run.
+void appendFixed(std::string &out, double value, int precision);
+void appendGeneral(std::string &out, double value, int precision);
+void appendScientific(std::string &out, double value, int precision);
+std::string fixed(double value, int precision);
+std::string general(double value, int precision);
+std::string scientific(double value, int precision);
+
+// The shortest "%.<n>g" (n from 1 to 17) that reads back to the same double.
+std::string shortestGeneral(double value);
 
 } // namespace tool
 

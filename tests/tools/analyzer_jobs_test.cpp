@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -44,7 +45,14 @@ struct Mix {
     }
 };
 
+// A fixed date for the report, so that two runs can be compared byte for byte.
+struct Epoch {
+    Epoch() { setenv("SOURCE_DATE_EPOCH", "1700000000", 1); }
+    ~Epoch() { unsetenv("SOURCE_DATE_EPOCH"); }
+};
+
 TEST(Jobs, EveryOutputIsTheSameBytesAsInOneProcess) {
+    Epoch epoch;
     Mix mix;
     const struct {
         const char *name;
@@ -170,6 +178,7 @@ TEST(Report, PagesChooseTheSectionsAndTheSummaryStaysWhole) {
         {"failing", 4, {3, 4, 5, 7}},
         {"none", 0, {}},
     };
+    Epoch epoch;
     std::string byDefault;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.pages == nullptr ? "default" : c.pages);

@@ -37,8 +37,8 @@ struct FileParts {
     std::string row, section;
 };
 
-// The parts of file `index` of `count` (cd and sa in analysis.cpp's order; run.cpp and
-// report_run.cpp).
+// The parts of file `index` (of `count`, for the report's "3 of 10"): the same function in
+// the run's own process and in a worker (run.cpp for cd and sa, report_run.cpp).
 FileParts analysisParts(const RunOptions &options, size_t index, const std::string &path);
 FileParts reportParts(const RunOptions &options, const ReportHeader &header, size_t index,
                       size_t count, const std::string &path);

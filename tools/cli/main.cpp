@@ -9,6 +9,7 @@
 #include "analysis/check.h"
 #include "analysis/names.h"
 #include "analysis/units.h"
+#include "cli/batch.h"
 #include "cli/file_list.h"
 #include "cli/number_options.h"
 #include "cli/report_run.h"
@@ -83,6 +84,11 @@ void addInputs(CLI::App &cmd, RunOptions &o) {
     cmd.add_option("--files-from", o.filesFrom,
                    "read more measurement files from PATH, one a line (- for stdin)")
         ->type_name("PATH");
+    cmd.add_option("-j,--jobs", o.jobs,
+                   "analyse the files in N processes at once; the outputs are the same "
+                   "(default: 1)")
+        ->type_name("N")
+        ->check(CLI::Range(1, 256));
 }
 
 void addOutputs(CLI::App &cmd, RunOptions &o) {
@@ -200,6 +206,11 @@ CLI::App *addReport(CLI::App &app, RunOptions &o) {
                     "write the report to PATH (a name ending in .html or .htm) instead of stdout")
         ->type_name("PATH.html")
         ->check(kHtmlName);
+    cmd->add_option("--pages", o.pages,
+                    "which fibres get a section of their own after the summary: all, failing "
+                    "(not analyzed or failing the check) or none; the summary is always whole "
+                    "(default: all)")
+        ->check(CLI::IsMember({"all", "failing", "none"}));
     return cmd;
 }
 
@@ -226,8 +237,15 @@ int runSimulate(const SimulateOptions &s, const std::string &output) {
     return kExitOk;
 }
 
-// The files named on the command line, then those of --files-from, given to `run`.
+// Set when the program runs as a worker of a batch (kWorkerArgument first).
+bool gWorker = false;
+
+// The files named on the command line, then those of --files-from, given to `run`. A
+// worker takes its files from its requests instead.
 int analyze(RunOptions &o, int (*run)(const RunOptions &)) {
+    if (gWorker)
+        return run == runReport ? runBatchWorker(BatchKind::Report, o, reportHeader(o, 0))
+                                : runBatchWorker(BatchKind::Analysis, o, ReportHeader{});
     std::string error;
     // The standard input is read once: as the list or as a measurement file, refused at
     // once rather than after the list has consumed it.
@@ -332,6 +350,12 @@ int main(int argc, char **argv) {
     // message, after the temporaries of the outputs have been removed on the way out.
     try {
         std::vector<std::string> args = platform::arguments(argc, argv);
+        if (args.size() > 1 && args[1] == kWorkerArgument) {
+            gWorker = true;
+            args.erase(args.begin() + 1);
+        }
+        setWorkerCommandLine(
+            std::vector<std::string>(args.begin() + (args.empty() ? 0 : 1), args.end()));
         std::vector<char *> pointers;
         for (std::string &arg : args)
             pointers.push_back(&arg[0]);

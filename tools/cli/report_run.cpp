@@ -2,6 +2,7 @@
 
 #include "analysis/check.h"
 #include "analysis/names.h"
+#include "cli/batch.h"
 #include "dar4410.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
@@ -140,6 +141,45 @@ bool reportTime(std::time_t &when, std::string &error) {
     return true;
 }
 
+ReportHeader reportHeader(const RunOptions &o, std::time_t when) {
+    ReportHeader header;
+    header.date = formatDate(when);
+    header.version = analyzerVersion();
+    header.selections = selections(o);
+    if (!o.check.empty()) {
+        header.checked = true;
+        header.limits = checkAgainst(o.check, DispersionResult{});
+    }
+    if (o.pages != "all") header.pages = o.pages;
+    return header;
+}
+
+FileParts reportParts(const RunOptions &o, const ReportHeader &header, size_t index, size_t count,
+                      const std::string &path) {
+    std::string text, error;
+    const ReportEntry entry = readInput(path, text, error) ? reportEntry(path, text, o)
+                                                           : refused(path, fileError(path, error));
+    const FileReport &f = entry.file;
+    FileParts parts;
+    parts.exit = fileExit(f);
+    if (f.status != Status::Ok)
+        parts.messages = "dar4410: " + printable(f.path) + ": " + f.error + "\n";
+    else if (parts.exit == kExitCheckFailed)
+        parts.messages =
+            "dar4410: " + printable(f.path) + ": fails the check against " + f.check.title + "\n";
+    parts.status = f.status;
+    parts.checked = f.checked;
+    parts.passed = true;
+    for (const LimitResult &l : f.check.limits)
+        parts.passed = parts.passed && l.pass;
+    // A fibre is failing when it was not analysed or fails the check.
+    const bool failing = f.status != Status::Ok || (f.checked && !passes(f.check));
+    const bool page = o.pages == "all" || (o.pages == "failing" && failing);
+    parts.row = htmlSummaryRow(entry, index, header, page);
+    if (page) parts.section = htmlFibreSection(entry, index, count);
+    return parts;
+}
+
 int runReport(const RunOptions &o) {
     std::time_t when = 0;
     std::string error;
@@ -152,39 +192,7 @@ int runReport(const RunOptions &o) {
     const std::vector<OutputFile> outputs{
         {o.output.empty() ? kStandardStream : o.output, "", "the report"}};
     if (!checkBeforeReading(o, outputs)) return kExitBadInput;
-
-    ReportHeader header;
-    header.date = formatDate(when);
-    header.version = analyzerVersion();
-    header.selections = selections(o);
-    if (!o.check.empty()) {
-        header.checked = true;
-        header.limits = checkAgainst(o.check, DispersionResult{});
-    }
-
-    std::vector<ReportEntry> entries;
-    entries.reserve(o.files.size());
-    int status = kExitOk;
-    for (const std::string &path : o.files) {
-        std::string text;
-        entries.push_back(readInput(path, text, error) ? reportEntry(path, text, o)
-                                                       : refused(path, fileError(path, error)));
-        const FileReport &f = entries.back().file;
-        status = worseExit(status, fileExit(f));
-        if (f.status != Status::Ok)
-            std::fprintf(stderr, "dar4410: %s: %s\n", printable(f.path).c_str(), f.error.c_str());
-        else if (fileExit(f) == kExitCheckFailed)
-            reportCheckFailure(f);
-    }
-
-    // The report holds every file, the failed ones with the reason, so it is written
-    // whatever their status; the exit status is the worst of them.
-    if (!writeOutputs({{outputs[0].path, htmlReport(header, entries), outputs[0].label}}, o.files,
-                      error, o.filesFrom)) {
-        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
-        return worseExit(status, kExitBadInput);
-    }
-    return status;
+    return runReportBatch(o, reportHeader(o, when));
 }
 
 } // namespace tool

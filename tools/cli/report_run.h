@@ -21,6 +21,9 @@ bool reportTime(std::time_t &when, std::string &error);
 ReportEntry reportEntry(const std::string &name, const std::string &text,
                         const RunOptions &options);
 
+// The page's header for a run at `when`.
+ReportHeader reportHeader(const RunOptions &options, std::time_t when);
+
 int runReport(const RunOptions &options);
 
 } // namespace tool

@@ -4,6 +4,7 @@
 #include "analysis/graph_size.h"
 #include "analysis/names.h"
 #include "analysis/units.h"
+#include "cli/batch.h"
 #include "dar4410.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
@@ -160,6 +161,20 @@ bool allPass(const std::vector<FileReport> &reports) {
 
 } // namespace
 
+FileParts analysisParts(const RunOptions &o, size_t index, const std::string &path) {
+    const FileReport r = analyzeFile(path, o);
+    FileParts parts;
+    parts.exit = fileExit(r);
+    if (r.status != Status::Ok)
+        parts.messages = "dar4410: " + printable(r.path) + ": " + r.error + "\n";
+    if (o.json)
+        parts.json = jsonReportFile(o.command, r, index == 0);
+    else
+        parts.summary = textSummaryRow(o.command, r);
+    if (!o.summaryCsv.empty()) parts.csv = summaryCsvRow(o.command, r);
+    return parts;
+}
+
 int worseExit(int a, int b) {
     // Rank of each status, worst highest.
     const auto rank = [](int status) {
@@ -246,6 +261,8 @@ int runAnalysis(const RunOptions &o) {
     if (!o.plot.empty()) outputs.push_back({o.plot, "", "the plot"});
     if (!o.summaryCsv.empty()) outputs.push_back({o.summaryCsv, "", "the summary CSV"});
     if (!checkBeforeReading(o, outputs)) return kExitBadInput;
+    // A batch writes each file's part as it goes.
+    if (batch) return runAnalysisBatch(o);
 
     const bool progress = batch && platform::stderrIsTerminal();
     std::vector<FileReport> reports;

@@ -33,6 +33,8 @@ struct RunOptions {
     std::string output, csv, plot; // paths ("-": stdout); empty when not asked for
     std::string summaryCsv;        // one row per file; empty when not asked for
     std::string filesFrom;         // a list of files, "-" for stdin; read by main
+    unsigned jobs = 1;             // worker processes that analyse a batch's files
+    std::string pages = "all";     // report: the fibres with a section: all, failing, none
 };
 
 // One measurement, given as its text (`name` for messages), analysed with the options:

@@ -120,6 +120,30 @@ void releaseHandlers();
 // Forces the directory's entries (a rename into it) to the disk.
 bool syncDirectory(const std::string &directory, std::string &error);
 
+// A scratch file for a run's own use, open for writing and reading back, in `directory` (the
+// system's folder for temporary files when empty). It has no name from the moment it is
+// made (on POSIX unlinked at once, while the cleanup signals are held; on Windows deleted
+// on close): nothing is left behind on any way out, a kill included. Null with `error`.
+std::FILE *openScratch(const std::string &directory, std::string &error);
+
+// A worker: the program itself started again with other arguments, its standard input and
+// output pipes to the caller, its standard error the caller's.
+struct Worker {
+    intptr_t process = -1;
+    intptr_t input = -1;  // the worker's standard input, written by the caller
+    intptr_t output = -1; // the worker's standard output, read by the caller
+};
+// Starts the program (this executable) with `arguments` after its name.
+bool startWorker(const std::vector<std::string> &arguments, Worker &worker, std::string &error);
+// Writes all of `data` to the worker's input; false with `error` when the worker is gone.
+bool sendToWorker(Worker &worker, const char *data, size_t size, std::string &error);
+// Reads exactly `size` bytes of the worker's output; false with `error` at its end or on an
+// error.
+bool receiveFromWorker(Worker &worker, char *data, size_t size, std::string &error);
+// Closes the worker's input (its end of work), waits for it and returns its exit status
+// (-1 when it did not exit of its own accord).
+int finishWorker(Worker &worker);
+
 // Once, at the start: the standard streams in binary mode, so that the analyzer writes the
 // same bytes on every platform (no CR added before a line end); a write beyond the file-size
 // limit (SIGXFSZ on POSIX) made an ordinary write error (EFBIG) instead of ending the

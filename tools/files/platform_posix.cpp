@@ -5,11 +5,16 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char **environ;
 
 namespace tool {
 namespace platform {
@@ -417,6 +422,149 @@ bool syncDirectory(const std::string &directory, std::string &error) {
     close(fd);
     if (!synced) error = reason(syncErrno);
     return synced;
+}
+
+std::FILE *openScratch(const std::string &directory, std::string &error) {
+    std::string folder = directory;
+    if (folder.empty()) {
+        const char *tmp = std::getenv("TMPDIR");
+        folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    }
+    std::string name = folder + "/.dar4410-scratch-XXXXXX";
+    int fd = -1;
+    {
+        SignalsHeld held;
+        fd = mkostemp(&name[0], O_CLOEXEC);
+        if (fd < 0) {
+            error = folder + ": cannot create a scratch file: " + reason(errno);
+            return nullptr;
+        }
+        unlink(name.c_str());
+    }
+    std::FILE *file = fdopen(fd, "w+b");
+    if (file == nullptr) {
+        error = folder + ": cannot open a scratch file: " + reason(errno);
+        close(fd);
+    }
+    return file;
+}
+
+namespace {
+
+void closeQuietly(int fd) {
+    if (fd >= 0) close(fd);
+}
+
+// Writes to a pipe whose reader may be gone: EPIPE, not the signal, with SIGPIPE held and
+// a pending one taken back so that it is never delivered.
+class PipeSignalHeld {
+  public:
+    PipeSignalHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGPIPE);
+        sigprocmask(SIG_BLOCK, &set, &previous_);
+    }
+    ~PipeSignalHeld() {
+        sigset_t pending;
+        sigpending(&pending);
+        if (sigismember(&pending, SIGPIPE) == 1) {
+            sigset_t set;
+            sigemptyset(&set);
+            sigaddset(&set, SIGPIPE);
+            const struct timespec now = {0, 0};
+            sigtimedwait(&set, nullptr, &now);
+        }
+        sigprocmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld &) = delete;
+    PipeSignalHeld &operator=(const PipeSignalHeld &) = delete;
+
+  private:
+    sigset_t previous_;
+};
+
+} // namespace
+
+bool startWorker(const std::vector<std::string> &arguments, Worker &worker, std::string &error) {
+    worker = Worker{};
+    int toWorker[2] = {-1, -1}, fromWorker[2] = {-1, -1};
+    if (pipe2(toWorker, O_CLOEXEC) != 0 || pipe2(fromWorker, O_CLOEXEC) != 0) {
+        error = "cannot make a pipe to a worker process: " + reason(errno);
+        for (int fd : {toWorker[0], toWorker[1], fromWorker[0], fromWorker[1]})
+            closeQuietly(fd);
+        return false;
+    }
+    std::vector<std::string> args = {"dar4410"};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (std::string &a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // dup2 clears close-on-exec on the copies, which become the worker's 0 and 1.
+    posix_spawn_file_actions_adddup2(&actions, toWorker[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fromWorker[1], STDOUT_FILENO);
+    pid_t pid = -1;
+    const int code = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(toWorker[0]);
+    close(fromWorker[1]);
+    if (code != 0) {
+        error = "cannot start a worker process: " + reason(code);
+        close(toWorker[1]);
+        close(fromWorker[0]);
+        return false;
+    }
+    worker.process = pid;
+    worker.input = toWorker[1];
+    worker.output = fromWorker[0];
+    return true;
+}
+
+bool sendToWorker(Worker &worker, const char *data, size_t size, std::string &error) {
+    PipeSignalHeld held;
+    while (size > 0) {
+        const ssize_t written = write(static_cast<int>(worker.input), data, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            error = "cannot write to a worker process: " + reason(written < 0 ? errno : EIO);
+            return false;
+        }
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+bool receiveFromWorker(Worker &worker, char *data, size_t size, std::string &error) {
+    while (size > 0) {
+        const ssize_t got = read(static_cast<int>(worker.output), data, size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            error = got < 0 ? "cannot read from a worker process: " + reason(errno)
+                            : "a worker process ended before its work was done";
+            return false;
+        }
+        data += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+int finishWorker(Worker &worker) {
+    closeQuietly(static_cast<int>(worker.input));
+    closeQuietly(static_cast<int>(worker.output));
+    worker.input = worker.output = -1;
+    if (worker.process < 0) return -1;
+    int status = 0;
+    pid_t done = -1;
+    do
+        done = waitpid(static_cast<pid_t>(worker.process), &status, 0);
+    while (done < 0 && errno == EINTR);
+    worker.process = -1;
+    return done >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 void prepareStandardStreams() {

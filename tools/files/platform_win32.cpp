@@ -519,6 +519,190 @@ bool syncDirectory(const std::string &, std::string &) {
     return true;
 }
 
+std::FILE *openScratch(const std::string &directory, std::string &error) {
+    std::wstring folder;
+    if (directory.empty()) {
+        wchar_t path[MAX_PATH + 1];
+        const DWORD length = GetTempPathW(MAX_PATH + 1, path);
+        if (length == 0 || length > MAX_PATH) {
+            error = "cannot find the folder for temporary files: " + reason(GetLastError());
+            return nullptr;
+        }
+        folder.assign(path, length);
+    } else if (!toWide(directory, folder)) {
+        error = directory + ": " + kNotUtf8;
+        return nullptr;
+    } else {
+        folder += L"\\";
+    }
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        wchar_t suffix[64];
+        std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L"dar4410-scratch-%lx-%lx-%x.tmp",
+                      static_cast<unsigned long>(GetCurrentProcessId()),
+                      static_cast<unsigned long>(GetTickCount()), ++counter);
+        const std::wstring name = folder + suffix;
+        // Deleted when its last handle closes, the process's end included.
+        const HANDLE handle = CreateFileW(
+            name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+            FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD code = GetLastError();
+            if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) continue;
+            error = toUtf8(folder.c_str(), static_cast<int>(folder.size())) +
+                    ": cannot create a scratch file: " + reason(code);
+            return nullptr;
+        }
+        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+        std::FILE *file = fd >= 0 ? _fdopen(fd, "w+b") : nullptr;
+        if (file == nullptr) {
+            if (fd >= 0)
+                _close(fd);
+            else
+                CloseHandle(handle);
+            error = "cannot open a scratch file";
+        }
+        return file;
+    }
+    error = "no free name for a scratch file";
+    return nullptr;
+}
+
+namespace {
+
+// One argument quoted for the command line as CommandLineToArgvW and the C run-time split
+// it: backslashes doubled before a quote, quotes escaped.
+std::wstring quoted(const std::wstring &arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
+void closeHandle(intptr_t &handle) {
+    if (handle != -1) CloseHandle(reinterpret_cast<HANDLE>(handle));
+    handle = -1;
+}
+
+} // namespace
+
+bool startWorker(const std::vector<std::string> &arguments, Worker &worker, std::string &error) {
+    worker = Worker{};
+    wchar_t self[32768];
+    const DWORD length = GetModuleFileNameW(nullptr, self, 32768);
+    if (length == 0 || length >= 32768) {
+        error = "cannot find the program's own file: " + reason(GetLastError());
+        return false;
+    }
+    std::wstring line = quoted(std::wstring(self, length));
+    for (const std::string &a : arguments) {
+        std::wstring wide;
+        if (!toWide(a, wide)) {
+            error = "an argument is not valid UTF-8";
+            return false;
+        }
+        line += L" " + quoted(wide);
+    }
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE inRead = nullptr, inWrite = nullptr, outRead = nullptr, outWrite = nullptr;
+    // Pipes large enough that a request never waits on the worker.
+    if (!CreatePipe(&inRead, &inWrite, &inherit, 1 << 16) ||
+        !CreatePipe(&outRead, &outWrite, &inherit, 1 << 16)) {
+        error = "cannot make a pipe to a worker process: " + reason(GetLastError());
+        for (HANDLE h : {inRead, inWrite, outRead, outWrite})
+            if (h != nullptr) CloseHandle(h);
+        return false;
+    }
+    // The caller's ends stay in the caller.
+    SetHandleInformation(inWrite, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    HANDLE errorOut = nullptr;
+    DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_ERROR_HANDLE), GetCurrentProcess(),
+                    &errorOut, 0, TRUE, DUPLICATE_SAME_ACCESS);
+    STARTUPINFOW startup;
+    std::memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inRead;
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errorOut;
+    PROCESS_INFORMATION info;
+    std::memset(&info, 0, sizeof info);
+    const BOOL started = CreateProcessW(self, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                        &startup, &info);
+    const DWORD code = GetLastError();
+    CloseHandle(inRead);
+    CloseHandle(outWrite);
+    if (errorOut != nullptr) CloseHandle(errorOut);
+    if (!started) {
+        CloseHandle(inWrite);
+        CloseHandle(outRead);
+        error = "cannot start a worker process: " + reason(code);
+        return false;
+    }
+    CloseHandle(info.hThread);
+    worker.process = reinterpret_cast<intptr_t>(info.hProcess);
+    worker.input = reinterpret_cast<intptr_t>(inWrite);
+    worker.output = reinterpret_cast<intptr_t>(outRead);
+    return true;
+}
+
+bool sendToWorker(Worker &worker, const char *data, size_t size, std::string &error) {
+    while (size > 0) {
+        const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+        DWORD written = 0;
+        if (!WriteFile(reinterpret_cast<HANDLE>(worker.input), data, chunk, &written, nullptr) ||
+            written == 0) {
+            error = "cannot write to a worker process: " + reason(GetLastError());
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool receiveFromWorker(Worker &worker, char *data, size_t size, std::string &error) {
+    while (size > 0) {
+        const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+        DWORD got = 0;
+        if (!ReadFile(reinterpret_cast<HANDLE>(worker.output), data, chunk, &got, nullptr) ||
+            got == 0) {
+            const DWORD code = GetLastError();
+            error = code == ERROR_BROKEN_PIPE || got == 0
+                        ? "a worker process ended before its work was done"
+                        : "cannot read from a worker process: " + reason(code);
+            return false;
+        }
+        data += got;
+        size -= got;
+    }
+    return true;
+}
+
+int finishWorker(Worker &worker) {
+    closeHandle(worker.input);
+    closeHandle(worker.output);
+    if (worker.process == -1) return -1;
+    const HANDLE process = reinterpret_cast<HANDLE>(worker.process);
+    WaitForSingleObject(process, INFINITE);
+    DWORD code = 0;
+    const bool known = GetExitCodeProcess(process, &code) != 0;
+    CloseHandle(process);
+    worker.process = -1;
+    return known ? static_cast<int>(code) : -1;
+}
+
 void prepareStandardStreams() {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);

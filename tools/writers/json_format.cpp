@@ -55,6 +55,12 @@ void layout(const Json &v, int indent, std::string &out) {
 
 } // namespace
 
+std::string layoutJsonAt(const Json &value, int indent) {
+    std::string out;
+    layout(value, indent, out);
+    return out;
+}
+
 std::string layoutJson(const Json &value) {
     std::string out;
     layout(value, 0, out);

@@ -6,7 +6,9 @@
 #include "analysis/analysis.h"
 #include "analysis/check.h"
 
+#include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tool {
@@ -52,6 +54,54 @@ std::string csvGraph(Command command, const FileReport &file);
 // One row per file: its identification, the main results, the fit quality, the check and
 // the error, for a spreadsheet (summary_csv.cpp).
 std::string summaryCsv(Command command, const std::vector<FileReport> &files);
+
+// The same outputs a file at a time, for a batch that writes each file's part as it is made
+// (the whole-run functions above are made of these).
+//
+// The text summary: each file's row without the two things that depend on every file, the
+// fibre column's width and whether the check column shows.
+struct SummaryRow {
+    std::string fibre;     // the fibre cell, "-" when the file names no fibre
+    size_t fibreWidth = 0; // its characters; 0 when the file names no fibre
+    std::string before;    // the columns between the fibre and the check
+    std::string check;     // the check column, with its gap
+    std::string after;     // the status and the file, with the line end
+    bool checked = false, passes = false;
+    std::string checkTitle;
+};
+// What the rows seen so far call for.
+struct SummaryLayout {
+    size_t fibreWidth = 0; // 0: no fibre column
+    bool checked = false;
+    std::string checkTitle;
+    size_t passed = 0, files = 0;
+    void add(const SummaryRow &row);
+};
+SummaryRow textSummaryRow(Command command, const FileReport &file);
+std::string textSummaryHeading(Command command, const SummaryLayout &layout);
+std::string textSummaryLine(const SummaryRow &row, const SummaryLayout &layout);
+// The check's total after the rows; empty when no file was checked.
+std::string textSummaryEnd(const SummaryLayout &layout);
+
+// The JSON document: its opening, each file's object (with the separator that goes before
+// it when it is not the first), its end.
+std::string jsonReportStart(Command command);
+std::string jsonReportFile(Command command, const FileReport &file, bool first);
+std::string jsonReportEnd();
+
+// The summary CSV: each file's row as its cells before the level columns, the cells of each
+// level (a wavelength and its cells, each with the comma before it) and the cells after; the
+// level columns are the union of every file's level wavelengths.
+struct CsvRow {
+    std::string head; // the first cells, no comma before
+    std::vector<std::pair<double, std::string>> levels;
+    std::string tail;  // the last cells, each with the comma before, and the line end
+    size_t levelCells; // cells in one level's part: 2 for dispersion, 1 for attenuation
+};
+CsvRow summaryCsvRow(Command command, const FileReport &file);
+// The heading over the union of level wavelengths, ascending.
+std::string summaryCsvHeading(Command command, const std::vector<double> &levels);
+std::string summaryCsvLine(const CsvRow &row, const std::vector<double> &levels);
 
 } // namespace tool
 

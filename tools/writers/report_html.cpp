@@ -149,7 +149,11 @@ std::string levelCells(const DispersionResult &r) {
     return "<td>" + dispersion + "</td><td>" + total + "</td>";
 }
 
-std::string summaryRow(const ReportEntry &e, size_t index, const ReportHeader &header) {
+} // namespace
+
+// `linked`: the fibre has a section of its own, which the row links to.
+std::string htmlSummaryRow(const ReportEntry &e, size_t index, const ReportHeader &header,
+                           bool linked) {
     const FileReport &f = e.file;
     std::string out = "<tr data-file=\"" + text(f.path) + "\" data-status=\"" +
                       (f.status == Status::Ok       ? "ok"
@@ -157,9 +161,12 @@ std::string summaryRow(const ReportEntry &e, size_t index, const ReportHeader &h
                                                     : "invalid") +
                       "\">";
     // A fibre without an identifier goes by its file's name; the path is in its section.
-    out += "<td><a href=\"#" + anchor(index) + "\"" +
-           (f.fibre.identifier.empty() ? "" : " data-quantity=\"fibre.identifier\"") + ">" +
-           text(fibreName(f)) + "</a>" +
+    const std::string quantity =
+        f.fibre.identifier.empty() ? "" : " data-quantity=\"fibre.identifier\"";
+    out += "<td>" +
+           (linked ? "<a href=\"#" + anchor(index) + "\"" + quantity + ">" + text(fibreName(f)) +
+                         "</a>"
+                   : "<span" + quantity + ">" + text(fibreName(f)) + "</span>") +
            (f.fibre.identifier.empty() ? "" : "<span class=\"path\">" + text(f.path) + "</span>") +
            "</td>";
     out += "<td data-quantity=\"description\">" + text(f.description) + "</td>";
@@ -199,7 +206,9 @@ std::string summaryRow(const ReportEntry &e, size_t index, const ReportHeader &h
     return out + checkCells(f, header) + notesCell(e) + "</tr>\n";
 }
 
-std::string summary(const ReportHeader &header, const std::vector<ReportEntry> &entries) {
+namespace {
+
+std::string summaryStart(const ReportHeader &header) {
     std::string out = "<h2 id=\"summary\">Summary</h2>\n<table class=\"summary\">\n<thead><tr>";
     out += "<th>Fibre</th><th>Description</th><th>Length (km)</th><th>Model</th>"
            "<th>\xCE\xBB"
@@ -208,26 +217,12 @@ std::string summary(const ReportHeader &header, const std::vector<ReportEntry> &
            "<th>RMS residual (ps/km)</th>";
     for (const LimitResult &l : header.limits.limits)
         out += "<th>" + limitHeading(l) + "</th>";
-    out += "<th>Failures and warnings</th></tr></thead>\n<tbody>\n";
-    for (size_t i = 0; i < entries.size(); ++i)
-        out += summaryRow(entries[i], i, header);
-    return out + "</tbody>\n</table>\n";
+    return out + "<th>Failures and warnings</th></tr></thead>\n<tbody>\n";
 }
 
-std::string runHeader(const ReportHeader &header, const std::vector<ReportEntry> &entries) {
-    size_t ok = 0, failed = 0, invalid = 0, checked = 0, passed = 0;
-    for (const ReportEntry &e : entries) {
-        const FileReport &f = e.file;
-        ok += f.status == Status::Ok;
-        failed += f.status == Status::Failed;
-        invalid += f.status == Status::Invalid;
-        if (!f.checked) continue;
-        ++checked;
-        bool all = true;
-        for (const LimitResult &l : f.check.limits)
-            all = all && l.pass;
-        passed += all;
-    }
+std::string runHeader(const ReportHeader &header, const ReportCounts &counts) {
+    const size_t ok = counts.ok, failed = counts.failed, invalid = counts.invalid,
+                 checked = counts.checked, passed = counts.passed;
     std::string out = "<header>\n<h1>Fibre measurement report</h1>\n<table class=\"run\">\n";
     out += "<tr><th>Date</th><td data-quantity=\"date\">" + text(header.date) + "</td></tr>\n";
     out += "<tr><th>Analyzer</th><td data-quantity=\"version\">dar4410 " + text(header.version) +
@@ -247,27 +242,71 @@ std::string runHeader(const ReportHeader &header, const std::vector<ReportEntry>
                                       : text(header.selections) + ", overriding the files'") +
            "</td></tr>\n";
     out += format("<tr><th>Files</th><td>%zu: %zu analyzed, %zu failed, %zu not read",
-                  entries.size(), ok, failed, invalid);
+                  counts.files(), ok, failed, invalid);
     if (header.checked) out += format("; %zu of %zu checked pass every limit", passed, checked);
-    out += "</td></tr>\n</table>\n</header>\n";
+    out += "</td></tr>\n";
+    if (!header.pages.empty())
+        out += "<tr><th>Sections</th><td data-quantity=\"pages\">" +
+               std::string(header.pages == "failing"
+                               ? "the failing fibres only (not analyzed, or failing the check)"
+                               : "none: the summary only") +
+               "</td></tr>\n";
+    out += "</table>\n</header>\n";
     return out;
 }
 
 } // namespace
 
-std::string htmlReport(const ReportHeader &header, const std::vector<ReportEntry> &entries) {
+void ReportCounts::add(const FileReport &f) {
+    bool all = true;
+    for (const LimitResult &l : f.check.limits)
+        all = all && l.pass;
+    add(f.status, f.checked, all);
+}
+
+void ReportCounts::add(Status status, bool isChecked, bool passedAll) {
+    ok += status == Status::Ok;
+    failed += status == Status::Failed;
+    invalid += status == Status::Invalid;
+    if (!isChecked) return;
+    ++checked;
+    passed += passedAll;
+}
+
+std::string htmlReportStart(const ReportHeader &header, const ReportCounts &counts) {
     std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
            "style-src 'unsafe-inline'\">\n";
     out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     out += "<title>Fibre measurement report, " + text(header.date) + "</title>\n";
     out += std::string("<style>") + kStyle + "</style>\n</head>\n<body>\n";
-    out += runHeader(header, entries);
-    out += summary(header, entries);
+    out += runHeader(header, counts);
+    return out + summaryStart(header);
+}
+
+std::string htmlSummaryEnd() {
+    return "</tbody>\n</table>\n";
+}
+
+std::string htmlFibreSection(const ReportEntry &entry, size_t index, size_t count) {
+    return fibreSection(entry, index, count);
+}
+
+std::string htmlReportEnd() {
+    return "</body>\n</html>\n";
+}
+
+std::string htmlReport(const ReportHeader &header, const std::vector<ReportEntry> &entries) {
+    ReportCounts counts;
+    for (const ReportEntry &e : entries)
+        counts.add(e.file);
+    std::string out = htmlReportStart(header, counts);
+    for (size_t i = 0; i < entries.size(); ++i)
+        out += htmlSummaryRow(entries[i], i, header, true);
+    out += htmlSummaryEnd();
     for (size_t i = 0; i < entries.size(); ++i)
         out += fibreSection(entries[i], i, entries.size());
-    out += "</body>\n</html>\n";
-    return out;
+    return out + htmlReportEnd();
 }
 
 } // namespace tool

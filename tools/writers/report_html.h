@@ -29,9 +29,28 @@ struct ReportHeader {
     bool checked = false;
     CheckResult limits;     // the limit set, when checked (its values are not used)
     std::string selections; // the command line's overrides in words; empty: the files'
+    std::string pages;      // which fibres have a section: empty for all, "failing", "none"
 };
 
 std::string htmlReport(const ReportHeader &header, const std::vector<ReportEntry> &entries);
+
+// The same page a file at a time, for a run that writes each file's parts as they are made:
+// the head with the run's counts and the summary table's heading, a row per file, the
+// table's end, a section per file, the end. A fibre's summary row links to its section when
+// the page has one (`linked`).
+struct ReportCounts {
+    size_t ok = 0, failed = 0, invalid = 0, checked = 0, passed = 0;
+    void add(const FileReport &file);
+    // A file by its status, whether it was checked and whether it passed every limit.
+    void add(Status status, bool checked, bool passed);
+    size_t files() const { return ok + failed + invalid; }
+};
+std::string htmlReportStart(const ReportHeader &header, const ReportCounts &counts);
+std::string htmlSummaryRow(const ReportEntry &entry, size_t index, const ReportHeader &header,
+                           bool linked);
+std::string htmlSummaryEnd();
+std::string htmlFibreSection(const ReportEntry &entry, size_t index, size_t count);
+std::string htmlReportEnd();
 
 } // namespace tool
 

@@ -158,26 +158,59 @@ const char *statusKey(Status s) {
     }
 }
 
-std::string jsonReport(Command command, const std::vector<FileReport> &files) {
+namespace {
+
+Json fileJson(Command command, const FileReport &f) {
+    Json file = {{"file", f.path}, {"description", f.description}};
+    if (f.fibre.present) file["fibre"] = fibreJson(f.fibre);
+    file["status"] = statusKey(f.status);
+    if (f.status != Status::Ok) file["error"] = f.error;
+    if (f.status != Status::Invalid) {
+        if (command == Command::Dispersion)
+            file["dispersion"] = dispersionJson(f);
+        else
+            file["attenuation"] = attenuationJson(f);
+    }
+    return file;
+}
+
+Json documentHead(Command command) {
     Json doc;
     doc["analyzer"] = {{"name", "dar4410"}, {"version", analyzerVersion()}};
     doc["command"] = command == Command::Dispersion ? "cd" : "sa";
-    Json results = Json::array();
-    for (const FileReport &f : files) {
-        Json file = {{"file", f.path}, {"description", f.description}};
-        if (f.fibre.present) file["fibre"] = fibreJson(f.fibre);
-        file["status"] = statusKey(f.status);
-        if (f.status != Status::Ok) file["error"] = f.error;
-        if (f.status != Status::Invalid) {
-            if (command == Command::Dispersion)
-                file["dispersion"] = dispersionJson(f);
-            else
-                file["attenuation"] = attenuationJson(f);
-        }
-        results.push_back(file);
+    return doc;
+}
+
+} // namespace
+
+// The document's members laid out as layoutJson lays out the whole: the results array, of
+// objects, one element a line at two levels of indent.
+std::string jsonReportStart(Command command) {
+    const Json doc = documentHead(command);
+    std::string out = "{\n";
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        out += "  " + layoutJsonAt(Json(it.key()), 0) + ": " + layoutJsonAt(it.value(), 2) + ",\n";
+    return out + "  \"results\": [\n";
+}
+
+std::string jsonReportFile(Command command, const FileReport &file, bool first) {
+    return (first ? "    " : ",\n    ") + layoutJsonAt(fileJson(command, file), 4);
+}
+
+std::string jsonReportEnd() {
+    return "\n  ]\n}\n";
+}
+
+std::string jsonReport(Command command, const std::vector<FileReport> &files) {
+    if (files.empty()) {
+        Json doc = documentHead(command);
+        doc["results"] = Json::array();
+        return layoutJson(doc);
     }
-    doc["results"] = results;
-    return layoutJson(doc);
+    std::string out = jsonReportStart(command);
+    for (size_t i = 0; i < files.size(); ++i)
+        out += jsonReportFile(command, files[i], i == 0);
+    return out + jsonReportEnd();
 }
 
 } // namespace tool

@@ -63,75 +63,86 @@ std::string fibreCell(const FileReport &f) {
     return out;
 }
 
-// The width of the fibre column, 0 when no file names its fibre.
-size_t fibreWidth(const std::vector<FileReport> &files) {
-    size_t width = 0;
-    for (const FileReport &f : files)
-        if (!f.fibre.identifier.empty()) width = std::max(width, characters(fibreCell(f)));
-    return width == 0 ? 0 : std::max(width, std::string("fibre").size());
-}
-
 // The cell padded to `width` characters and two spaces; nothing without the column.
 std::string fibreColumn(const std::string &cell, size_t width) {
     if (width == 0) return "";
     return cell + std::string(width - std::min(width, characters(cell)), ' ') + "  ";
 }
 
-bool anyChecked(const std::vector<FileReport> &files) {
-    for (const FileReport &f : files)
-        if (f.checked) return true;
-    return false;
+} // namespace
+
+SummaryRow textSummaryRow(Command command, const FileReport &f) {
+    SummaryRow row;
+    row.fibre = fibreCell(f);
+    row.fibreWidth = f.fibre.identifier.empty() ? 0 : characters(row.fibre);
+    row.checked = f.checked;
+    row.passes = f.checked && passes(f.check);
+    if (f.checked) row.checkTitle = f.check.title;
+    if (command == Command::Attenuation) {
+        const AttenuationResult &r = f.attenuation;
+        row.before = format("%7s %12s %12s  %-7s  %s\n",
+                            cell(r.levelled, format("%zu", r.outputs.size())).c_str(),
+                            cell(r.graphed, format("%.4f", r.graphMax)).c_str(),
+                            cell(r.graphed, format("%.4f", r.graphMin)).c_str(),
+                            statusKey(f.status), fileCell(f).c_str());
+        return row;
+    }
+    const DispersionResult &r = f.dispersion;
+    const bool loaded = f.status != Status::Invalid;
+    row.before =
+        format("%-11s %-19s %12s %14s  ", cell(loaded, aproxInfo(r.settings.aprox).key).c_str(),
+               cell(loaded, format("%.3f-%.3f", r.rangeLowNm, r.rangeHighNm)).c_str(),
+               cell(r.zeroFound, format("%.3f", r.zeroNm)).c_str(),
+               cell(r.zeroFound, format("%.5f", r.zeroSlope)).c_str());
+    row.check = format("%-5s  ", f.checked ? (passes(f.check) ? "pass" : "FAIL") : "-");
+    row.after = format("%-7s  %s\n", statusKey(f.status), fileCell(f).c_str());
+    return row;
+}
+
+void SummaryLayout::add(const SummaryRow &row) {
+    if (row.fibreWidth > 0) fibreWidth = std::max({fibreWidth, row.fibreWidth, size_t{5}});
+    ++files;
+    if (!row.checked) return;
+    checked = true;
+    checkTitle = row.checkTitle;
+    passed += row.passes ? 1 : 0;
+}
+
+std::string textSummaryHeading(Command command, const SummaryLayout &layout) {
+    if (command == Command::Attenuation)
+        return fibreColumn("fibre", layout.fibreWidth) + format("%7s %12s %12s  %-7s  %s\n",
+                                                                "outputs", "max (dB/km)",
+                                                                "min (dB/km)", "status", "file");
+    std::string out =
+        fibreColumn("fibre", layout.fibreWidth) +
+        format("%-11s %-19s %12s %14s  ", "model", "range (nm)", "lambda0 (nm)", "S0 (ps/nm2km)");
+    return out + (layout.checked ? format("%-5s  ", "check") : "") +
+           format("%-7s  %s\n", "status", "file");
+}
+
+std::string textSummaryLine(const SummaryRow &row, const SummaryLayout &layout) {
+    return fibreColumn(row.fibre, layout.fibreWidth) + row.before +
+           (layout.checked ? row.check : "") + row.after;
 }
 
 // "check against ITU-T G.652.D: 1 of 3 files pass"; a file not analysed does not pass.
-std::string checkTotal(const std::vector<FileReport> &files) {
-    std::string title;
-    size_t passed = 0;
-    for (const FileReport &f : files) {
-        if (!f.checked) continue;
-        title = f.check.title;
-        passed += passes(f.check) ? 1 : 0;
-    }
-    return format("check against %s: %zu of %zu files pass\n", title.c_str(), passed, files.size());
+std::string textSummaryEnd(const SummaryLayout &layout) {
+    if (!layout.checked) return "";
+    return format("check against %s: %zu of %zu files pass\n", layout.checkTitle.c_str(),
+                  layout.passed, layout.files);
 }
 
-} // namespace
-
 std::string textSummary(Command command, const std::vector<FileReport> &files) {
-    std::string out;
-    const size_t fibre = fibreWidth(files);
-    if (command == Command::Attenuation) {
-        out += fibreColumn("fibre", fibre) + format("%7s %12s %12s  %-7s  %s\n", "outputs",
-                                                    "max (dB/km)", "min (dB/km)", "status", "file");
-        for (const FileReport &f : files) {
-            const AttenuationResult &r = f.attenuation;
-            out += fibreColumn(fibreCell(f), fibre);
-            out += format("%7s %12s %12s  %-7s  %s\n",
-                          cell(r.levelled, format("%zu", r.outputs.size())).c_str(),
-                          cell(r.graphed, format("%.4f", r.graphMax)).c_str(),
-                          cell(r.graphed, format("%.4f", r.graphMin)).c_str(), statusKey(f.status),
-                          fileCell(f).c_str());
-        }
-        return out;
-    }
-    const bool checked = anyChecked(files);
-    out += fibreColumn("fibre", fibre) + format("%-11s %-19s %12s %14s  ", "model", "range (nm)",
-                                                "lambda0 (nm)", "S0 (ps/nm2km)");
-    out += (checked ? format("%-5s  ", "check") : "") + format("%-7s  %s\n", "status", "file");
+    std::vector<SummaryRow> rows;
+    SummaryLayout layout;
     for (const FileReport &f : files) {
-        const DispersionResult &r = f.dispersion;
-        const bool loaded = f.status != Status::Invalid;
-        out += fibreColumn(fibreCell(f), fibre);
-        out +=
-            format("%-11s %-19s %12s %14s  ", cell(loaded, aproxInfo(r.settings.aprox).key).c_str(),
-                   cell(loaded, format("%.3f-%.3f", r.rangeLowNm, r.rangeHighNm)).c_str(),
-                   cell(r.zeroFound, format("%.3f", r.zeroNm)).c_str(),
-                   cell(r.zeroFound, format("%.5f", r.zeroSlope)).c_str());
-        if (checked) out += format("%-5s  ", f.checked ? (passes(f.check) ? "pass" : "FAIL") : "-");
-        out += format("%-7s  %s\n", statusKey(f.status), fileCell(f).c_str());
+        rows.push_back(textSummaryRow(command, f));
+        layout.add(rows.back());
     }
-    if (checked) out += checkTotal(files);
-    return out;
+    std::string out = textSummaryHeading(command, layout);
+    for (const SummaryRow &row : rows)
+        out += textSummaryLine(row, layout);
+    return out + textSummaryEnd(layout);
 }
 
 } // namespace tool

@@ -8,6 +8,7 @@
 #include "writers/text_format.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace tool {
 
@@ -53,17 +54,6 @@ std::string row(const std::vector<std::string> &cells) {
     return out + "\n";
 }
 
-template <typename Level>
-std::vector<double> levelUnion(const std::vector<std::vector<Level>> &all) {
-    std::vector<double> out;
-    for (const std::vector<Level> &levels : all)
-        for (const Level &l : levels)
-            if (std::find(out.begin(), out.end(), l.wavelengthNm) == out.end())
-                out.push_back(l.wavelengthNm);
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
 std::string checkCell(const FileReport &f) {
     if (!f.checked) return "";
     for (const LimitResult &l : f.check.limits)
@@ -82,11 +72,15 @@ std::string wavelengthLabel(double wl) {
     return format("%.17g", wl);
 }
 
-std::string dispersionCsv(const std::vector<FileReport> &files) {
-    std::vector<std::vector<LevelRow>> levels;
-    for (const FileReport &f : files)
-        levels.push_back(f.dispersion.levels);
-    const std::vector<double> at = levelUnion(levels);
+// Cells, each with the comma before it.
+std::string cellsAfter(const std::vector<std::string> &cells) {
+    std::string out;
+    for (const std::string &c : cells)
+        out += "," + field(c);
+    return out;
+}
+
+std::vector<std::string> dispersionHeading(const std::vector<double> &at) {
     std::vector<std::string> heading = {"file",
                                         "fibre_identifier",
                                         "description",
@@ -99,65 +93,93 @@ std::string dispersionCsv(const std::vector<FileReport> &files) {
         heading.push_back("total_dispersion_" + wavelengthLabel(wl) + "nm_ps_per_nm");
     }
     heading.insert(heading.end(), {"rms_residual_ps_per_km", "check", "status", "error"});
-    std::string out = row(heading);
-    for (const FileReport &f : files) {
-        const DispersionResult &r = f.dispersion;
-        const bool loaded = f.status != Status::Invalid;
-        std::vector<std::string> cells = {text(f.path),
-                                          text(f.fibre.identifier),
-                                          text(f.description),
-                                          loaded ? aproxInfo(r.settings.aprox).key : "",
-                                          r.zeroFound ? number(r.zeroNm) : "",
-                                          r.spread.available ? number(r.spread.zeroPlusMinusNm)
-                                                             : "",
-                                          r.zeroFound ? number(r.zeroSlope) : ""};
-        for (double wl : at) {
-            const auto level =
-                std::find_if(r.levels.begin(), r.levels.end(),
-                             [wl](const LevelRow &l) { return l.wavelengthNm == wl; });
-            const bool have = r.levelled && level != r.levels.end();
-            cells.push_back(have ? number(level->dispersion) : "");
-            cells.push_back(have ? number(level->total) : "");
-        }
-        cells.insert(cells.end(), {r.quality.available ? number(r.quality.rmsResidual) : "",
-                                   checkCell(f), statusKey(f.status), text(f.error)});
-        out += row(cells);
-    }
-    return out;
+    return heading;
 }
 
-std::string attenuationCsv(const std::vector<FileReport> &files) {
-    std::vector<std::vector<SaLevelRow>> levels;
-    for (const FileReport &f : files)
-        levels.push_back(f.attenuation.levels);
-    const std::vector<double> at = levelUnion(levels);
+CsvRow dispersionRow(const FileReport &f) {
+    const DispersionResult &r = f.dispersion;
+    const bool loaded = f.status != Status::Invalid;
+    CsvRow row;
+    row.levelCells = 2;
+    const std::vector<std::string> head = {text(f.path),
+                                           text(f.fibre.identifier),
+                                           text(f.description),
+                                           loaded ? aproxInfo(r.settings.aprox).key : "",
+                                           r.zeroFound ? number(r.zeroNm) : "",
+                                           r.spread.available ? number(r.spread.zeroPlusMinusNm)
+                                                              : "",
+                                           r.zeroFound ? number(r.zeroSlope) : ""};
+    row.head = cellsAfter(head).substr(1);
+    for (const LevelRow &l : r.levels)
+        row.levels.push_back({l.wavelengthNm, cellsAfter({r.levelled ? number(l.dispersion) : "",
+                                                          r.levelled ? number(l.total) : ""})});
+    row.tail = cellsAfter({r.quality.available ? number(r.quality.rmsResidual) : "", checkCell(f),
+                           statusKey(f.status), text(f.error)}) +
+               "\n";
+    return row;
+}
+
+std::vector<std::string> attenuationHeading(const std::vector<double> &at) {
     std::vector<std::string> heading = {"file", "fibre_identifier", "description",
                                         "graph_max_db_per_km", "graph_min_db_per_km"};
     for (double wl : at)
         heading.push_back("attenuation_" + wavelengthLabel(wl) + "nm_db_per_km");
     heading.insert(heading.end(), {"status", "error"});
-    std::string out = row(heading);
-    for (const FileReport &f : files) {
-        const AttenuationResult &r = f.attenuation;
-        std::vector<std::string> cells = {text(f.path), text(f.fibre.identifier),
-                                          text(f.description), r.graphed ? number(r.graphMax) : "",
-                                          r.graphed ? number(r.graphMin) : ""};
-        for (double wl : at) {
-            const auto level =
-                std::find_if(r.levels.begin(), r.levels.end(),
-                             [wl](const SaLevelRow &l) { return l.wavelengthNm == wl; });
-            cells.push_back(r.levelled && level != r.levels.end() ? number(level->level) : "");
-        }
-        cells.insert(cells.end(), {statusKey(f.status), text(f.error)});
-        out += row(cells);
-    }
-    return out;
+    return heading;
+}
+
+CsvRow attenuationRow(const FileReport &f) {
+    const AttenuationResult &r = f.attenuation;
+    CsvRow row;
+    row.levelCells = 1;
+    row.head =
+        cellsAfter({text(f.path), text(f.fibre.identifier), text(f.description),
+                    r.graphed ? number(r.graphMax) : "", r.graphed ? number(r.graphMin) : ""})
+            .substr(1);
+    for (const SaLevelRow &l : r.levels)
+        row.levels.push_back({l.wavelengthNm, cellsAfter({r.levelled ? number(l.level) : ""})});
+    row.tail = cellsAfter({statusKey(f.status), text(f.error)}) + "\n";
+    return row;
 }
 
 } // namespace
 
+CsvRow summaryCsvRow(Command command, const FileReport &file) {
+    return command == Command::Dispersion ? dispersionRow(file) : attenuationRow(file);
+}
+
+std::string summaryCsvHeading(Command command, const std::vector<double> &levels) {
+    return row(command == Command::Dispersion ? dispersionHeading(levels)
+                                              : attenuationHeading(levels));
+}
+
+// A file's level cells at each column's wavelength (the first of its levels there), empty
+// cells where it has none.
+std::string summaryCsvLine(const CsvRow &r, const std::vector<double> &levels) {
+    std::string out = r.head;
+    for (double wl : levels) {
+        const auto level =
+            std::find_if(r.levels.begin(), r.levels.end(),
+                         [wl](const std::pair<double, std::string> &l) { return l.first == wl; });
+        out += level != r.levels.end() ? level->second : std::string(r.levelCells, ',');
+    }
+    return out + r.tail;
+}
+
 std::string summaryCsv(Command command, const std::vector<FileReport> &files) {
-    return command == Command::Dispersion ? dispersionCsv(files) : attenuationCsv(files);
+    std::vector<CsvRow> rows;
+    std::vector<double> levels;
+    for (const FileReport &f : files) {
+        rows.push_back(summaryCsvRow(command, f));
+        for (const auto &l : rows.back().levels)
+            if (std::find(levels.begin(), levels.end(), l.first) == levels.end())
+                levels.push_back(l.first);
+    }
+    std::sort(levels.begin(), levels.end());
+    std::string out = summaryCsvHeading(command, levels);
+    for (const CsvRow &r : rows)
+        out += summaryCsvLine(r, levels);
+    return out;
 }
 
 } // namespace tool

@@ -1,0 +1,463 @@
+#include "cli/batch.h"
+
+#include "files/output_file.h"
+#include "files/platform.h"
+#include "writers/printable.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace tool {
+
+namespace {
+
+std::vector<std::string> gWorkerCommandLine;
+
+// --- Records: the parts of a file as bytes, for a pipe or a scratch file. Every value is
+// a 64-bit little-endian number or such a length followed by the bytes.
+
+void putNumber(std::string &out, uint64_t v) {
+    for (int i = 0; i < 8; ++i)
+        out += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+void putText(std::string &out, const std::string &text) {
+    putNumber(out, text.size());
+    out += text;
+}
+
+void putDouble(std::string &out, double v) {
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    putNumber(out, bits);
+}
+
+class Reader {
+  public:
+    explicit Reader(const std::string &data) : data_(data) {}
+    uint64_t number() {
+        uint64_t v = 0;
+        if (data_.size() - at_ < 8) {
+            bad_ = true;
+            return 0;
+        }
+        for (int i = 0; i < 8; ++i)
+            v |= static_cast<uint64_t>(static_cast<unsigned char>(data_[at_ + i])) << (8 * i);
+        at_ += 8;
+        return v;
+    }
+    std::string text() {
+        const uint64_t size = number();
+        if (bad_ || size > data_.size() - at_) {
+            bad_ = true;
+            return "";
+        }
+        std::string out = data_.substr(at_, size);
+        at_ += size;
+        return out;
+    }
+    double real() {
+        const uint64_t bits = number();
+        double v = 0.0;
+        std::memcpy(&v, &bits, sizeof v);
+        return v;
+    }
+    bool good() const { return !bad_ && at_ == data_.size(); }
+    bool failed() const { return bad_; }
+
+  private:
+    const std::string &data_;
+    size_t at_ = 0;
+    bool bad_ = false;
+};
+
+void putSummary(std::string &out, const SummaryRow &r) {
+    for (const std::string *t : {&r.fibre, &r.before, &r.check, &r.after, &r.checkTitle})
+        putText(out, *t);
+    putNumber(out, r.fibreWidth);
+    putNumber(out, (r.checked ? 1 : 0) | (r.passes ? 2 : 0));
+}
+
+SummaryRow getSummary(Reader &in) {
+    SummaryRow r;
+    for (std::string *t : {&r.fibre, &r.before, &r.check, &r.after, &r.checkTitle})
+        *t = in.text();
+    r.fibreWidth = in.number();
+    const uint64_t flags = in.number();
+    r.checked = (flags & 1) != 0;
+    r.passes = (flags & 2) != 0;
+    return r;
+}
+
+void putCsv(std::string &out, const CsvRow &r) {
+    putText(out, r.head);
+    putText(out, r.tail);
+    putNumber(out, r.levelCells);
+    putNumber(out, r.levels.size());
+    for (const auto &l : r.levels) {
+        putDouble(out, l.first);
+        putText(out, l.second);
+    }
+}
+
+CsvRow getCsv(Reader &in) {
+    CsvRow r;
+    r.head = in.text();
+    r.tail = in.text();
+    r.levelCells = in.number();
+    const uint64_t count = in.number();
+    for (uint64_t i = 0; i < count && !in.failed(); ++i) {
+        const double wl = in.real();
+        r.levels.push_back({wl, in.text()});
+    }
+    return r;
+}
+
+std::string encode(const FileParts &p) {
+    std::string out;
+    putNumber(out, static_cast<uint64_t>(p.exit));
+    putText(out, p.messages);
+    putText(out, p.json);
+    putSummary(out, p.summary);
+    putCsv(out, p.csv);
+    putNumber(out, static_cast<uint64_t>(p.status));
+    putNumber(out, (p.checked ? 1 : 0) | (p.passed ? 2 : 0));
+    putText(out, p.row);
+    putText(out, p.section);
+    return out;
+}
+
+bool decode(const std::string &data, FileParts &p) {
+    Reader in(data);
+    p.exit = static_cast<int>(in.number());
+    p.messages = in.text();
+    p.json = in.text();
+    p.summary = getSummary(in);
+    p.csv = getCsv(in);
+    p.status = static_cast<Status>(in.number());
+    const uint64_t flags = in.number();
+    p.checked = (flags & 1) != 0;
+    p.passed = (flags & 2) != 0;
+    p.row = in.text();
+    p.section = in.text();
+    return in.good();
+}
+
+// --- Scratch files: what an output needs from every file before its first byte.
+
+class Scratch {
+  public:
+    ~Scratch() {
+        if (file_ != nullptr) std::fclose(file_);
+    }
+    // Beside `path` (the output it serves), in the temporary folder for the standard output.
+    bool open(const std::string &path, std::string &error) {
+        file_ = platform::openScratch(
+            path == kStandardStream ? std::string() : platform::directoryOf(path), error);
+        return file_ != nullptr;
+    }
+    bool write(const std::string &data, std::string &error) {
+        if (std::fwrite(data.data(), 1, data.size(), file_) == data.size()) return true;
+        error = "cannot write a scratch file: " + reason();
+        return false;
+    }
+    bool writeRecord(const std::string &record, std::string &error) {
+        std::string size;
+        putNumber(size, record.size());
+        return write(size, error) && write(record, error);
+    }
+    bool rewind(std::string &error) {
+        if (std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0) return true;
+        error = "cannot read a scratch file back: " + reason();
+        return false;
+    }
+    // Up to `size` bytes; 0 at the end.
+    size_t read(char *data, size_t size, std::string &error) {
+        const size_t got = std::fread(data, 1, size, file_);
+        if (got == 0 && std::ferror(file_) != 0) error = "cannot read a scratch file: " + reason();
+        return got;
+    }
+    // False at the end (error empty) or on an error.
+    bool readRecord(std::string &record, std::string &error) {
+        char size[8];
+        const size_t got = read(size, sizeof size, error);
+        if (got == 0) return false;
+        uint64_t length = 0;
+        for (int i = 0; i < 8; ++i)
+            length |= static_cast<uint64_t>(static_cast<unsigned char>(size[i])) << (8 * i);
+        record.resize(length);
+        if (got != sizeof size || read(&record[0], length, error) != length) {
+            if (error.empty()) error = "a scratch file ended early";
+            return false;
+        }
+        return true;
+    }
+
+  private:
+    std::FILE *file_ = nullptr;
+    static std::string reason() { return errno != 0 ? std::strerror(errno) : "I/O error"; }
+};
+
+// Copies a scratch file's bytes to output `index`.
+bool copyScratch(Scratch &scratch, OutputSet &set, size_t index, std::string &error) {
+    if (!scratch.rewind(error)) return false;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const size_t got = scratch.read(buffer.data(), buffer.size(), error);
+        if (got == 0) return error.empty();
+        if (!set.append(index, buffer.data(), got, error)) return false;
+    }
+}
+
+// --- Workers.
+
+// Requests a worker may hold at once: enough to keep it busy while the caller takes the
+// results of the others, few enough that the requests (paths of at most kLongestPath bytes)
+// never fill its pipe.
+constexpr size_t kWindow = 4;
+constexpr size_t kLongestPath = 4096;
+
+class Pool {
+  public:
+    ~Pool() {
+        for (platform::Worker &w : workers_)
+            platform::finishWorker(w);
+    }
+    bool start(size_t count, std::string &error) {
+        std::vector<std::string> args = {kWorkerArgument};
+        args.insert(args.end(), gWorkerCommandLine.begin(), gWorkerCommandLine.end());
+        workers_.resize(count);
+        for (platform::Worker &w : workers_)
+            if (!platform::startWorker(args, w, error)) return false;
+        return true;
+    }
+    size_t size() const { return workers_.size(); }
+    bool send(size_t worker, size_t index, size_t count, const std::string &path,
+              std::string &error) {
+        std::string request;
+        putNumber(request, index);
+        putNumber(request, count);
+        putText(request, path);
+        return platform::sendToWorker(workers_[worker], request.data(), request.size(), error);
+    }
+    bool receive(size_t worker, FileParts &parts, std::string &error) {
+        char size[8];
+        if (!platform::receiveFromWorker(workers_[worker], size, sizeof size, error)) return false;
+        uint64_t length = 0;
+        for (int i = 0; i < 8; ++i)
+            length |= static_cast<uint64_t>(static_cast<unsigned char>(size[i])) << (8 * i);
+        std::string data(length, '\0');
+        if (length > 0 && !platform::receiveFromWorker(workers_[worker], &data[0], length, error))
+            return false;
+        if (decode(data, parts)) return true;
+        error = "a worker process sent a malformed result";
+        return false;
+    }
+    bool finish(std::string &error) {
+        bool ok = true;
+        for (platform::Worker &w : workers_) {
+            const int status = platform::finishWorker(w);
+            if (status != 0 && ok) {
+                error = "a worker process ended with status " + std::to_string(status);
+                ok = false;
+            }
+        }
+        workers_.clear();
+        return ok;
+    }
+
+  private:
+    std::vector<platform::Worker> workers_;
+};
+
+// Each file's parts, in input order, to `take`; made in this process (one job, or a file
+// that is the standard input or a name no worker request carries) or by the workers.
+// False with `error` when a worker fails or `take` does (its error).
+template <typename Make, typename Take>
+bool forEachFile(const RunOptions &o, Make make, Take take, std::string &error) {
+    const size_t count = o.files.size();
+    const size_t jobs = std::min<size_t>(o.jobs, count);
+    Pool pool;
+    if (jobs > 1 && !pool.start(jobs, error)) return false;
+    const auto local = [&](size_t i) {
+        return jobs <= 1 || o.files[i] == kStandardStream || o.files[i].size() > kLongestPath;
+    };
+    size_t sent = 0;
+    for (size_t i = 0; i < count; ++i) {
+        for (; sent < count && sent < i + jobs * kWindow; ++sent)
+            if (!local(sent) && !pool.send(sent % jobs, sent, count, o.files[sent], error))
+                return false;
+        FileParts parts;
+        if (local(i))
+            parts = make(i);
+        else if (!pool.receive(i % jobs, parts, error))
+            return false;
+        if (!take(i, parts)) return false;
+    }
+    return jobs <= 1 || pool.finish(error);
+}
+
+void printMessages(const FileParts &parts, bool progress) {
+    if (parts.messages.empty()) return;
+    if (progress) std::fprintf(stderr, "\r\x1b[K");
+    std::fputs(parts.messages.c_str(), stderr);
+}
+
+} // namespace
+
+void setWorkerCommandLine(const std::vector<std::string> &arguments) {
+    gWorkerCommandLine = arguments;
+}
+
+int runBatchWorker(BatchKind kind, const RunOptions &o, const ReportHeader &header) {
+    for (;;) {
+        char size[8];
+        std::string request;
+        // A request: the file's index, the run's count of files, the path.
+        const size_t got = std::fread(size, 1, sizeof size, stdin);
+        if (got == 0 && std::feof(stdin)) return kExitOk;
+        if (got != sizeof size) return kExitBadInput;
+        uint64_t index = 0;
+        for (int i = 0; i < 8; ++i)
+            index |= static_cast<uint64_t>(static_cast<unsigned char>(size[i])) << (8 * i);
+        char rest[16];
+        if (std::fread(rest, 1, sizeof rest, stdin) != sizeof rest) return kExitBadInput;
+        uint64_t count = 0, length = 0;
+        for (int i = 0; i < 8; ++i) {
+            count |= static_cast<uint64_t>(static_cast<unsigned char>(rest[i])) << (8 * i);
+            length |= static_cast<uint64_t>(static_cast<unsigned char>(rest[8 + i])) << (8 * i);
+        }
+        if (length > kLongestPath) return kExitBadInput;
+        std::string path(length, '\0');
+        if (length > 0 && std::fread(&path[0], 1, length, stdin) != length) return kExitBadInput;
+        const FileParts parts = kind == BatchKind::Analysis
+                                    ? analysisParts(o, index, path)
+                                    : reportParts(o, header, index, count, path);
+        std::string reply;
+        const std::string data = encode(parts);
+        putNumber(reply, data.size());
+        reply += data;
+        if (std::fwrite(reply.data(), 1, reply.size(), stdout) != reply.size() ||
+            std::fflush(stdout) != 0)
+            return kExitBadInput;
+    }
+}
+
+int runAnalysisBatch(const RunOptions &o) {
+    std::vector<OutputFile> outputs{
+        {o.output.empty() ? kStandardStream : o.output, "", "the report"}};
+    if (!o.summaryCsv.empty()) outputs.push_back({o.summaryCsv, "", "the summary CSV"});
+    const bool csv = !o.summaryCsv.empty();
+    OutputSet set;
+    Scratch summaryRows, csvRows;
+    std::string error;
+    bool ok = set.open(outputs, o.files, error, o.filesFrom) &&
+              (o.json || summaryRows.open(outputs[0].path, error)) &&
+              (!csv || csvRows.open(o.summaryCsv, error)) &&
+              (!o.json || set.append(0, jsonReportStart(o.command), error));
+    if (!ok) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return kExitBadInput;
+    }
+    const bool progress = platform::stderrIsTerminal();
+    int status = kExitOk;
+    SummaryLayout layout;
+    std::vector<double> levels; // the union of every file's level wavelengths, ascending
+    const auto make = [&](size_t i) { return analysisParts(o, i, o.files[i]); };
+    const auto take = [&](size_t i, const FileParts &p) {
+        if (progress)
+            std::fprintf(stderr, "\r[%zu/%zu] %s\x1b[K", i + 1, o.files.size(),
+                         printable(o.files[i]).c_str());
+        printMessages(p, progress);
+        status = worseExit(status, p.exit);
+        if (o.json) {
+            if (!set.append(0, p.json, error)) return false;
+        } else {
+            std::string record;
+            putSummary(record, p.summary);
+            layout.add(p.summary);
+            if (!summaryRows.writeRecord(record, error)) return false;
+        }
+        if (csv) {
+            for (const auto &l : p.csv.levels) {
+                const auto at = std::lower_bound(levels.begin(), levels.end(), l.first);
+                if (at == levels.end() || *at != l.first) levels.insert(at, l.first);
+            }
+            std::string record;
+            putCsv(record, p.csv);
+            if (!csvRows.writeRecord(record, error)) return false;
+        }
+        return true;
+    };
+    ok = forEachFile(o, make, take, error);
+    if (progress) std::fprintf(stderr, "\r\x1b[K");
+    if (ok && o.json) ok = set.append(0, jsonReportEnd(), error);
+    if (ok && !o.json) {
+        ok = summaryRows.rewind(error) &&
+             set.append(0, textSummaryHeading(o.command, layout), error);
+        std::string record;
+        while (ok && summaryRows.readRecord(record, error)) {
+            Reader in(record);
+            ok = set.append(0, textSummaryLine(getSummary(in), layout), error);
+        }
+        ok = ok && error.empty() && set.append(0, textSummaryEnd(layout), error);
+    }
+    if (ok && csv) {
+        ok = csvRows.rewind(error) && set.append(1, summaryCsvHeading(o.command, levels), error);
+        std::string record;
+        while (ok && csvRows.readRecord(record, error)) {
+            Reader in(record);
+            ok = set.append(1, summaryCsvLine(getCsv(in), levels), error);
+        }
+        ok = ok && error.empty();
+    }
+    if (!ok || !set.commit(error)) {
+        set.abandon();
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return worseExit(status, kExitBadInput);
+    }
+    return status;
+}
+
+int runReportBatch(const RunOptions &o, const ReportHeader &header) {
+    const std::vector<OutputFile> outputs{
+        {o.output.empty() ? kStandardStream : o.output, "", "the report"}};
+    OutputSet set;
+    Scratch rows, sections;
+    std::string error;
+    if (!set.open(outputs, o.files, error, o.filesFrom) || !rows.open(outputs[0].path, error) ||
+        !sections.open(outputs[0].path, error)) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return kExitBadInput;
+    }
+    int status = kExitOk;
+    ReportCounts counts;
+    const auto make = [&](size_t i) {
+        return reportParts(o, header, i, o.files.size(), o.files[i]);
+    };
+    const auto take = [&](size_t, const FileParts &p) {
+        printMessages(p, false);
+        status = worseExit(status, p.exit);
+        counts.add(p.status, p.checked, p.passed);
+        return rows.write(p.row, error) && sections.write(p.section, error);
+    };
+    // The report holds every file, the failed ones with the reason, so it is written
+    // whatever their status; the exit status is the worst of them.
+    const bool ok = forEachFile(o, make, take, error) &&
+                    set.append(0, htmlReportStart(header, counts), error) &&
+                    copyScratch(rows, set, 0, error) && set.append(0, htmlSummaryEnd(), error) &&
+                    copyScratch(sections, set, 0, error) && set.append(0, htmlReportEnd(), error) &&
+                    set.commit(error);
+    if (!ok) {
+        set.abandon();
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return worseExit(status, kExitBadInput);
+    }
+    return status;
+}
+
+} // namespace tool

@@ -1,0 +1,61 @@
+// A run over many files that streams: each file's part of every output is formatted as the
+// file is analysed and written at once, or, where an output needs every file before its
+// first byte (the summary's column widths, the summary CSV's level columns, the report's
+// counts), kept in a scratch file and put together at the end; memory does not grow with
+// the number of files. With --jobs N the files are analysed in N worker processes (the
+// analysis library and the data library keep their state per process), each sending back
+// its files' parts, which are taken in input order: the outputs are the same bytes as in
+// one process.
+#ifndef DAR_TOOLS_BATCH_H
+#define DAR_TOOLS_BATCH_H
+
+#include "cli/run.h"
+#include "writers/report.h"
+#include "writers/report_html.h"
+
+#include <string>
+#include <vector>
+
+namespace tool {
+
+// The first argument of a worker process, before the command line of the run it works for.
+constexpr const char *kWorkerArgument = "--dar4410-batch-worker";
+
+enum class BatchKind { Analysis, Report };
+
+// One file's part of every output of the run, already formatted.
+struct FileParts {
+    int exit = 0;
+    std::string messages; // for the standard error, whole lines
+    // cd and sa: the JSON document's object, or the summary's row; the summary CSV's row.
+    std::string json;
+    SummaryRow summary;
+    CsvRow csv;
+    // report: the file's counts, its summary row and its section (empty: none).
+    Status status = Status::Ok;
+    bool checked = false, passed = false;
+    std::string row, section;
+};
+
+// The parts of file `index` (of `count`, for the report's "3 of 10"): the same function in
+// the run's own process and in a worker (run.cpp for cd and sa, report_run.cpp).
+FileParts analysisParts(const RunOptions &options, size_t index, const std::string &path);
+FileParts reportParts(const RunOptions &options, const ReportHeader &header, size_t index,
+                      size_t count, const std::string &path);
+
+// The command line (without the program's name) that workers are started with: the run's own.
+void setWorkerCommandLine(const std::vector<std::string> &arguments);
+
+// A worker's life: requests on the standard input, each file's parts on the standard output,
+// until the input ends.
+int runBatchWorker(BatchKind kind, const RunOptions &options, const ReportHeader &header);
+
+// cd or sa over several files (the checks of runAnalysis done): the summary or the JSON
+// document, and the summary CSV when asked for.
+int runAnalysisBatch(const RunOptions &options);
+// The report over its files (its output checked).
+int runReportBatch(const RunOptions &options, const ReportHeader &header);
+
+} // namespace tool
+
+#endif

@@ -35,16 +35,17 @@ inline Axis boundAxis() {
     return Axis{pos->axisKind != AXIS_WAVELENGTH, pos->scale};
 }
 
-// R(x, d) = T / 10^d with T = trunc((x * 10^d) + 0.5) a 32-bit integer and 10^d from the
-// run-time's pow. Within 32 bits the quotient is the integer's, so a value that rounds to
-// zero from below gives +0. Beyond 32 bits the truncation is made in double precision, so
-// the result is still the rounded value instead of a saturated one; NaN stays NaN.
+// R(x, d) = T / 10^d with T = trunc((x * 10^d) + 0.5) and 10^d from the run-time's pow.
+// Within 32 bits T is the 32-bit integer's value, so a value that rounds to zero from
+// below gives +0: trunc keeps the sign of a zero, and the comparison replaces it (exact
+// under every rounding mode, where adding +0 would not be under rounding toward -inf).
+// Beyond 32 bits the truncation is still made in double precision, so the result is the
+// rounded value instead of a saturated one; NaN stays NaN.
 inline double decimalRound(double x, int16_t digits) {
     const double unit = runtimePow(10.0, static_cast<double>(digits));
-    const double scaled = x * unit + 0.5;
-    if (scaled > -2147483649.0 && scaled < 2147483648.0)
-        return static_cast<double>(truncToInt32(scaled)) / unit;
-    return std::trunc(scaled) / unit;
+    double whole = std::trunc(x * unit + 0.5);
+    if (whole == 0.0) whole = 0.0;
+    return whole / unit;
 }
 
 // f = c / (lambda * 1000), rounded to `digits` decimals.

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Bounded libFuzzer runs (clang, ASan + UBSan). First the analysis library: the committed
-# seed inputs, then new inputs for DAR_FUZZ_SECONDS (default 100). Then the analyzer
+# seed inputs, then new inputs for DAR_FUZZ_SECONDS (default 100), a third of it on each
+# vector path (DAR4410_SIMD=scalar, sse2, avx2; the library reads it once per process),
+# the three sharing one corpus. Then the analyzer
 # (reader, analysis, writers): seeds made from examples/, then new inputs for
 # DAR_ANALYZER_FUZZ_SECONDS (default 60). Any crash, sanitizer report, failed check,
 # escaped exception, JSON report that does not parse, timeout or leak fails the stage;
-# the input that caused it is kept in build/fuzz/findings/ (analyzer-findings/) and
-# replays with: build/fuzz/fuzz/dar4410_fuzz FILE (dar4410_analyzer_fuzz FILE)
+# the input that caused it is kept in build/fuzz/findings/PATH/ (analyzer-findings/) and
+# replays with: DAR4410_SIMD=PATH build/fuzz/fuzz/dar4410_fuzz FILE
+# (build/fuzz/fuzz/dar4410_analyzer_fuzz FILE)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${DAR_FUZZ_SECONDS:-100}
@@ -17,9 +20,15 @@ work=build/fuzz/corpus
 findings=build/fuzz/findings
 rm -rf "$work" "$findings"
 mkdir -p "$work" "$findings"
-# New inputs go to the first folder; the committed seeds stay as they are.
-"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
-  -print_final_stats=1 -artifact_prefix="$findings/" "$work" fuzz/corpus
+# New inputs go to the first folder; the committed seeds stay as they are. On a machine
+# without AVX2 the avx2 run takes the widest path there is.
+path_seconds=$(( (seconds + 2) / 3 ))
+for path in scalar sse2 avx2; do
+  echo "== the library's target on the $path path, $path_seconds s"
+  mkdir -p "$findings/$path"
+  DAR4410_SIMD=$path "$fuzzer" -max_total_time="$path_seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=4096 -print_final_stats=1 -artifact_prefix="$findings/$path/" "$work" fuzz/corpus
+done
 
 # The analyzer: each example behind option headers (byte 0: command, check, approximation,
 # graph, axis; byte 1: scale; byte 2: level wavelengths; byte 3: bit 1, a file name that

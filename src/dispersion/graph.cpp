@@ -23,12 +23,20 @@ namespace {
 // it, then the extremes. The kind cannot change during the loop, so it is tested once,
 // before the first element would be written. The axis record is read once per graph, so
 // that the whole graph lies on one axis even if the buffer overlaps the record.
+// The axis kind is tested once, before the loops: each loop then forms its own axis's
+// wavelengths, and the wavelength axis's loop, free of the frequency axis's rounding and
+// pow call, can be compiled as tightly as its arithmetic allows.
 template <typename Point>
 void fill(double *graph, double *maximum, double *minimum, int16_t count, Point f) {
     const CdCoefficients k = cdCoef;
     const Axis axis = boundAxis();
-    for (int16_t p = 0; p < count; ++p)
-        graph[p] = f(k, positionToWlen(p, axis));
+    if (axis.frequency) {
+        for (int16_t p = 0; p < count; ++p)
+            graph[p] = f(k, positionToWlen(p, Axis{true, axis.scale}));
+    } else {
+        for (int16_t p = 0; p < count; ++p)
+            graph[p] = f(k, positionToWlen(p, Axis{false, axis.scale}));
+    }
     scanMaxMin(graph, maximum, minimum, count);
 }
 

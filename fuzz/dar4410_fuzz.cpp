@@ -130,14 +130,27 @@ static_assert(offsetof(VsimState, saMatrix) ==
 
 VsimState before;
 
+// The harness's own loops over the stand-in's state and the graph buffer run for every
+// call, element by element; traced for coverage, their comparisons cost most of an input's
+// time and find nothing in the library.
+#define NOT_TRACED __attribute__((no_sanitize("coverage")))
+
 void snapshot() {
     std::memcpy(&before, vsim_state(), sizeof before);
 }
 
 // Every byte of the stand-in's state equals the snapshot's, except in `allowed`.
-void expectUnchangedExcept(std::initializer_list<Field> allowed, const char *what) {
+NOT_TRACED void expectUnchangedExcept(std::initializer_list<Field> allowed, const char *what) {
     const unsigned char *now = reinterpret_cast<const unsigned char *>(vsim_state());
     const unsigned char *was = reinterpret_cast<const unsigned char *>(&before);
+    // The snapshot with the allowed fields as they are now: equal to the state unless a
+    // byte outside them changed, which the loop then finds.
+    static VsimState expected;
+    std::memcpy(&expected, &before, sizeof expected);
+    for (const Field &f : allowed)
+        std::memcpy(reinterpret_cast<unsigned char *>(&expected) + f.offset, now + f.offset,
+                    f.size);
+    if (std::memcmp(now, &expected, sizeof(VsimState)) == 0) return;
     for (size_t i = 0; i < sizeof(VsimState); ++i) {
         if (now[i] == was[i]) continue;
         bool ok = false;
@@ -184,7 +197,20 @@ int searchesLeft = 0;
 // the whole buffer at its end.
 int graphDirty = kMaxPoints + kGuard;
 
-void expectGraphMarkersFrom(int first, const char *what) {
+// A buffer of markers the size of the graph buffer, to copy and compare whole ranges.
+const double *markers() {
+    static double *const all = [] {
+        static double m[kMaxPoints + kGuard];
+        for (double &d : m)
+            d = marker();
+        return m;
+    }();
+    return all;
+}
+
+NOT_TRACED void expectGraphMarkersFrom(int first, const char *what) {
+    const size_t bytes = (kMaxPoints + kGuard - first) * sizeof(double);
+    if (std::memcmp(graphBuffer + first, markers() + first, bytes) == 0) return;
     for (int i = first; i < kMaxPoints + kGuard; ++i) {
         if (!isMarker(graphBuffer[i])) {
             std::fprintf(stderr, "dar4410_fuzz: element %d\n", i);
@@ -236,20 +262,13 @@ void callLevel(double wavelength) {
     expectUnchangedExcept({}, "a_CDCalcLevel changed the stand-in");
 }
 
-void callMakeGraph() {
-    const int n = expectedPoints();
-    const bool ok = boundGraph != nullptr && n > 0 && validKind(low16(vsim_state()->aprox)) &&
-                    low16(vsim_state()->graph) >= CD_GRAPH_DELAY &&
-                    low16(vsim_state()->graph) <= CD_GRAPH_SLOPE;
-    if (ok && n > graphPointsLeft) return;
-    if (ok) graphPointsLeft -= n;
-    for (int i = 0; i < graphDirty; ++i)
-        graphBuffer[i] = marker();
-    snapshot();
-    const int32_t status = a_CDMakeGraph();
-    check(status == (ok ? 0 : -1), "a_CDMakeGraph status");
-    const int written = status == 0 ? n : 0;
-    // Up to a guard past the last element here; the rest of the buffer at the input's end.
+NOT_TRACED void clearGraph() {
+    std::memcpy(graphBuffer, markers(), graphDirty * sizeof(double));
+}
+
+// Elements 0..written-1 written, and up to a guard past them nothing else; the rest of the
+// buffer is checked at the input's end.
+NOT_TRACED void expectGraphWritten(int written) {
     const int checked =
         written + kGuard < kMaxPoints + kGuard ? written + kGuard : kMaxPoints + kGuard;
     graphDirty = checked;
@@ -259,6 +278,20 @@ void callMakeGraph() {
             fail(i < written ? "graph element not written" : "graph written beyond N-1");
         }
     }
+}
+
+void callMakeGraph() {
+    const int n = expectedPoints();
+    const bool ok = boundGraph != nullptr && n > 0 && validKind(low16(vsim_state()->aprox)) &&
+                    low16(vsim_state()->graph) >= CD_GRAPH_DELAY &&
+                    low16(vsim_state()->graph) <= CD_GRAPH_SLOPE;
+    if (ok && n > graphPointsLeft) return;
+    if (ok) graphPointsLeft -= n;
+    clearGraph();
+    snapshot();
+    const int32_t status = a_CDMakeGraph();
+    check(status == (ok ? 0 : -1), "a_CDMakeGraph status");
+    expectGraphWritten(status == 0 ? n : 0);
     if (status != 0) {
         expectUnchangedExcept({}, "a failed a_CDMakeGraph published");
         return;

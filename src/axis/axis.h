@@ -35,13 +35,24 @@ inline Axis boundAxis() {
     return Axis{pos->axisKind != AXIS_WAVELENGTH, pos->scale};
 }
 
-// R(x, d) = T / 10^d with T = trunc((x * 10^d) + 0.5) and 10^d from the run-time's pow.
-// Within 32 bits T is the 32-bit integer's value, so a value that rounds to zero from
-// below gives +0: trunc keeps the sign of a zero, and the comparison replaces it (exact
-// under every rounding mode, where adding +0 would not be under rounding toward -inf).
-// Beyond 32 bits the truncation is still made in double precision, so the result is the
-// rounded value instead of a saturated one; NaN stays NaN.
+// R(x, d) = T / 10^d with T = trunc((x * 10^d) + 0.5) a 32-bit integer and 10^d from the
+// run-time's pow. Within 32 bits the quotient is the integer's, so a value that rounds to
+// zero from below gives +0. Beyond 32 bits the truncation is made in double precision, so
+// the result is still the rounded value instead of a saturated one; NaN stays NaN.
 inline double decimalRound(double x, int16_t digits) {
+    const double unit = runtimePow(10.0, static_cast<double>(digits));
+    const double scaled = x * unit + 0.5;
+    if (scaled > -2147483649.0 && scaled < 2147483648.0)
+        return static_cast<double>(truncToInt32(scaled)) / unit;
+    return std::trunc(scaled) / unit;
+}
+
+// The same bits without leaving the floating-point unit: the truncation in double
+// precision (one instruction where SSE4.1 is there, as in the AVX2 graph loop; without it
+// the integer round trip above is the shorter), and a zero, which keeps its sign through
+// trunc, replaced by the integer's +0 (exact under every rounding mode; adding +0 would
+// not be under rounding toward -inf).
+inline double decimalRoundInFpu(double x, int16_t digits) {
     const double unit = runtimePow(10.0, static_cast<double>(digits));
     double whole = std::trunc(x * unit + 0.5);
     if (whole == 0.0) whole = 0.0;
@@ -68,6 +79,13 @@ inline double axisOffset(int16_t position, double scale) {
 inline double positionToWlen(int16_t position, const Axis &axis) {
     if (axis.frequency) return freqToWlen(kFrequencyOrigin - axisOffset(position, axis.scale), 0);
     return axisOffset(position, axis.scale) + kWavelengthOrigin;
+}
+
+// positionToWlen with the rounding formed in the floating-point unit: the same bits.
+inline double positionToWlenInFpu(int16_t position, const Axis &axis) {
+    if (!axis.frequency) return positionToWlen(position, axis);
+    const double frequency = kFrequencyOrigin - axisOffset(position, axis.scale);
+    return decimalRoundInFpu((kSpeedOfLight / frequency) * 0.001, 0);
 }
 
 // The frequency of a position; on a wavelength axis that of the position's wavelength,

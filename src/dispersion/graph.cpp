@@ -49,21 +49,25 @@ struct RunPowers {
 
 // A run's wavelengths (on a frequency axis; on a wavelength axis the kernel has formed
 // them) and powers, point by point in the scalar order.
-template <typename Powers>
+template <bool RoundInFpu, typename Powers>
 inline void gather(int first, int n, const Axis &axis, double *l, RunPowers &run, Powers powers) {
     for (int i = 0; i < n; ++i) {
-        if (axis.frequency) l[i] = positionToWlen(static_cast<int16_t>(first + i), axis);
+        const auto position = static_cast<int16_t>(first + i);
+        if (axis.frequency)
+            l[i] =
+                RoundInFpu ? positionToWlenInFpu(position, axis) : positionToWlen(position, axis);
         powers(l[i], i, run);
     }
 }
 
 // The same loop built for AVX2 where the AVX2 kernels run: the same operations, which
-// there take fewer instructions (a truncation is one). Only this copy is built so; the
-// functions it inlines keep their own code elsewhere.
+// there take fewer instructions (a truncation is one, so the rounding stays in the
+// floating-point unit). Only this copy is built so; the functions it inlines keep their
+// own code elsewhere.
 template <typename Powers>
 __attribute__((target("avx2"))) void gatherAvx2(int first, int n, const Axis &axis, double *l,
                                                 RunPowers &run, Powers powers) {
-    gather(first, n, axis, l, run, powers);
+    gather<true>(first, n, axis, l, run, powers);
 }
 
 // The vector form of fill(): the same values, bit for bit. Point by point, in the scalar
@@ -105,7 +109,7 @@ void fillVector(SimdPath path, GraphFormula formula, double constant, double *gr
             if (path == kSimdAvx2)
                 gatherAvx2(first, n, axis, l, run, powers);
             else
-                gather(first, n, axis, l, run, powers);
+                gather<false>(first, n, axis, l, run, powers);
             kernel(formula, k, in, n, graph + first);
         }
     }

@@ -1,9 +1,9 @@
 // Decimal rounding R(x, d) against its definition through the 32-bit truncation helper:
 // T = truncToInt32((x * 10^d) + 0.5) converted back to a double, divided by 10^d, and
-// beyond 32 bits the truncation in double precision. The library forms T without leaving
-// the floating-point unit; the two must agree bit for bit (the +0 of a zero included)
-// under every rounding mode, on the conversions' cases, every frequency-axis position and
-// 10^7 random inputs.
+// beyond 32 bits the truncation in double precision. The library's form, and the form
+// that the AVX2 graph loop takes without leaving the floating-point unit, must agree with
+// it bit for bit (the +0 of a zero included) under every rounding mode, on the
+// conversions' cases, every frequency-axis position and 10^7 random inputs.
 #include "axis/axis.h"
 #include "common/truncate.h"
 #include "dar4410.h"
@@ -33,12 +33,26 @@ double fromBits(uint64_t bits) {
 
 const int kModes[] = {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO};
 
+// The form the AVX2 graph loop inlines, built as it is there (its truncation one
+// instruction); on a processor without AVX2 the plain build stands in.
+__attribute__((target("avx2"))) double roundedInFpuAvx2(double x, int16_t digits) {
+    return dar::decimalRoundInFpu(x, digits);
+}
+double roundedInFpuWithAvx2(double x, int16_t digits) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 ? roundedInFpuAvx2(x, digits) : dar::decimalRoundInFpu(x, digits);
+}
+
 // Counts disagreements of the library's rounding (inline, and through both exports) with
 // the definition at (x, digits) in the current rounding mode; reports the first few.
 class Agreement {
   public:
     void check(double x, int16_t digits) {
         expect(definedRound(x, digits), dar::decimalRound(x, digits), x, digits, "R");
+        expect(definedRound(x, digits), dar::decimalRoundInFpu(x, digits), x, digits,
+               "R in the floating-point unit");
+        expect(definedRound(x, digits), roundedInFpuWithAvx2(x, digits), x, digits,
+               "R in the floating-point unit, built for AVX2");
         const double wavelength = x;
         expect(definedRound(dar::kSpeedOfLight / (wavelength * 1000.0), digits),
                a_WlenToFreq(wavelength, digits), x, digits, "a_WlenToFreq");

@@ -17,9 +17,17 @@ namespace {
 
 double (*volatile runtimePow)(double, double) = ::pow;
 
-// The widest vector form of the graph floors and of the extremes that the machine runs.
+// The vector form of the graph floors and of the extremes: the widest the machine runs,
+// narrowed to SSE2 where DAR4410_SIMD asks the library for a narrower path than AVX2
+// (sse2, or scalar and anything unrecognised), so that a ratio compares the library's
+// path with a floor of at most its own width.
 bool hasAvx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = [] {
+        const char *asked = std::getenv("DAR4410_SIMD");
+        const bool narrower =
+            asked != nullptr && asked[0] != '\0' && std::strcmp(asked, "avx2") != 0;
+        return __builtin_cpu_supports("avx2") && !narrower;
+    }();
     return avx2;
 }
 

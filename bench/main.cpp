@@ -36,8 +36,9 @@ int main(int argc, char **argv) {
     // copy of it is loaded on the scalar path, for the before-and-after analysis.
     if (!loadScalarCopy()) return 1;
 
-    // The stand-in logs the text of its first calls only; filling its log first makes
-    // every data-library call a plain call, for the library and its floors alike.
+    // The stand-in's log is off (no text is formatted) and only its first entries are
+    // written at all; filling them first makes every data-library call a plain call and a
+    // count, for the library and its floors alike.
     vsim_reset();
     for (int i = 0; i < VSIM_LOG_CAPACITY; ++i)
         dg_cdSelectGraph(0, 0);

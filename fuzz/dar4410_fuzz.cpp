@@ -16,6 +16,9 @@
 //    the default state, whatever state it was given (traps unmasked included), and no
 //    other export changes the floating-point control state;
 //  - the vertical scale returns, always with both outputs written.
+// The library runs on the vector path that DAR4410_SIMD names, read at its first call
+// (scripts/test-fuzz.sh runs the target once per path); an input's graph points and
+// five-term searches are bounded, so that a long campaign keeps its throughput.
 #include "byte_reader.h"
 #include "fp_state.h"
 
@@ -127,14 +130,27 @@ static_assert(offsetof(VsimState, saMatrix) ==
 
 VsimState before;
 
+// The harness's own loops over the stand-in's state and the graph buffer run for every
+// call, element by element; traced for coverage, their comparisons cost most of an input's
+// time and find nothing in the library.
+#define NOT_TRACED __attribute__((no_sanitize("coverage")))
+
 void snapshot() {
     std::memcpy(&before, vsim_state(), sizeof before);
 }
 
 // Every byte of the stand-in's state equals the snapshot's, except in `allowed`.
-void expectUnchangedExcept(std::initializer_list<Field> allowed, const char *what) {
+NOT_TRACED void expectUnchangedExcept(std::initializer_list<Field> allowed, const char *what) {
     const unsigned char *now = reinterpret_cast<const unsigned char *>(vsim_state());
     const unsigned char *was = reinterpret_cast<const unsigned char *>(&before);
+    // The snapshot with the allowed fields as they are now: equal to the state unless a
+    // byte outside them changed, which the loop then finds.
+    static VsimState expected;
+    std::memcpy(&expected, &before, sizeof expected);
+    for (const Field &f : allowed)
+        std::memcpy(reinterpret_cast<unsigned char *>(&expected) + f.offset, now + f.offset,
+                    f.size);
+    if (std::memcmp(now, &expected, sizeof(VsimState)) == 0) return;
     for (size_t i = 0; i < sizeof(VsimState); ++i) {
         if (now[i] == was[i]) continue;
         bool ok = false;
@@ -165,6 +181,43 @@ int32_t logDelta(int32_t since) {
 // The floating-point state that the host leaves for every operation (perturbHost's
 // selector; 0 is the default).
 uint8_t hostFloatingPoint = 0;
+
+// What one input may cost. A graph point costs up to six pow calls and a five-term search
+// up to 435 evaluations of eight; unbounded, an input of 256 operations could make 256
+// graphs of 32767 points, and a campaign's throughput would fall fivefold as libFuzzer
+// lengthens its inputs. Past the budget those calls are skipped (their operation's bytes
+// are still read), so an input means the same up to the point where it runs out.
+constexpr int kGraphPointBudget = 1 << 16; // dispersion-graph points per input
+constexpr int kSearchBudget = 16;          // five-term searches per input
+int graphPointsLeft = 0;
+int searchesLeft = 0;
+
+// Elements [0, graphDirty) of the graph buffer may hold values; the rest holds markers,
+// as every call checks for the elements up to a guard past its last, and every input for
+// the whole buffer at its end.
+int graphDirty = kMaxPoints + kGuard;
+
+// A buffer of markers the size of the graph buffer, to copy and compare whole ranges.
+const double *markers() {
+    static double *const all = [] {
+        static double m[kMaxPoints + kGuard];
+        for (double &d : m)
+            d = marker();
+        return m;
+    }();
+    return all;
+}
+
+NOT_TRACED void expectGraphMarkersFrom(int first, const char *what) {
+    const size_t bytes = (kMaxPoints + kGuard - first) * sizeof(double);
+    if (std::memcmp(graphBuffer + first, markers() + first, bytes) == 0) return;
+    for (int i = first; i < kMaxPoints + kGuard; ++i) {
+        if (!isMarker(graphBuffer[i])) {
+            std::fprintf(stderr, "dar4410_fuzz: element %d\n", i);
+            fail(what);
+        }
+    }
+}
 
 void callFit(uint8_t fpHow) {
     const dar::CdCoefficients was = dar::cdCoef;
@@ -209,23 +262,36 @@ void callLevel(double wavelength) {
     expectUnchangedExcept({}, "a_CDCalcLevel changed the stand-in");
 }
 
-void callMakeGraph() {
-    const int n = expectedPoints();
-    const bool ok = boundGraph != nullptr && n > 0 && validKind(low16(vsim_state()->aprox)) &&
-                    low16(vsim_state()->graph) >= CD_GRAPH_DELAY &&
-                    low16(vsim_state()->graph) <= CD_GRAPH_SLOPE;
-    for (double &d : graphBuffer)
-        d = marker();
-    snapshot();
-    const int32_t status = a_CDMakeGraph();
-    check(status == (ok ? 0 : -1), "a_CDMakeGraph status");
-    const int written = status == 0 ? n : 0;
-    for (int i = 0; i < kMaxPoints + kGuard; ++i) {
+NOT_TRACED void clearGraph() {
+    std::memcpy(graphBuffer, markers(), graphDirty * sizeof(double));
+}
+
+// Elements 0..written-1 written, and up to a guard past them nothing else; the rest of the
+// buffer is checked at the input's end.
+NOT_TRACED void expectGraphWritten(int written) {
+    const int checked =
+        written + kGuard < kMaxPoints + kGuard ? written + kGuard : kMaxPoints + kGuard;
+    graphDirty = checked;
+    for (int i = 0; i < checked; ++i) {
         if (isMarker(graphBuffer[i]) != (i >= written)) {
             std::fprintf(stderr, "dar4410_fuzz: element %d of %d\n", i, written);
             fail(i < written ? "graph element not written" : "graph written beyond N-1");
         }
     }
+}
+
+void callMakeGraph() {
+    const int n = expectedPoints();
+    const bool ok = boundGraph != nullptr && n > 0 && validKind(low16(vsim_state()->aprox)) &&
+                    low16(vsim_state()->graph) >= CD_GRAPH_DELAY &&
+                    low16(vsim_state()->graph) <= CD_GRAPH_SLOPE;
+    if (ok && n > graphPointsLeft) return;
+    if (ok) graphPointsLeft -= n;
+    clearGraph();
+    snapshot();
+    const int32_t status = a_CDMakeGraph();
+    check(status == (ok ? 0 : -1), "a_CDMakeGraph status");
+    expectGraphWritten(status == 0 ? n : 0);
     if (status != 0) {
         expectUnchangedExcept({}, "a failed a_CDMakeGraph published");
         return;
@@ -255,6 +321,7 @@ void callGetCoef() {
 
 void callZeroDispersion() {
     const int16_t kind = low16(vsim_state()->aprox);
+    if (kind == APROX_SELLMEIER5 && searchesLeft-- <= 0) return;
     double out = marker();
     snapshot();
     const int32_t calls = vsim_log_count();
@@ -556,6 +623,8 @@ void startFresh() {
     dar::cdCoef = dar::CdCoefficients{};
     record = AppRecord{{AXIS_WAVELENGTH, {}, 50.0}, {}};
     bind(3);
+    graphPointsLeft = kGraphPointBudget;
+    searchesLeft = kSearchBudget;
 }
 
 constexpr int kMaxOperations = 256;
@@ -572,5 +641,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         check(fpstate::current() == control, "an export changed the floating-point control");
         fpstate::restoreDefault();
     }
+    expectGraphMarkersFrom(graphDirty, "graph written beyond N-1");
     return 0;
 }

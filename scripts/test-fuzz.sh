@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Bounded libFuzzer runs (clang, ASan + UBSan). First the analysis library: the committed
-# seed inputs, then new inputs for DAR_FUZZ_SECONDS (default 100). Then the analyzer
-# (reader, analysis, writers): seeds made from examples/ and fuzz/analyzer_seeds/, then new inputs for
-# DAR_ANALYZER_FUZZ_SECONDS (default 60). Any crash, sanitizer report, failed check,
-# escaped exception, JSON report that does not parse, text output that shows a control
-# character raw, summary CSV row that begins with a formula, timeout or leak fails the stage;
-# the input that caused it is kept in build/fuzz/findings/ (analyzer-findings/) and
-# replays with: build/fuzz/fuzz/dar4410_fuzz FILE (dar4410_analyzer_fuzz FILE)
+# seed inputs, then new inputs for DAR_FUZZ_SECONDS (default 100), a third of it on each
+# vector path (DAR4410_SIMD=scalar, sse2, avx2; the library reads it once per process),
+# the three sharing one corpus. Then the analyzer (reader, analysis, writers): seeds made
+# from examples/ and fuzz/analyzer_seeds/, then new inputs for DAR_ANALYZER_FUZZ_SECONDS
+# (default 60). Any crash, sanitizer report, failed check, escaped exception, JSON report
+# that does not parse, text output that shows a control character raw, summary CSV row that
+# begins with a formula, timeout or leak fails the stage; the input that caused it is kept
+# in build/fuzz/findings/PATH/ (analyzer-findings/) and replays with:
+# DAR4410_SIMD=PATH build/fuzz/fuzz/dar4410_fuzz FILE (build/fuzz/fuzz/dar4410_analyzer_fuzz FILE)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${DAR_FUZZ_SECONDS:-100}
@@ -18,9 +20,15 @@ work=build/fuzz/corpus
 findings=build/fuzz/findings
 rm -rf "$work" "$findings"
 mkdir -p "$work" "$findings"
-# New inputs go to the first folder; the committed seeds stay as they are.
-"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
-  -print_final_stats=1 -artifact_prefix="$findings/" "$work" fuzz/corpus
+# New inputs go to the first folder; the committed seeds stay as they are. On a machine
+# without AVX2 the avx2 run takes the widest path there is.
+path_seconds=$(( (seconds + 2) / 3 ))
+for path in scalar sse2 avx2; do
+  echo "== the library's target on the $path path, $path_seconds s"
+  mkdir -p "$findings/$path"
+  DAR4410_SIMD=$path "$fuzzer" -max_total_time="$path_seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=4096 -print_final_stats=1 -artifact_prefix="$findings/$path/" "$work" fuzz/corpus
+done
 
 # The analyzer: each example, and each file of fuzz/analyzer_seeds/ (every optional member,
 # hostile text), behind option headers (byte 0: command, check, approximation, graph, axis;

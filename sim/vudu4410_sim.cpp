@@ -1,5 +1,6 @@
 // Stand-in measurement data library: answers the sixteen calls from one settable record,
-// keeps what is published, and logs every call. Allocates nothing, so that allocation
+// keeps what is published, and counts every call (and logs its text while the program has
+// the log on). Allocates nothing, so that allocation
 // checks of the analysis library see only its own.
 #include "vudu4410_sim.h"
 #include "vudu4410.h"
@@ -18,15 +19,22 @@ VsimState state;
 constexpr int kEntryBytes = 96;
 char logText[VSIM_LOG_CAPACITY][kEntryBytes];
 int32_t logCount = 0;
+// Off until the program turns it on: formatting a call's text costs many times the call,
+// and a program that never reads the log (the analyzer) should not pay for it.
+bool textLogged = false;
 
 void logCall(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 void logCall(const char *format, ...) {
     if (logCount < VSIM_LOG_CAPACITY) {
-        va_list args;
-        va_start(args, format);
-        std::vsnprintf(logText[logCount], kEntryBytes, format, args);
-        va_end(args);
+        if (textLogged) {
+            va_list args;
+            va_start(args, format);
+            std::vsnprintf(logText[logCount], kEntryBytes, format, args);
+            va_end(args);
+        } else {
+            logText[logCount][0] = '\0';
+        }
     }
     if (logCount < INT32_MAX) ++logCount;
 }
@@ -80,6 +88,10 @@ const char *vsim_log_entry(int32_t index) {
 
 void vsim_log_clear(void) {
     logCount = 0;
+}
+
+void vsim_log_enable(int32_t on) {
+    textLogged = on != 0;
 }
 
 // ---- The sixteen functions ----------------------------------------------------------

@@ -2,7 +2,8 @@
  * Control interface of the stand-in measurement data library (libvudu4410 /
  * VUDU4410.dll built from sim/). The stand-in answers the sixteen functions of
  * vudu4410.h from the values in one plain record, records what DAR4410 publishes, and
- * logs every call in order with its arguments.
+ * counts every call and, while the program has the log on, logs each in order with its
+ * arguments.
  *
  * Wavelength-to-position rule of the attenuation graph (dg_WavelenToPosition):
  *   position = floor((wavelength - saStartNm) / saNmPerPosition + 0.5)
@@ -92,11 +93,14 @@ VSIM_API void vsim_sa_set_weight(int32_t k, int32_t i, double weight);
 /* Call log: every call of the sixteen functions in order, as text such as
  * "d2_mark_ast(2, 0, 0)" or "dg_cdWdmZeroBun(1312.3499999999997, 1)" (doubles with 17
  * significant digits, pointers as "ptr"). Holds the first VSIM_LOG_CAPACITY calls;
- * vsim_log_count keeps counting beyond. */
+ * vsim_log_count keeps counting beyond. The calls are always counted; their text is kept
+ * only while the log is on (vsim_log_enable(1)): it is off when the library is loaded,
+ * vsim_reset leaves it as it is, and a call made while it is off reads as "". */
 #define VSIM_LOG_CAPACITY 8192
 VSIM_API int32_t vsim_log_count(void);
 VSIM_API const char *vsim_log_entry(int32_t index); /* "" outside the log */
 VSIM_API void vsim_log_clear(void);
+VSIM_API void vsim_log_enable(int32_t on);
 
 #ifdef __cplusplus
 }

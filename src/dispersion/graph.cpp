@@ -23,12 +23,20 @@ namespace {
 // it, then the extremes. The kind cannot change during the loop, so it is tested once,
 // before the first element would be written. The axis record is read once per graph, so
 // that the whole graph lies on one axis even if the buffer overlaps the record.
+// The axis kind is tested once, before the loops: each loop then forms its own axis's
+// wavelengths, and the wavelength axis's loop, free of the frequency axis's rounding and
+// pow call, can be compiled as tightly as its arithmetic allows.
 template <typename Point>
 void fill(double *graph, double *maximum, double *minimum, int16_t count, Point f) {
     const CdCoefficients k = cdCoef;
     const Axis axis = boundAxis();
-    for (int16_t p = 0; p < count; ++p)
-        graph[p] = f(k, positionToWlen(p, axis));
+    if (axis.frequency) {
+        for (int16_t p = 0; p < count; ++p)
+            graph[p] = f(k, positionToWlen(p, Axis{true, axis.scale}));
+    } else {
+        for (int16_t p = 0; p < count; ++p)
+            graph[p] = f(k, positionToWlen(p, Axis{false, axis.scale}));
+    }
     scanMaxMin(graph, maximum, minimum, count);
 }
 
@@ -41,21 +49,25 @@ struct RunPowers {
 
 // A run's wavelengths (on a frequency axis; on a wavelength axis the kernel has formed
 // them) and powers, point by point in the scalar order.
-template <typename Powers>
+template <bool RoundInFpu, typename Powers>
 inline void gather(int first, int n, const Axis &axis, double *l, RunPowers &run, Powers powers) {
     for (int i = 0; i < n; ++i) {
-        if (axis.frequency) l[i] = positionToWlen(static_cast<int16_t>(first + i), axis);
+        const auto position = static_cast<int16_t>(first + i);
+        if (axis.frequency)
+            l[i] =
+                RoundInFpu ? positionToWlenInFpu(position, axis) : positionToWlen(position, axis);
         powers(l[i], i, run);
     }
 }
 
 // The same loop built for AVX2 where the AVX2 kernels run: the same operations, which
-// there take fewer instructions (a truncation is one). Only this copy is built so; the
-// functions it inlines keep their own code elsewhere.
+// there take fewer instructions (a truncation is one, so the rounding stays in the
+// floating-point unit). Only this copy is built so; the functions it inlines keep their
+// own code elsewhere.
 template <typename Powers>
 __attribute__((target("avx2"))) void gatherAvx2(int first, int n, const Axis &axis, double *l,
                                                 RunPowers &run, Powers powers) {
-    gather(first, n, axis, l, run, powers);
+    gather<true>(first, n, axis, l, run, powers);
 }
 
 // The vector form of fill(): the same values, bit for bit. Point by point, in the scalar
@@ -97,7 +109,7 @@ void fillVector(SimdPath path, GraphFormula formula, double constant, double *gr
             if (path == kSimdAvx2)
                 gatherAvx2(first, n, axis, l, run, powers);
             else
-                gather(first, n, axis, l, run, powers);
+                gather<false>(first, n, axis, l, run, powers);
             kernel(formula, k, in, n, graph + first);
         }
     }

@@ -39,22 +39,33 @@ inline Vec operator/(double a, Vec b) {
     return Vec::all(a) / b;
 }
 
-// Wavelengths of points i.. of a run: read, or those of positions first + i.. on a
-// wavelength axis, ((p * scale) * 0.02) + 1250 as the scalar axis forms them.
-template <bool FromAxis> inline Vec wavelengths(const GraphInputs &in, int i) {
-    if (FromAxis) return (Vec::count(in.first + i) * in.scale) * 0.02 + 1250.0;
+// Wavelengths of points i.. of a run: read, or on a wavelength axis those of the
+// positions in `at` (first + i, first + i + 1, ...), ((p * scale) * 0.02) + 1250 as the
+// scalar axis forms them.
+template <bool FromAxis> inline Vec wavelengths(const GraphInputs &in, Vec at, int i) {
+    if (FromAxis) return (at * in.scale) * 0.02 + 1250.0;
     return Vec::load(in.wavelength + i);
 }
 
 // Writes point(in, i, l) for every whole vector of points, then the remaining points
 // from padded copies of their inputs (the last point repeated), storing only the real
-// lanes: the same operations form them as any other point.
+// lanes: the same operations form them as any other point. The inputs are copied into a
+// local first, and `point` holds its own copy of the coefficients: the stores to `out`
+// could otherwise alias the caller's records, and the compiler would load the axis start,
+// the scale and the coefficients again (and form 2 * K2 again) after every store.
 template <bool FromAxis, typename Point>
-void run(const GraphInputs &in, int n, double *out, Point point) {
+void run(const GraphInputs &inputs, int n, double *out, Point point) {
     constexpr int W = Vec::kWidth;
+    const GraphInputs in = inputs;
+    // The positions advance by W in every lane: whole numbers far below 2^53, so each sum
+    // is exact and equals the position converted afresh, without a conversion per vector.
+    Vec at = Vec::count(in.first);
+    const Vec step = Vec::all(W);
     int i = 0;
-    for (; i + W <= n; i += W)
-        point(in, i, wavelengths<FromAxis>(in, i)).store(out + i);
+    for (; i + W <= n; i += W) {
+        point(in, i, wavelengths<FromAxis>(in, at, i)).store(out + i);
+        at = at + step;
+    }
     if (i == n) return;
     double l[W], a[W], b[W], c[W], d[W], result[W];
     GraphInputs tail = in;
@@ -68,48 +79,49 @@ void run(const GraphInputs &in, int n, double *out, Point point) {
             copies[s][j] = sources[s][i + j < n ? i + j : n - 1];
         *targets[s] = copies[s];
     }
-    point(tail, 0, wavelengths<FromAxis>(tail, 0)).store(result);
+    point(tail, 0, wavelengths<FromAxis>(tail, Vec::count(tail.first), 0)).store(result);
     for (int j = 0; i + j < n; ++j)
         out[i + j] = result[j];
 }
 
 template <bool FromAxis>
-void fillWith(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in, int n,
-              double *out) {
+void fillWith(GraphFormula formula, const CdCoefficients &coefficients, const GraphInputs &in,
+              int n, double *out) {
     using G = const GraphInputs &;
+    const CdCoefficients k = coefficients;
     switch (formula) {
     case kFormulaWavelength:
         return run<FromAxis>(in, n, out, [](G, int, Vec l) { return l; });
     case kFormulaConstant:
         return run<FromAxis>(in, n, out, [](G g, int, Vec) { return Vec::all(g.constant); });
     case kFormulaS3Delay:
-        return run<FromAxis>(in, n, out, [&k](G g, int i, Vec) {
+        return run<FromAxis>(in, n, out, [k](G g, int i, Vec) {
             return sellmeier3Delay(k, Vec::load(g.a + i), Vec::load(g.b + i));
         });
     case kFormulaS3Dispersion:
         return run<FromAxis>(
-            in, n, out, [&k](G, int, Vec l) { return sellmeier3Dispersion(k, l, (l * l) * l); });
+            in, n, out, [k](G, int, Vec l) { return sellmeier3Dispersion(k, l, (l * l) * l); });
     case kFormulaS3Slope:
         return run<FromAxis>(in, n, out,
-                             [&k](G, int, Vec l) { return sellmeier3Slope(k, ((l * l) * l) * l); });
+                             [k](G, int, Vec l) { return sellmeier3Slope(k, ((l * l) * l) * l); });
     case kFormulaQDelay:
         return run<FromAxis>(in, n, out,
-                             [&k](G, int, Vec l) { return quadraticDelay(k, l, k.K0 * l); });
+                             [k](G, int, Vec l) { return quadraticDelay(k, l, k.K0 * l); });
     case kFormulaQDispersion:
         return run<FromAxis>(in, n, out,
-                             [&k](G, int, Vec l) { return quadraticDispersion(k, k.K0 * l); });
+                             [k](G, int, Vec l) { return quadraticDispersion(k, k.K0 * l); });
     case kFormulaS5Delay:
-        return run<FromAxis>(in, n, out, [&k](G g, int i, Vec) {
+        return run<FromAxis>(in, n, out, [k](G g, int i, Vec) {
             return sellmeier5DelayOnGraph(k, Vec::load(g.a + i), Vec::load(g.b + i),
                                           Vec::load(g.c + i), Vec::load(g.d + i));
         });
     case kFormulaS5Dispersion:
-        return run<FromAxis>(in, n, out, [&k](G g, int i, Vec l) {
+        return run<FromAxis>(in, n, out, [k](G g, int i, Vec l) {
             return sellmeier5Dispersion(k, l, Vec::load(g.a + i), Vec::load(g.b + i),
                                         Vec::load(g.c + i));
         });
     case kFormulaS5Slope:
-        return run<FromAxis>(in, n, out, [&k](G g, int i, Vec) {
+        return run<FromAxis>(in, n, out, [k](G g, int i, Vec) {
             return sellmeier5SlopeOnGraph(k, Vec::load(g.a + i), Vec::load(g.b + i),
                                           Vec::load(g.c + i));
         });
@@ -144,24 +156,28 @@ void segmentLanes(double *out, int span, double rise, double run, double start) 
 // which sign came first, and the caller scans sequentially.
 bool scanMaxMinLanes(const double *values, int count, double *maximum, double *minimum) {
     constexpr int W = Vec::kWidth;
+    // Four vectors of lanes in each direction, so that the comparisons of one step do not
+    // wait for those of the step before.
+    constexpr int kChains = 4;
     const Vec start = Vec::all(values[0]);
-    Vec hi0 = start, hi1 = start, lo0 = start, lo1 = start;
+    Vec hiLanes[kChains], loLanes[kChains];
+    for (int c = 0; c < kChains; ++c)
+        hiLanes[c] = loLanes[c] = start;
     int i = 1;
-    for (; i + 2 * W <= count; i += 2 * W) {
-        const Vec x0 = Vec::load(values + i);
-        const Vec x1 = Vec::load(values + i + W);
-        hi0 = Vec::greater(x0, hi0);
-        hi1 = Vec::greater(x1, hi1);
-        lo0 = Vec::smaller(x0, lo0);
-        lo1 = Vec::smaller(x1, lo1);
+    for (; i + kChains * W <= count; i += kChains * W) {
+        for (int c = 0; c < kChains; ++c) {
+            const Vec x = Vec::load(values + i + c * W);
+            hiLanes[c] = Vec::greater(x, hiLanes[c]);
+            loLanes[c] = Vec::smaller(x, loLanes[c]);
+        }
     }
-    double his[2 * W], los[2 * W];
-    hi0.store(his);
-    hi1.store(his + W);
-    lo0.store(los);
-    lo1.store(los + W);
+    double his[kChains * W], los[kChains * W];
+    for (int c = 0; c < kChains; ++c) {
+        hiLanes[c].store(his + c * W);
+        loLanes[c].store(los + c * W);
+    }
     double hi = values[0], lo = values[0];
-    for (int j = 0; j < 2 * W; ++j) {
+    for (int j = 0; j < kChains * W; ++j) {
         if (his[j] > hi) hi = his[j];
         if (los[j] < lo) lo = los[j];
     }

@@ -19,13 +19,19 @@ bool osSavesYmmState() {
     return (eax & 6u) == 6u;
 }
 
+// Three CPUID instructions: the highest leaf once (__get_cpuid_max also makes sure, on
+// 32-bit x86, that the processor has CPUID at all), then leaves 1 and 7 directly. Under a
+// hypervisor each CPUID traps and costs microseconds; __get_cpuid and __get_cpuid_count
+// would each ask for the highest leaf again, five instructions in all.
 SimdPath probeWidestPath() {
+    const unsigned int maxLeaf = __get_cpuid_max(0, nullptr);
+    if (maxLeaf < 1) return kSimdScalar;
     unsigned int eax, ebx, ecx, edx;
-    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return kSimdScalar;
+    __cpuid(1, eax, ebx, ecx, edx);
     if (!(edx & bit_SSE2)) return kSimdScalar;
     const bool avx = (ecx & bit_AVX) && (ecx & bit_OSXSAVE) && osSavesYmmState();
-    if (!avx || __get_cpuid_max(0, nullptr) < 7) return kSimdSse2;
-    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return kSimdSse2;
+    if (!avx || maxLeaf < 7) return kSimdSse2;
+    __cpuid_count(7, 0, eax, ebx, ecx, edx);
     return (ebx & bit_AVX2) ? kSimdAvx2 : kSimdSse2;
 }
 

@@ -13,7 +13,11 @@
 
 class SimTest : public ::testing::Test {
   protected:
-    void SetUp() override { vsim_reset(); }
+    // The tests read the call log's text, which the stand-in keeps only when asked.
+    void SetUp() override {
+        vsim_log_enable(1);
+        vsim_reset();
+    }
 
     VsimState &sim() { return *vsim_state(); }
 

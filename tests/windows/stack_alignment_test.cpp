@@ -173,6 +173,7 @@ double graph[32768];
 Trace runEverything(Caller &c) {
     Trace t;
     VsimState &s = *vsim_state();
+    vsim_log_enable(1); // what the data library was given is compared too
     for (int32_t kind : {APROX_SELLMEIER3, APROX_QUADRATIC, APROX_SELLMEIER5}) {
         const std::string k = "kind" + std::to_string(kind) + ".";
         vsim_reset();

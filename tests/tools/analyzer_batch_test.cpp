@@ -193,6 +193,19 @@ TEST(FileLists, ComeFromAFileOrStdin) {
     }
 }
 
+// A list option takes one argument per occurrence: the files after it stay files.
+TEST(ListOptions, TakeOneArgumentAndLeaveTheFilesAfterThem) {
+    const ToolRun run = runAnalyzer({"cd", "--at", "1550,1310", examplePath("smf-25km.json"),
+                                     examplePath("nzdsf-50km.json"), "--json"});
+    ASSERT_EQ(0, run.status) << run.err;
+    const json report = json::parse(run.out);
+    ASSERT_EQ(2u, report["results"].size());
+    for (const json &r : report["results"]) {
+        ASSERT_EQ(2u, r["dispersion"]["levels"].size());
+        EXPECT_EQ(1550.0, r["dispersion"]["levels"][0]["wavelengthNm"].get<double>());
+    }
+}
+
 TEST(Version, IsTheProjectsOnTheCommandLineAndInTheJson) {
     const ToolRun version = runAnalyzer({"--version"});
     EXPECT_EQ(0, version.status);

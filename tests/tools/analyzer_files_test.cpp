@@ -97,12 +97,13 @@ Prepared copyOfSmf(const TempDir &dir, std::vector<std::string> outputs) {
 
 // A list of one measurement file, list.txt, given to `command` with --files-from (the list
 // read from stdin when `onStdin`), then `extra`.
+// `name`: the list's file name; an HTML report's output must end in .html.
 Prepared fromList(const TempDir &dir, const std::string &command, std::vector<std::string> extra,
-                  bool onStdin = false) {
-    writeText(dir.file("list.txt"), smf() + "\n");
-    std::vector<std::string> args{command, "--files-from", onStdin ? "-" : dir.file("list.txt")};
+                  bool onStdin = false, const std::string &name = "list.txt") {
+    writeText(dir.file(name), smf() + "\n");
+    std::vector<std::string> args{command, "--files-from", onStdin ? "-" : dir.file(name)};
     args.insert(args.end(), extra.begin(), extra.end());
-    return {args, Streams{onStdin ? dir.file("list.txt") : "", "", false}};
+    return {args, Streams{onStdin ? dir.file(name) : "", "", false}};
 }
 
 const Hostile kHostile[] = {
@@ -400,9 +401,9 @@ const Hostile kHostile[] = {
      2, "list.txt: is the file list "},
     {"ListAsHtmlReport",
      [](const TempDir &d) {
-         return fromList(d, "report", {"-o", d.file("list.txt")});
+         return fromList(d, "report", {"-o", d.file("list.html")}, false, "list.html");
      },
-     2, "list.txt: is the file list "},
+     2, "list.html: is the file list "},
     {"ListOnStdinAsSummaryCsv",
      [](const TempDir &d) {
          return fromList(d, "cd", {"--summary-csv", d.file("list.txt")}, true);

@@ -180,7 +180,7 @@ CLI::Option *addNumberList(CLI::App &cmd, const std::string &name, std::vector<d
             target = values;
         },
         help);
-    o->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    o->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     if (showDefault) o->default_str(defaultText(target));
     return o;
 }
@@ -202,6 +202,7 @@ CLI::Option *addIntegerList(CLI::App &cmd, const std::string &name, std::vector<
     for (int v : target)
         shown += (shown.empty() ? "" : ",") + std::to_string(v);
     o->expected(1)
+        ->allow_extra_args(false)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->default_str("[" + shown + "]");
     return o;

@@ -76,6 +76,20 @@ std::vector<double> values() {
         v.push_back(std::ldexp(static_cast<double>(random() % 1000000) + 0.5,
                                -static_cast<int>(random() % 12)));
     }
+    // Chart coordinates, and the doubles around decimal ties at every precision up to 6
+    // (k + 1/2 units of the last place), where the product value * 10^p could round either
+    // way: the integer-digit path must leave those to the exact conversion.
+    std::uniform_real_distribution<double> chart(-2000.0, 2000.0);
+    for (int i = 0; i < 20000; ++i)
+        v.push_back(chart(random));
+    for (int p = 0; p <= 6; ++p)
+        for (int i = 0; i < 2000; ++i) {
+            const double tie =
+                (static_cast<double>(random() % 200000000) - 1e8 + 0.5) / std::pow(10.0, p);
+            for (double d = std::nextafter(tie, -HUGE_VAL), n = 0; n < 3;
+                 d = std::nextafter(d, HUGE_VAL), ++n)
+                v.push_back(d);
+        }
     return v;
 }
 

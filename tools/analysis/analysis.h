@@ -105,6 +105,11 @@ void loadDispersion(const DispersionInput &in, const DispersionSettings &s, cons
                     double lengthFactor);
 
 DispersionResult runDispersion(const DispersionInput &input, const DispersionSettings &settings);
+// The library's steps and the fit quality alone, without the re-fits at half a marker step
+// and the warnings that rest on them: what a run shows under another graph or
+// approximation beside the file's own (the HTML report), at a seventeenth of the cost.
+DispersionResult runDispersionSteps(const DispersionInput &input,
+                                    const DispersionSettings &settings);
 
 // The analyzer's own statistics over the library's answers, which runDispersion adds once
 // its steps are done: the residuals' size, the re-fits at half a marker step either way

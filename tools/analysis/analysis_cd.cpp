@@ -224,9 +224,14 @@ DispersionResult runSteps(const DispersionInput &in, const DispersionSettings &s
 
 } // namespace
 
-DispersionResult runDispersion(const DispersionInput &in, const DispersionSettings &settings) {
+DispersionResult runDispersionSteps(const DispersionInput &in, const DispersionSettings &settings) {
     DispersionResult r = runSteps(in, settings);
     r.quality = fitQuality(r);
+    return r;
+}
+
+DispersionResult runDispersion(const DispersionInput &in, const DispersionSettings &settings) {
+    DispersionResult r = runDispersionSteps(in, settings);
     r.spread = resolutionSpread(in, r);
     addMeasurementWarnings(r);
     return r;

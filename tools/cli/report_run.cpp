@@ -32,17 +32,18 @@ void analyzeDispersion(const DispersionInput &in, const RunOptions &o, ReportEnt
         file.checked = true;
         file.check = checkAgainst(o.check, file.dispersion);
     }
-    // The run's own selection is one of each set; the others are fitted again.
+    // The run's own selection is one of each set; the others are fitted again, for their
+    // graphs and fits alone (the marker-resolution spread is the run's own selection's).
     for (int g = 0; g < 3; ++g) {
         DispersionSettings s = settings;
         s.graph = kGraphs[g];
-        entry.graphs[g] = s.graph == settings.graph ? file.dispersion : runDispersion(in, s);
+        entry.graphs[g] = s.graph == settings.graph ? file.dispersion : runDispersionSteps(in, s);
     }
     for (int a = 0; a < 3; ++a) {
         DispersionSettings s = settings;
         s.aprox = kAproxes[a];
         entry.approximations[a] =
-            s.aprox == settings.aprox ? file.dispersion : runDispersion(in, s);
+            s.aprox == settings.aprox ? file.dispersion : runDispersionSteps(in, s);
     }
 }
 

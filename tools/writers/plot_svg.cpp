@@ -148,6 +148,7 @@ std::string drawChart(const Plot &plot) {
                       kLeft, y(0.0), kLeft + width, y(0.0));
     // The curve, broken where a value is not finite.
     std::string path;
+    path.reserve(plot.values.size() * 16); // "L123.45 678.90 " a point
     bool drawing = false;
     for (size_t p = 0; p < plot.values.size(); ++p) {
         const double v = plot.values[p];

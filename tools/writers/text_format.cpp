@@ -1,9 +1,12 @@
 #include "writers/text_format.h"
 
+#include "common/truncate.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
@@ -183,8 +186,40 @@ namespace {
 constexpr int kMaxPrecision = 80;
 constexpr size_t kRoom = 1 + 309 + 1 + kMaxPrecision + 8;
 
+// "%.<p>f" for p <= 6 and |value| * 10^p below 2^31, by integer digits: the chart's
+// coordinates, most of a report's numbers. value * 10^p is one rounded product, within
+// 2^-22 of the exact one below 2^31; its rounding to a whole number is the exact one's
+// (printf's) unless its fraction lies within 2^-20 of one half, a tie that the product's
+// own rounding could decide, which is left to to_chars with every value beyond the range.
+// False when it does not apply.
+bool appendFixedDigits(std::string &out, double value, int precision) {
+    static const double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    if (precision < 0 || precision > 6) return false;
+    const double scaled = std::fabs(value) * kScale[precision];
+    if (!(scaled < 2147483647.0)) return false; // also NaN
+    const int32_t whole = dar::truncToInt32(scaled);
+    const double fraction = scaled - whole; // exact: both lie below 2^31
+    if (std::fabs(fraction - 0.5) <= 0x1p-20) return false;
+    const int32_t rounded = fraction > 0.5 ? whole + 1 : whole;
+    // Written from the last digit back: the sign, the integral digits, the point, p decimals.
+    char digits[16];
+    char *at = digits + sizeof digits;
+    int32_t v = rounded;
+    for (int i = 0; i < precision; ++i, v /= 10)
+        *--at = static_cast<char>('0' + v % 10);
+    if (precision > 0) *--at = '.';
+    do {
+        *--at = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v > 0);
+    if (std::signbit(value)) *--at = '-'; // printf keeps the sign of a value rounded to zero
+    out.append(at, static_cast<size_t>(digits + sizeof digits - at));
+    return true;
+}
+
 void append(std::string &out, double value, std::chars_format style, int precision) {
     if (precision < 0) precision = 6; // as printf takes a negative precision
+    if (style == std::chars_format::fixed && appendFixedDigits(out, value, precision)) return;
     char text[kRoom];
     if (precision >= 0 && precision <= kMaxPrecision) {
         const std::to_chars_result r =

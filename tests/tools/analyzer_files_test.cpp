@@ -689,13 +689,6 @@ TEST(StandardStreams, AreNamedByADash) {
     EXPECT_EQ(runAnalyzer({"cd", smf()}).out, runAnalyzer({"cd", smf(), "-o", "-"}).out);
 }
 
-size_t count(const std::string &text, const std::string &part) {
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
-
 std::vector<std::string> lines(const std::string &text) {
     std::vector<std::string> out;
     size_t start = 0;
@@ -768,7 +761,7 @@ TEST(Batches, KeepTheirColumnsAlignedWhateverTheNames) {
             EXPECT_EQ("  ", rows[i].substr(file - 2, 2)) << rows[i];
             EXPECT_NE(' ', rows[i][file]) << rows[i];
         }
-        EXPECT_EQ(1u, count(run.out, "x.json: cannot open the file"));
+        EXPECT_EQ(1u, occurrences(run.out, "x.json: cannot open the file"));
     }
 }
 
@@ -870,7 +863,7 @@ TEST(FileLists, TakeAByteOrderMarkAndWindowsLineEnds) {
     writeText(dir.file("inner.txt"), smf() + "\rx\n\xEF\xBB\xBF" + smf() + "\n");
     const ToolRun inner = runAnalyzer({"cd", "--files-from", dir.file("inner.txt")});
     EXPECT_EQ(2, inner.status);
-    EXPECT_EQ(2u, count(inner.err, "cannot open the file")) << inner.err;
+    EXPECT_EQ(2u, occurrences(inner.err, "cannot open the file")) << inner.err;
 }
 
 // The temporary's name part is shortened where the suffix would not fit: every legal

@@ -12,13 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-size_t count(const std::string &text, const std::string &what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 // Every outcome in one batch: fibres with and without an identifier (the summary's fibre
 // column), a failing export, a refused file, a missing one, an attenuation-only file (refused
 // by cd), each file's own level wavelengths (the summary CSV's column union), and enough
@@ -88,7 +81,7 @@ TEST(Jobs, EveryOutputIsTheSameBytesAsInOneProcess) {
         EXPECT_EQ(result[0].out, result[1].out);
         EXPECT_EQ(result[0].err, result[1].err) << "the messages, in the files' order";
         EXPECT_EQ(csv[0], csv[1]);
-        EXPECT_EQ(3u, count(result[0].err, "missing.json: cannot open the file"));
+        EXPECT_EQ(3u, occurrences(result[0].err, "missing.json: cannot open the file"));
     }
 }
 
@@ -192,16 +185,16 @@ TEST(Report, PagesChooseTheSectionsAndTheSummaryStaysWhole) {
         if (c.pages != nullptr && std::string(c.pages) == "all") {
             EXPECT_EQ(byDefault, html);
         }
-        EXPECT_EQ(files.size(), count(html, "<tr data-file="));
-        EXPECT_EQ(c.sections, count(html, "<section class=\"fibre\""));
-        EXPECT_EQ(c.sections, count(html, "<a href=\"#fibre-"));
+        EXPECT_EQ(files.size(), occurrences(html, "<tr data-file="));
+        EXPECT_EQ(c.sections, occurrences(html, "<section class=\"fibre\""));
+        EXPECT_EQ(c.sections, occurrences(html, "<a href=\"#fibre-"));
         for (int n : c.sectioned) {
             const std::string id = "fibre-" + std::to_string(n);
             EXPECT_NE(html.npos, html.find("<section class=\"fibre\" id=\"" + id + "\"")) << id;
             EXPECT_NE(html.npos, html.find("<a href=\"#" + id + "\"")) << id;
         }
         EXPECT_EQ(c.pages == nullptr || std::string(c.pages) == "all" ? 0u : 1u,
-                  count(html, "data-quantity=\"pages\""));
+                  occurrences(html, "data-quantity=\"pages\""));
     }
 }
 

@@ -17,13 +17,6 @@ namespace {
 
 using nlohmann::json;
 
-size_t count(const std::string &text, const std::string &what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 // The texts of the <text> elements, in order.
 std::vector<std::string> texts(const std::string &svg) {
     std::vector<std::string> out;
@@ -126,10 +119,10 @@ TEST_P(Plots, RenderAsTheInstrumentDrawsThem) {
     // The measured points, and one more as the legend's sample where there are any.
     const size_t legend = svg.find("<g id=\"legend\">");
     ASSERT_NE(std::string::npos, legend);
-    EXPECT_EQ(c.points, count(svg.substr(0, legend), "<circle"));
-    EXPECT_EQ(c.points > 0 ? 1u : 0u, count(svg.substr(legend), "<circle"));
-    EXPECT_EQ(c.zeroMarker ? 1u : 0u, count(svg, ">zero dispersion 1312.25 nm<"));
-    EXPECT_EQ(1u, count(svg, "<path "));
+    EXPECT_EQ(c.points, occurrences(svg.substr(0, legend), "<circle"));
+    EXPECT_EQ(c.points > 0 ? 1u : 0u, occurrences(svg.substr(legend), "<circle"));
+    EXPECT_EQ(c.zeroMarker ? 1u : 0u, occurrences(svg, ">zero dispersion 1312.25 nm<"));
+    EXPECT_EQ(1u, occurrences(svg, "<path "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Graphs, Plots, ::testing::ValuesIn(kPlots),
@@ -174,10 +167,10 @@ TEST(Plots, ExplainWhatIsDrawn) {
         const size_t legend = svg.find("<g id=\"legend\">");
         ASSERT_NE(std::string::npos, legend);
         EXPECT_EQ(c.legend, texts(svg.substr(legend))) << args[1];
-        EXPECT_EQ(c.shades.size(), count(svg, "fill=\"#e8e8e8\"/>"));
+        EXPECT_EQ(c.shades.size(), occurrences(svg, "fill=\"#e8e8e8\"/>"));
         for (const std::string &shade : c.shades)
             EXPECT_NE(std::string::npos, svg.find("<rect " + shade + " fill=\"#e8e8e8\"/>")) << svg;
-        EXPECT_EQ(c.shades.size(), count(svg, ">held flat</text>"));
+        EXPECT_EQ(c.shades.size(), occurrences(svg, ">held flat</text>"));
     }
 }
 
@@ -258,7 +251,7 @@ TEST(ManyFiles, GiveOneRowOrObjectEachAndTheWorstStatus) {
 
     const ToolRun summary = runAnalyzer({"cd", good[0], good[1]});
     EXPECT_EQ(0, summary.status) << summary.err;
-    EXPECT_EQ(3u, count(summary.out, "\n")); // heading and one row per file
+    EXPECT_EQ(3u, occurrences(summary.out, "\n")); // heading and one row per file
     EXPECT_NE(std::string::npos, summary.out.find("1312.246"));
     EXPECT_NE(std::string::npos, summary.out.find("1469.982"));
 
@@ -303,8 +296,8 @@ TEST(G652dCheck, ReportsEachLimitAndFailsTheRunWithStatus3) {
     EXPECT_EQ(3, text.status);
     EXPECT_NE(std::string::npos, text.out.find("check against ITU-T G.652.D: FAIL\n"));
     EXPECT_NE(std::string::npos, text.out.find("1300 to 1324 nm"));
-    EXPECT_EQ(2u, count(text.out, "FAIL")); // the result and its one failing limit
-    EXPECT_EQ(1u, count(text.out, "pass\n"));
+    EXPECT_EQ(2u, occurrences(text.out, "FAIL")); // the result and its one failing limit
+    EXPECT_EQ(1u, occurrences(text.out, "pass\n"));
     EXPECT_NE(std::string::npos, text.err.find("fails the check against ITU-T G.652.D"));
 }
 

@@ -27,13 +27,6 @@ std::vector<double> values(const std::string &html, const std::string &quantity)
     return out;
 }
 
-size_t count(const std::string &text, const std::string &what) {
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
-
 // The text from the element that opens with `start` to the next `end`.
 std::string between(const std::string &html, const std::string &start, const std::string &end) {
     const size_t from = html.find(start);
@@ -221,7 +214,7 @@ TEST(Report, TextFromFilesCannotBreakTheMarkup) {
     const std::string html = readText(dir.file("r.html"));
     const std::string shown =
         "&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;&lt;!-- &quot; ' \xEF\xBF\xBD &amp;lt;";
-    EXPECT_EQ(2u, count(html, shown)) << "the description in the summary and in its section";
+    EXPECT_EQ(2u, occurrences(html, shown)) << "the description in the summary and in its section";
     EXPECT_EQ(html.npos, html.find("</td></tr></table><!--"));
     EXPECT_NE(html.npos, html.find("a&lt;b&gt;&amp;&quot;c\xEF\xBF\xBD.json"));
     EXPECT_EQ(html.npos, html.find('\xff'));
@@ -272,7 +265,7 @@ TEST(Report, EveryFileHasItsRowAndSection) {
     EXPECT_NE(sa.npos, sa.find("<svg"));
     // The four measured points; the key is the page's, under the figure, not the chart's
     // own legend row (whose spacing does not follow the page's type).
-    EXPECT_EQ(4u, count(sa, "<circle"));
+    EXPECT_EQ(4u, occurrences(sa, "<circle"));
     EXPECT_EQ(html.npos, html.find("<g id=\"legend\""));
     EXPECT_NE(sa.npos, sa.find("held flat by the library</figcaption>"));
     EXPECT_NE(sa.npos, sa.find(">1383 nm<"));

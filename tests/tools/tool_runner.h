@@ -43,6 +43,8 @@ std::string analyzerPath();
 bool analyzerOnWindows();
 std::string examplePath(const std::string &name);
 std::string readText(const std::string &path);
+// How many times `part` stands in `text` (overlapping ones counted).
+size_t occurrences(const std::string &text, const std::string &part);
 void writeText(const std::string &path, const std::string &text);
 nlohmann::json readJson(const std::string &path);
 

@@ -17,6 +17,15 @@ inline int32_t truncToInt32(double x) {
     return static_cast<int32_t>(x);
 }
 
+// Toward zero into a 64-bit signed integer, with the same rules: NaN gives 0; values at or
+// beyond +-2^63 saturate to INT64_MAX / INT64_MIN.
+inline int64_t truncToInt64(double x) {
+    if (x != x) return 0;
+    if (!(x < 9223372036854775808.0)) return INT64_MAX;
+    if (!(x > -9223372036854775808.0)) return INT64_MIN;
+    return static_cast<int64_t>(x);
+}
+
 } // namespace dar
 
 #endif

@@ -1,5 +1,7 @@
 #include "reading/json_fields.h"
 
+#include "common/truncate.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -119,7 +121,7 @@ int64_t readInteger(const Json &value, const std::string &path, int64_t lo, int6
     if (v < static_cast<double>(lo) || v > static_cast<double>(hi))
         fail(path, "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi) +
                        ", got " + value.dump());
-    return static_cast<int64_t>(v);
+    return dar::truncToInt64(v);
 }
 
 bool readBool(const Json &value, const std::string &path) {

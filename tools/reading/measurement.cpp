@@ -2,6 +2,8 @@
 // is checked here, so that a bad file is refused with a message that names the field.
 #include "reading/measurement.h"
 
+#include "common/truncate.h"
+
 #include "analysis/names.h"
 #include "analysis/units.h"
 #include "reading/fibre.h"
@@ -119,8 +121,7 @@ void readDispersion(const Json &section, DispersionInput &cd) {
         const std::string field = elementPath(memberPath(path, "wavelengthsNm"), n);
         // A wavelength that takes part must be a real one; one that does not is never used.
         cd.wavelengthNm[n] = readNumber(wl[n], field, 0.0, kMaxWavelengthNm, cd.takesPart[n]);
-        cd.wavelengthThousandths[n] =
-            static_cast<int32_t>(std::llround(cd.wavelengthNm[n] * 1000.0));
+        cd.wavelengthThousandths[n] = dar::truncToInt32(std::round(cd.wavelengthNm[n] * 1000.0));
         cd.marker[n] = static_cast<int32_t>(readInteger(
             markers[n], elementPath(memberPath(path, "markers"), n), INT32_MIN, INT32_MAX));
     }

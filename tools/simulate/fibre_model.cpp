@@ -1,5 +1,7 @@
 #include "simulate/fibre_model.h"
 
+#include "common/truncate.h"
+
 #include "analysis/units.h"
 
 #include <cmath>
@@ -68,7 +70,7 @@ bool fibreMarkers(const double wavelengthNm[4], int reference, double lambda0, d
         const double steps = std::round(2.0 * delayPs / kMarkerRoundTripPs / markerStep);
         const double marker = steps * markerStep;
         if (!(std::fabs(marker) <= INT32_MAX)) return false;
-        markers[n] = static_cast<int32_t>(marker);
+        markers[n] = dar::truncToInt32(marker);
     }
     return true;
 }

@@ -1,5 +1,7 @@
 #include "writers/json_format.h"
 
+#include "common/truncate.h"
+
 #include <cmath>
 
 namespace tool {
@@ -69,7 +71,7 @@ std::string layoutJson(const Json &value) {
 
 Json jsonNumber(double value) {
     if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15)
-        return Json(static_cast<int64_t>(value));
+        return Json(dar::truncToInt64(value));
     return Json(value);
 }
 

@@ -50,12 +50,36 @@ void appendPadded(std::string &out, const std::string &text, int width, bool lef
 
 } // namespace
 
+namespace {
+
+// A whole number's decimal digits, with a '-' before a negative one: "%d" and "%u" of every
+// integer type without flags, width or precision, the writers' counts and indices.
+void appendWhole(std::string &out, unsigned long long magnitude, bool negative) {
+    char digits[24];
+    char *at = digits + sizeof digits;
+    do {
+        *--at = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (negative) *--at = '-';
+    out.append(at, static_cast<size_t>(digits + sizeof digits - at));
+}
+
+void appendSigned(std::string &out, long long value) {
+    // The magnitude in unsigned arithmetic, defined for the most negative value too.
+    const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                                   : static_cast<unsigned long long>(value);
+    appendWhole(out, magnitude, value < 0);
+}
+
+enum Flag : unsigned { kLeft = 1, kPlus = 2, kSpace = 4, kAlternate = 8, kZeros = 16 };
+
+} // namespace
+
 // printf's own work for everything but the floating-point conversions %f, %e and %g, which
-// to_chars writes (the same bytes, a test holds them against printf).
-std::string format(const char *fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    std::string out;
+// to_chars writes (the same bytes, a test holds them against printf), and the plain
+// conversions of whole numbers and strings, which are copied or written digit by digit.
+void appendFormatV(std::string &out, const char *fmt, va_list args) {
     for (const char *p = fmt; *p != '\0';) {
         if (*p != '%') {
             const char *next = std::strchr(p, '%');
@@ -65,15 +89,32 @@ std::string format(const char *fmt, ...) {
             continue;
         }
         ++p;
-        std::string flags;
-        while (*p != '\0' && std::strchr("-+ #0", *p) != nullptr)
-            flags += *p++;
+        const char *flagsFrom = p;
+        unsigned flags = 0;
+        for (;; ++p) {
+            const char c = *p;
+            if (c == '-')
+                flags |= kLeft;
+            else if (c == '+')
+                flags |= kPlus;
+            else if (c == ' ')
+                flags |= kSpace;
+            else if (c == '#')
+                flags |= kAlternate;
+            else if (c == '0')
+                flags |= kZeros;
+            else
+                break;
+        }
+        const char *flagsTo = p;
+        bool starLeft = false; // a negative '*' width: left-justified
         int width = 0;
         if (*p == '*') {
             width = va_arg(args, int);
             ++p;
             if (width < 0) {
-                flags += '-';
+                flags |= kLeft;
+                starLeft = true;
                 width = -width;
             }
         } else {
@@ -92,16 +133,21 @@ std::string format(const char *fmt, ...) {
                     precision = precision * 10 + (*p++ - '0');
             }
         }
-        std::string length;
+        const char *lengthFrom = p;
         while (*p != '\0' && std::strchr("hlzjtL", *p) != nullptr)
-            length += *p++;
+            ++p;
+        const std::string length(lengthFrom, static_cast<size_t>(p - lengthFrom));
         const char conversion = *p;
         if (conversion == '\0') break;
         ++p;
-        const bool left = flags.find('-') != std::string::npos;
-        std::string spec = "%" + flags + (width > 0 ? std::to_string(width) : "") +
-                           (precision >= 0 ? "." + std::to_string(precision) : "") + length +
-                           conversion;
+        const bool left = (flags & kLeft) != 0;
+        const bool plain = flags == 0 && width == 0 && precision < 0;
+        // The conversion written out whole for printf, its '*'s replaced by their values.
+        auto spec = [&]() {
+            return "%" + std::string(flagsFrom, static_cast<size_t>(flagsTo - flagsFrom)) +
+                   (starLeft ? "-" : "") + (width > 0 ? std::to_string(width) : "") +
+                   (precision >= 0 ? "." + std::to_string(precision) : "") + length + conversion;
+        };
         switch (conversion) {
         case '%':
             out += '%';
@@ -109,13 +155,17 @@ std::string format(const char *fmt, ...) {
         case 'f':
         case 'e':
         case 'g':
-            if (length.empty() && flags.find('#') == std::string::npos) {
+            if (length.empty() && (flags & kAlternate) == 0) {
                 const double value = va_arg(args, double);
+                if ((flags & (kPlus | kSpace)) == 0 && width == 0) {
+                    appendFloat(out, value, conversion, precision < 0 ? 6 : precision);
+                    break;
+                }
                 std::string text;
                 if (!std::signbit(value) || std::isnan(value)) {
-                    if (flags.find('+') != std::string::npos)
+                    if ((flags & kPlus) != 0)
                         text += '+';
-                    else if (flags.find(' ') != std::string::npos)
+                    else if ((flags & kSpace) != 0)
                         text += ' ';
                 }
                 appendFloat(text, value, conversion, precision < 0 ? 6 : precision);
@@ -123,12 +173,11 @@ std::string format(const char *fmt, ...) {
                 if (std::isnan(value) && std::signbit(value) && text.size() > 1 &&
                     (text[0] == '+' || text[0] == ' '))
                     text.erase(0, 1);
-                appendPadded(out, text, width, left,
-                             flags.find('0') != std::string::npos && std::isfinite(value));
+                appendPadded(out, text, width, left, (flags & kZeros) != 0 && std::isfinite(value));
             } else if (length == "L") {
-                appendPrinted(out, spec, va_arg(args, long double));
+                appendPrinted(out, spec(), va_arg(args, long double));
             } else {
-                appendPrinted(out, spec, va_arg(args, double));
+                appendPrinted(out, spec(), va_arg(args, double));
             }
             break;
         case 'F':
@@ -137,44 +186,84 @@ std::string format(const char *fmt, ...) {
         case 'a':
         case 'A':
             if (length == "L")
-                appendPrinted(out, spec, va_arg(args, long double));
+                appendPrinted(out, spec(), va_arg(args, long double));
             else
-                appendPrinted(out, spec, va_arg(args, double));
+                appendPrinted(out, spec(), va_arg(args, double));
             break;
         case 's': {
             const char *text = va_arg(args, const char *);
             const size_t size =
                 precision >= 0 ? strnlen(text, static_cast<size_t>(precision)) : std::strlen(text);
-            appendPadded(out, std::string(text, size), width, left, false);
+            if (width == 0)
+                out.append(text, size);
+            else
+                appendPadded(out, std::string(text, size), width, left, false);
             break;
         }
         case 'c':
-            appendPrinted(out, spec, va_arg(args, int));
+            appendPrinted(out, spec(), va_arg(args, int));
             break;
         case 'p':
-            appendPrinted(out, spec, va_arg(args, void *));
+            appendPrinted(out, spec(), va_arg(args, void *));
             break;
         case 'd':
         case 'i':
         case 'u':
         case 'x':
         case 'X':
-        case 'o':
-            if (length == "z")
-                appendPrinted(out, spec, va_arg(args, size_t));
-            else if (length == "l")
-                appendPrinted(out, spec, va_arg(args, long));
-            else if (length == "ll" || length == "j")
-                appendPrinted(out, spec, va_arg(args, long long));
-            else if (length == "t")
-                appendPrinted(out, spec, va_arg(args, ptrdiff_t));
-            else
-                appendPrinted(out, spec, va_arg(args, int));
+        case 'o': {
+            const bool decimal = conversion == 'd' || conversion == 'i' || conversion == 'u';
+            const bool isSigned = conversion != 'u';
+            if (length == "z") {
+                const size_t v = va_arg(args, size_t);
+                if (plain && conversion == 'u')
+                    appendWhole(out, v, false);
+                else
+                    appendPrinted(out, spec(), v);
+            } else if (length == "l") {
+                const long v = va_arg(args, long);
+                if (plain && decimal)
+                    isSigned ? appendSigned(out, v)
+                             : appendWhole(out, static_cast<unsigned long>(v), false);
+                else
+                    appendPrinted(out, spec(), v);
+            } else if (length == "ll" || length == "j") {
+                const long long v = va_arg(args, long long);
+                if (plain && decimal)
+                    isSigned ? appendSigned(out, v)
+                             : appendWhole(out, static_cast<unsigned long long>(v), false);
+                else
+                    appendPrinted(out, spec(), v);
+            } else if (length == "t") {
+                appendPrinted(out, spec(), va_arg(args, ptrdiff_t));
+            } else {
+                const int v = va_arg(args, int);
+                if (plain && decimal && length.empty())
+                    isSigned ? appendSigned(out, v)
+                             : appendWhole(out, static_cast<unsigned>(v), false);
+                else
+                    appendPrinted(out, spec(), v);
+            }
             break;
+        }
         default: // %n and unknown conversions write nothing
             break;
         }
     }
+}
+
+void appendFormat(std::string &out, const char *fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    appendFormatV(out, fmt, args);
+    va_end(args);
+}
+
+std::string format(const char *fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string out;
+    appendFormatV(out, fmt, args);
     va_end(args);
     return out;
 }

@@ -3,6 +3,7 @@
 #ifndef DAR_TOOLS_TEXT_FORMAT_H
 #define DAR_TOOLS_TEXT_FORMAT_H
 
+#include <cstdarg>
 #include <string>
 
 // The dialect that vsnprintf speaks: on mingw-w64 its own C99 printf (%zu among others),
@@ -16,6 +17,10 @@
 namespace tool {
 
 std::string format(const char *fmt, ...) __attribute__((format(DAR_PRINTF_FORMAT, 1, 2)));
+// The same appended to `out`, which spares the writers a temporary string a piece.
+void appendFormat(std::string &out, const char *fmt, ...)
+    __attribute__((format(DAR_PRINTF_FORMAT, 2, 3)));
+void appendFormatV(std::string &out, const char *fmt, va_list args);
 
 // `value` appended to `out` byte for byte as "%.<precision>f", "%.<precision>g" and
 // "%.<precision>e" write it in the C locale under the default rounding (inf, -inf, nan and

@@ -100,6 +100,12 @@ TEST(TextFormat, WritesNumbersAsPrintfDoes) {
     for (double v : values())
         for (int p : precisions) {
             EXPECT_EQ(printed("%.*f", p, v), tool::fixed(v, p)) << v << " %." << p << "f";
+            if (p <= 6) {
+                char text[tool::kFixedRoom];
+                const char *end = tool::writeFixed(text, v, p);
+                EXPECT_EQ(printed("%.*f", p, v), std::string(text, static_cast<size_t>(end - text)))
+                    << v << " at %." << p;
+            }
             EXPECT_EQ(printed("%.*g", p, v), tool::general(v, p)) << v << " %." << p << "g";
             EXPECT_EQ(printed("%.*e", p, v), tool::scientific(v, p)) << v << " %." << p << "e";
         }

@@ -146,25 +146,28 @@ std::string drawChart(const Plot &plot) {
     if (plot.zeroLine && plot.yOffset < 0.0 && top > 0.0)
         out += format("<line x1=\"%d\" y1=\"%.2f\" x2=\"%g\" y2=\"%.2f\" stroke=\"#808080\"/>\n",
                       kLeft, y(0.0), kLeft + width, y(0.0));
-    // The curve, broken where a value is not finite.
-    std::string path;
-    path.reserve(plot.values.size() * 16); // "L123.45 678.90 " a point
+    // The curve, broken where a value is not finite; a point's "L123.45 678.90 " put
+    // together before it is appended.
+    appendFormat(out, "<path fill=\"none\" stroke=\"%s\" stroke-width=\"2\" d=\"", kCurveColour);
+    out.reserve(out.size() + plot.values.size() * 16 + 4096);
     bool drawing = false;
+    char point[2 * kFixedRoom + 4];
     for (size_t p = 0; p < plot.values.size(); ++p) {
         const double v = plot.values[p];
         if (!std::isfinite(v)) {
             drawing = false;
             continue;
         }
-        path += drawing ? 'L' : 'M';
-        appendFixed(path, x(static_cast<double>(p)), 2);
-        path += ' ';
-        appendFixed(path, y(v), 2);
-        path += ' ';
+        char *at = point;
+        *at++ = drawing ? 'L' : 'M';
+        at = writeFixed(at, x(static_cast<double>(p)), 2);
+        *at++ = ' ';
+        at = writeFixed(at, y(v), 2);
+        *at++ = ' ';
+        out.append(point, static_cast<size_t>(at - point));
         drawing = true;
     }
-    out += format("<path fill=\"none\" stroke=\"%s\" stroke-width=\"2\" d=\"", kCurveColour) +
-           path + "\"/>\n";
+    out += "\"/>\n";
     for (const Point &pt : plot.points)
         out += format("<circle cx=\"%.2f\" cy=\"%.2f\" r=\"5\" fill=\"%s\"/>\n", x(pt.position),
                       y(pt.value), kPointColour);

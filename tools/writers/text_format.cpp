@@ -274,35 +274,47 @@ namespace {
 // up to 80 decimals. Longer requests go to printf.
 constexpr int kMaxPrecision = 80;
 constexpr size_t kRoom = 1 + 309 + 1 + kMaxPrecision + 8;
+static_assert(kFixedRoom >= 1 + 309 + 1 + 6, "room for a %.6f");
 
 // "%.<p>f" for p <= 6 and |value| * 10^p below 2^31, by integer digits: the chart's
 // coordinates, most of a report's numbers. value * 10^p is one rounded product, within
 // 2^-22 of the exact one below 2^31; its rounding to a whole number is the exact one's
 // (printf's) unless its fraction lies within 2^-20 of one half, a tie that the product's
 // own rounding could decide, which is left to to_chars with every value beyond the range.
-// False when it does not apply.
-bool appendFixedDigits(std::string &out, double value, int precision) {
+// Written at `at` (at most 12 bytes); the end, or nullptr when it does not apply.
+char *fixedDigits(char *at, double value, int precision) {
     static const double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
-    if (precision < 0 || precision > 6) return false;
+    static const uint32_t kPower[] = {1,      10,      100,      1000,      10000,
+                                      100000, 1000000, 10000000, 100000000, 1000000000};
+    if (precision < 0 || precision > 6) return nullptr;
     const double scaled = std::fabs(value) * kScale[precision];
-    if (!(scaled < 2147483647.0)) return false; // also NaN
+    if (!(scaled < 2147483647.0)) return nullptr; // also NaN
     const int32_t whole = dar::truncToInt32(scaled);
     const double fraction = scaled - whole; // exact: both lie below 2^31
-    if (std::fabs(fraction - 0.5) <= 0x1p-20) return false;
-    const int32_t rounded = fraction > 0.5 ? whole + 1 : whole;
-    // Written from the last digit back: the sign, the integral digits, the point, p decimals.
-    char digits[16];
-    char *at = digits + sizeof digits;
-    int32_t v = rounded;
+    if (std::fabs(fraction - 0.5) <= 0x1p-20) return nullptr;
+    uint32_t v = static_cast<uint32_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+    if (std::signbit(value)) *at++ = '-'; // printf keeps the sign of a value rounded to zero
+    // Digits in all: at least one before the point and p after it.
+    int digits = precision + 1;
+    while (digits < 10 && v >= kPower[digits])
+        ++digits;
+    char *const end = at + digits + (precision > 0 ? 1 : 0);
+    char *q = end;
     for (int i = 0; i < precision; ++i, v /= 10)
-        *--at = static_cast<char>('0' + v % 10);
-    if (precision > 0) *--at = '.';
-    do {
-        *--at = static_cast<char>('0' + v % 10);
+        *--q = static_cast<char>('0' + v % 10);
+    if (precision > 0) *--q = '.';
+    while (q > at) {
+        *--q = static_cast<char>('0' + v % 10);
         v /= 10;
-    } while (v > 0);
-    if (std::signbit(value)) *--at = '-'; // printf keeps the sign of a value rounded to zero
-    out.append(at, static_cast<size_t>(digits + sizeof digits - at));
+    }
+    return end;
+}
+
+bool appendFixedDigits(std::string &out, double value, int precision) {
+    char text[16];
+    const char *end = fixedDigits(text, value, precision);
+    if (end == nullptr) return false;
+    out.append(text, static_cast<size_t>(end - text));
     return true;
 }
 
@@ -335,6 +347,19 @@ void appendFloat(std::string &out, double value, char conversion, int precision)
 }
 
 } // namespace
+
+char *writeFixed(char *at, double value, int precision) {
+    precision = precision < 0 ? 0 : precision > 6 ? 6 : precision;
+    if (char *end = fixedDigits(at, value, precision)) return end;
+    if (std::isnan(value)) { // printf's spelling, by the sign bit
+        const char *text = std::signbit(value) ? "-nan" : "nan";
+        const size_t size = std::strlen(text);
+        std::memcpy(at, text, size);
+        return at + size;
+    }
+    // The longest, "-" and 309 digits and 7 more, fits: kFixedRoom is the room of kRoom.
+    return std::to_chars(at, at + kFixedRoom, value, std::chars_format::fixed, precision).ptr;
+}
 
 void appendFixed(std::string &out, double value, int precision) {
     append(out, value, std::chars_format::fixed, precision);

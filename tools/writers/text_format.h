@@ -4,6 +4,7 @@
 #define DAR_TOOLS_TEXT_FORMAT_H
 
 #include <cstdarg>
+#include <cstddef>
 #include <string>
 
 // The dialect that vsnprintf speaks: on mingw-w64 its own C99 printf (%zu among others),
@@ -30,6 +31,11 @@ void appendFixed(std::string &out, double value, int precision);
 void appendGeneral(std::string &out, double value, int precision);
 void appendScientific(std::string &out, double value, int precision);
 std::string fixed(double value, int precision);
+// "%.<precision>f" of `value` written at `at`, which has room for kFixedRoom bytes, for a
+// precision from 0 to 6 (others are taken as the nearer end); the end of what it wrote.
+// For the hot loops that put several numbers together before appending them.
+constexpr size_t kFixedRoom = 400;
+char *writeFixed(char *at, double value, int precision);
 std::string general(double value, int precision);
 std::string scientific(double value, int precision);
 

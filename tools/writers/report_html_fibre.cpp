@@ -192,10 +192,12 @@ std::string dispersionPart(const ReportEntry &e, size_t index) {
     }
     out += "<div class=\"facts\">\n" + measuredTable(r) + levelTable(r) + "</div>\n" + trust(r) +
            approximationTable(e);
-    out += "<div class=\"plots\">\n" + delayChart(e, anchor(index, "-delay")) +
-           residualChart(e, anchor(index, "-residual")) +
-           dispersionChart(e, anchor(index, "-dispersion")) +
-           slopeChart(e, anchor(index, "-slope")) + "</div>\n</div>\n";
+    out += "<div class=\"plots\">\n";
+    delayChart(out, e, anchor(index, "-delay"));
+    residualChart(out, e, anchor(index, "-residual"));
+    dispersionChart(out, e, anchor(index, "-dispersion"));
+    slopeChart(out, e, anchor(index, "-slope"));
+    out += "</div>\n</div>\n";
     return out;
 }
 
@@ -227,8 +229,9 @@ std::string attenuationPart(const ReportEntry &e, size_t index) {
                valueCell("graphMaximum", "%.4f", r.graphMax) +
                "<td>dB/km</td></tr>\n<tr><th>Graph minimum</th>" +
                valueCell("graphMinimum", "%.4f", r.graphMin) + "<td>dB/km</td></tr>\n</table>\n";
-    out += "</div>\n<div class=\"plots\">\n" + attenuationChart(e, anchor(index, "-attenuation")) +
-           "</div>\n</div>\n";
+    out += "</div>\n<div class=\"plots\">\n";
+    attenuationChart(out, e, anchor(index, "-attenuation"));
+    out += "</div>\n</div>\n";
     return out;
 }
 

@@ -34,11 +34,11 @@ std::string anchor(size_t index, const char *suffix = "");
 
 // The page's parts.
 std::string fibreSection(const ReportEntry &entry, size_t index, size_t count);
-std::string delayChart(const ReportEntry &entry, const std::string &id);
-std::string residualChart(const ReportEntry &entry, const std::string &id);
-std::string dispersionChart(const ReportEntry &entry, const std::string &id);
-std::string slopeChart(const ReportEntry &entry, const std::string &id);
-std::string attenuationChart(const ReportEntry &entry, const std::string &id);
+void delayChart(std::string &out, const ReportEntry &entry, const std::string &id);
+void residualChart(std::string &out, const ReportEntry &entry, const std::string &id);
+void dispersionChart(std::string &out, const ReportEntry &entry, const std::string &id);
+void slopeChart(std::string &out, const ReportEntry &entry, const std::string &id);
+void attenuationChart(std::string &out, const ReportEntry &entry, const std::string &id);
 
 } // namespace html
 } // namespace tool

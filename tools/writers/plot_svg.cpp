@@ -218,26 +218,31 @@ void appendChart(std::string &out, const Plot &plot) {
         fixed2(y(0.0));
         out += "\" stroke=\"#808080\"/>\n";
     }
-    // The curve, broken where a value is not finite; a point's "L123.45 678.90 " put
-    // together before it is appended.
+    // The curve, broken where a value is not finite; its points ("L123.45 678.90 " each)
+    // put together in a buffer that is appended when it could not take another.
     appendFormat(out, "<path fill=\"none\" stroke=\"%s\" stroke-width=\"2\" d=\"", kCurveColour);
     bool drawing = false;
-    char point[2 * kFixedRoom + 4];
+    constexpr size_t kPointRoom = 2 * kFixedRoom + 4;
+    char points[8 * kPointRoom];
+    char *at = points;
     for (size_t p = 0; p < plot.values.size(); ++p) {
         const double v = plot.values[p];
         if (!std::isfinite(v)) {
             drawing = false;
             continue;
         }
-        char *at = point;
+        if (static_cast<size_t>(points + sizeof points - at) < kPointRoom) {
+            out.append(points, static_cast<size_t>(at - points));
+            at = points;
+        }
         *at++ = drawing ? 'L' : 'M';
         at = writeFixed(at, x(static_cast<double>(p)), 2);
         *at++ = ' ';
         at = writeFixed(at, y(v), 2);
         *at++ = ' ';
-        out.append(point, static_cast<size_t>(at - point));
         drawing = true;
     }
+    out.append(points, static_cast<size_t>(at - points));
     out += "\"/>\n";
     for (const Point &pt : plot.points) {
         out += "<circle cx=\"";

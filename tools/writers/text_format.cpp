@@ -72,6 +72,38 @@ void appendSigned(std::string &out, long long value) {
     appendWhole(out, magnitude, value < 0);
 }
 
+// A conversion's length modifier; Other for any spelling printf would not take, which
+// goes to printf as written.
+enum class Length { None, hh, h, l, ll, j, z, t, L, Other };
+
+Length lengthOf(const char *from, const char *to) {
+    switch (to - from) {
+    case 0:
+        return Length::None;
+    case 1:
+        switch (*from) {
+        case 'h':
+            return Length::h;
+        case 'l':
+            return Length::l;
+        case 'j':
+            return Length::j;
+        case 'z':
+            return Length::z;
+        case 't':
+            return Length::t;
+        case 'L':
+            return Length::L;
+        }
+        return Length::Other;
+    case 2:
+        if (from[0] == 'h' && from[1] == 'h') return Length::hh;
+        if (from[0] == 'l' && from[1] == 'l') return Length::ll;
+        return Length::Other;
+    }
+    return Length::Other;
+}
+
 enum Flag : unsigned { kLeft = 1, kPlus = 2, kSpace = 4, kAlternate = 8, kZeros = 16 };
 
 } // namespace
@@ -134,9 +166,9 @@ void appendFormatV(std::string &out, const char *fmt, va_list args) {
             }
         }
         const char *lengthFrom = p;
-        while (*p != '\0' && std::strchr("hlzjtL", *p) != nullptr)
+        while (*p == 'h' || *p == 'l' || *p == 'z' || *p == 'j' || *p == 't' || *p == 'L')
             ++p;
-        const std::string length(lengthFrom, static_cast<size_t>(p - lengthFrom));
+        const Length length = lengthOf(lengthFrom, p);
         const char conversion = *p;
         if (conversion == '\0') break;
         ++p;
@@ -146,7 +178,8 @@ void appendFormatV(std::string &out, const char *fmt, va_list args) {
         auto spec = [&]() {
             return "%" + std::string(flagsFrom, static_cast<size_t>(flagsTo - flagsFrom)) +
                    (starLeft ? "-" : "") + (width > 0 ? std::to_string(width) : "") +
-                   (precision >= 0 ? "." + std::to_string(precision) : "") + length + conversion;
+                   (precision >= 0 ? "." + std::to_string(precision) : "") +
+                   std::string(lengthFrom, static_cast<size_t>(p - 1 - lengthFrom)) + conversion;
         };
         switch (conversion) {
         case '%':
@@ -155,7 +188,7 @@ void appendFormatV(std::string &out, const char *fmt, va_list args) {
         case 'f':
         case 'e':
         case 'g':
-            if (length.empty() && (flags & kAlternate) == 0) {
+            if (length == Length::None && (flags & kAlternate) == 0) {
                 const double value = va_arg(args, double);
                 if ((flags & (kPlus | kSpace)) == 0 && width == 0) {
                     appendFloat(out, value, conversion, precision < 0 ? 6 : precision);
@@ -174,7 +207,7 @@ void appendFormatV(std::string &out, const char *fmt, va_list args) {
                     (text[0] == '+' || text[0] == ' '))
                     text.erase(0, 1);
                 appendPadded(out, text, width, left, (flags & kZeros) != 0 && std::isfinite(value));
-            } else if (length == "L") {
+            } else if (length == Length::L) {
                 appendPrinted(out, spec(), va_arg(args, long double));
             } else {
                 appendPrinted(out, spec(), va_arg(args, double));
@@ -185,7 +218,7 @@ void appendFormatV(std::string &out, const char *fmt, va_list args) {
         case 'G':
         case 'a':
         case 'A':
-            if (length == "L")
+            if (length == Length::L)
                 appendPrinted(out, spec(), va_arg(args, long double));
             else
                 appendPrinted(out, spec(), va_arg(args, double));
@@ -214,31 +247,31 @@ void appendFormatV(std::string &out, const char *fmt, va_list args) {
         case 'o': {
             const bool decimal = conversion == 'd' || conversion == 'i' || conversion == 'u';
             const bool isSigned = conversion != 'u';
-            if (length == "z") {
+            if (length == Length::z) {
                 const size_t v = va_arg(args, size_t);
                 if (plain && conversion == 'u')
                     appendWhole(out, v, false);
                 else
                     appendPrinted(out, spec(), v);
-            } else if (length == "l") {
+            } else if (length == Length::l) {
                 const long v = va_arg(args, long);
                 if (plain && decimal)
                     isSigned ? appendSigned(out, v)
                              : appendWhole(out, static_cast<unsigned long>(v), false);
                 else
                     appendPrinted(out, spec(), v);
-            } else if (length == "ll" || length == "j") {
+            } else if (length == Length::ll || length == Length::j) {
                 const long long v = va_arg(args, long long);
                 if (plain && decimal)
                     isSigned ? appendSigned(out, v)
                              : appendWhole(out, static_cast<unsigned long long>(v), false);
                 else
                     appendPrinted(out, spec(), v);
-            } else if (length == "t") {
+            } else if (length == Length::t) {
                 appendPrinted(out, spec(), va_arg(args, ptrdiff_t));
             } else {
                 const int v = va_arg(args, int);
-                if (plain && decimal && length.empty())
+                if (plain && decimal && length == Length::None)
                     isSigned ? appendSigned(out, v)
                              : appendWhole(out, static_cast<unsigned>(v), false);
                 else
@@ -299,14 +332,28 @@ char *fixedDigits(char *at, double value, int precision) {
     while (digits < 10 && v >= kPower[digits])
         ++digits;
     char *const end = at + digits + (precision > 0 ? 1 : 0);
+    // Written from the last digit back, two at a time where two are left.
+    static const char kPairs[] = "00010203040506070809101112131415161718192021222324"
+                                 "25262728293031323334353637383940414243444546474849"
+                                 "50515253545556575859606162636465666768697071727374"
+                                 "75767778798081828384858687888990919293949596979899";
     char *q = end;
-    for (int i = 0; i < precision; ++i, v /= 10)
-        *--q = static_cast<char>('0' + v % 10);
-    if (precision > 0) *--q = '.';
-    while (q > at) {
+    int decimals = precision;
+    for (; decimals >= 2; decimals -= 2, v /= 100) {
+        q -= 2;
+        std::memcpy(q, kPairs + 2 * (v % 100), 2);
+    }
+    if (decimals == 1) {
         *--q = static_cast<char>('0' + v % 10);
         v /= 10;
     }
+    if (precision > 0) *--q = '.';
+    while (q - at >= 2) {
+        q -= 2;
+        std::memcpy(q, kPairs + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (q > at) *--q = static_cast<char>('0' + v % 10);
     return end;
 }
 

@@ -19,6 +19,16 @@ bool plain(char c) {
 
 } // namespace
 
+void appendEscapedMarkup(std::string &out, const char *text) {
+    const char *end = text;
+    while (plain(*end))
+        ++end;
+    if (*end == '\0')
+        out.append(text, static_cast<size_t>(end - text));
+    else
+        appendEscapedMarkup(out, std::string(text));
+}
+
 std::string escapeMarkup(const std::string &text) {
     std::string out;
     out.reserve(text.size());

@@ -12,6 +12,7 @@ namespace tool {
 std::string escapeMarkup(const std::string &text);
 // The same appended to `out`.
 void appendEscapedMarkup(std::string &out, const std::string &text);
+void appendEscapedMarkup(std::string &out, const char *text);
 
 } // namespace tool
 

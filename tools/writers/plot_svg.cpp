@@ -12,6 +12,7 @@
 #include "writers/text_format.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace tool {
@@ -101,6 +102,24 @@ const Frame &frame() {
 }
 
 } // namespace
+
+// The curve's horizontal coordinates as "%.2f" writes them, which depend only on the
+// number of positions: kept for the last count, the same in every chart of a report.
+static const std::vector<std::string> &positionsText(size_t count, double lastPosition,
+                                                     double width) {
+    static thread_local size_t cachedCount = 0;
+    static thread_local double cachedLast = 0.0;
+    static thread_local std::vector<std::string> text;
+    if (count != cachedCount || lastPosition != cachedLast || text.size() != count) {
+        text.clear();
+        text.reserve(count);
+        for (size_t p = 0; p < count; ++p)
+            text.push_back(fixed(kLeft + static_cast<double>(p) / lastPosition * width, 2));
+        cachedCount = count;
+        cachedLast = lastPosition;
+    }
+    return text;
+}
 
 std::string drawChart(const Plot &plot) {
     std::string out;
@@ -221,6 +240,7 @@ void appendChart(std::string &out, const Plot &plot) {
     // The curve, broken where a value is not finite; its points ("L123.45 678.90 " each)
     // put together in a buffer that is appended when it could not take another.
     appendFormat(out, "<path fill=\"none\" stroke=\"%s\" stroke-width=\"2\" d=\"", kCurveColour);
+    const std::vector<std::string> &xs = positionsText(plot.values.size(), lastPosition, width);
     bool drawing = false;
     constexpr size_t kPointRoom = 2 * kFixedRoom + 4;
     char points[8 * kPointRoom];
@@ -236,7 +256,8 @@ void appendChart(std::string &out, const Plot &plot) {
             at = points;
         }
         *at++ = drawing ? 'L' : 'M';
-        at = writeFixed(at, x(static_cast<double>(p)), 2);
+        std::memcpy(at, xs[p].data(), xs[p].size());
+        at += xs[p].size();
         *at++ = ' ';
         at = writeFixed(at, y(v), 2);
         *at++ = ' ';

@@ -91,7 +91,7 @@ std::string unit(const std::string &ascii) {
                                                "\xC2\xB2", "\xE2\x81\xB4"};
     std::string out;
     for (size_t at = 0; at < ascii.size();) {
-        size_t k = 0;
+        size_t k = ascii[at] == '^' ? 0 : 4; // every exponent starts with '^'
         while (k < 4 && ascii.compare(at, std::strlen(kPlain[k]), kPlain[k]) != 0)
             ++k;
         if (k < 4) {

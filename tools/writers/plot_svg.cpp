@@ -84,6 +84,9 @@ namespace {
 // The frame's numbers as "%g" writes them, the same in every chart.
 struct Frame {
     std::string width, height, bottom, right, labelRow, titleRow, middle, yTitleAt;
+    // And as "%d" writes them: the frame's left and top edges, the vertical labels' column.
+    std::string left = std::to_string(kLeft), top = std::to_string(kTop),
+                labelColumn = std::to_string(kLeft - 8);
 };
 
 const Frame &frame() {
@@ -176,7 +179,9 @@ void appendChart(std::string &out, const Plot &plot) {
         const double px = x(static_cast<double>(d * kPositionsPerDivision));
         out += "<line x1=\"";
         fixed2(px);
-        appendFormat(out, "\" y1=\"%d\" x2=\"", kTop);
+        out += "\" y1=\"";
+        out += frm.top;
+        out += "\" x2=\"";
         fixed2(px);
         out += "\" y2=\"";
         out += frm.bottom;
@@ -184,7 +189,9 @@ void appendChart(std::string &out, const Plot &plot) {
     }
     for (int d = 0; d <= kYDivisions; ++d) {
         const double py = kTop + height * d / kYDivisions;
-        appendFormat(out, "<line x1=\"%d\" y1=\"", kLeft);
+        out += "<line x1=\"";
+        out += frm.left;
+        out += "\" y1=\"";
         fixed2(py);
         out += "\" x2=\"";
         out += frm.right;
@@ -210,7 +217,9 @@ void appendChart(std::string &out, const Plot &plot) {
     appendEscapedMarkup(out, plot.xTitle);
     out += "</text>\n</g>\n<g text-anchor=\"end\">\n";
     for (int d = 0; d <= kYDivisions; ++d) {
-        appendFormat(out, "<text x=\"%d\" y=\"", kLeft - 8);
+        out += "<text x=\"";
+        out += frm.labelColumn;
+        out += "\" y=\"";
         fixed2(kTop + height * (kYDivisions - d) / kYDivisions + 4);
         out += "\">";
         out += label(plot.yOffset + d * plot.yDivision);
@@ -229,7 +238,9 @@ void appendChart(std::string &out, const Plot &plot) {
     appendEscapedMarkup(out, plot.clipId);
     out += ")\">\n";
     if (plot.zeroLine && plot.yOffset < 0.0 && top > 0.0) {
-        appendFormat(out, "<line x1=\"%d\" y1=\"", kLeft);
+        out += "<line x1=\"";
+        out += frm.left;
+        out += "\" y1=\"";
         fixed2(y(0.0));
         out += "\" x2=\"";
         out += frm.right;
@@ -270,13 +281,17 @@ void appendChart(std::string &out, const Plot &plot) {
         fixed2(x(pt.position));
         out += "\" cy=\"";
         fixed2(y(pt.value));
-        appendFormat(out, "\" r=\"5\" fill=\"%s\"/>\n", kPointColour);
+        out += "\" r=\"5\" fill=\"";
+        out += kPointColour;
+        out += "\"/>\n";
     }
     if (plot.marker) {
         const double px = x(plot.markerPosition);
         out += "<line x1=\"";
         fixed2(px);
-        appendFormat(out, "\" y1=\"%d\" x2=\"", kTop);
+        out += "\" y1=\"";
+        out += frm.top;
+        out += "\" x2=\"";
         fixed2(px);
         out += "\" y2=\"";
         out += frm.bottom;

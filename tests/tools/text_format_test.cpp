@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -98,6 +100,12 @@ TEST(TextFormat, WritesNumbersAsPrintfDoes) {
     for (double v : values())
         for (int p : precisions) {
             EXPECT_EQ(printed("%.*f", p, v), tool::fixed(v, p)) << v << " %." << p << "f";
+            if (p <= 6) {
+                char text[tool::kFixedRoom];
+                const char *end = tool::writeFixed(text, v, p);
+                EXPECT_EQ(printed("%.*f", p, v), std::string(text, static_cast<size_t>(end - text)))
+                    << v << " at %." << p;
+            }
             EXPECT_EQ(printed("%.*g", p, v), tool::general(v, p)) << v << " %." << p << "g";
             EXPECT_EQ(printed("%.*e", p, v), tool::scientific(v, p)) << v << " %." << p << "e";
         }
@@ -142,6 +150,18 @@ TEST(TextFormat, FormatWritesEveryConversionAsPrintfDoes) {
     EXPECT_EQ(text, tool::format("%zu,%d,%-7s|%5s|%.2s|%x|%%|%c|%*d|%-*.*f|%ld|%lld|end",
                                  static_cast<size_t>(451), -17, "ok", "ab", "abcdef", 255u, 'Z', 6,
                                  42, 9, 2, -0.125, 123456789L, -9876543210LL));
+    // The whole numbers written digit by digit, at the ends of their types, beside the ones
+    // with flags, widths or lengths that printf still writes.
+    std::snprintf(text, sizeof text,
+                  "%d|%d|%i|%u|%u|%ld|%lu|%lld|%llu|%zu|%zu|%5d|%-4u|%05d|%+d|%.3d|%hd|%zx",
+                  INT_MIN, INT_MAX, 0, 0u, UINT_MAX, LONG_MIN, ULONG_MAX, LLONG_MIN, ULLONG_MAX,
+                  static_cast<size_t>(0), SIZE_MAX, -42, 7u, -42, 42, 5, static_cast<short>(-3),
+                  static_cast<size_t>(3054));
+    EXPECT_EQ(text, tool::format(
+                        "%d|%d|%i|%u|%u|%ld|%lu|%lld|%llu|%zu|%zu|%5d|%-4u|%05d|%+d|%.3d|%hd|%zx",
+                        INT_MIN, INT_MAX, 0, 0u, UINT_MAX, LONG_MIN, ULONG_MAX, LLONG_MIN,
+                        ULLONG_MAX, static_cast<size_t>(0), SIZE_MAX, -42, 7u, -42, 42, 5,
+                        static_cast<short>(-3), static_cast<size_t>(3054)));
     EXPECT_EQ("", tool::format("%s", ""));
     EXPECT_EQ("plain text, no conversion", tool::format("plain text, no conversion"));
 }
@@ -152,6 +172,8 @@ TEST(TextFormat, AppendsToWhatIsThere) {
     out += ' ';
     tool::appendGeneral(out, -1e-300, 6);
     EXPECT_EQ("M33.33 -1e-300", out);
+    tool::appendFormat(out, "|%s=%d %.2f|", "n", -5, 2.675);
+    EXPECT_EQ("M33.33 -1e-300|n=-5 2.67|", out);
 }
 
 } // namespace

@@ -51,9 +51,13 @@ struct Plot {
 };
 
 std::string drawChart(const Plot &plot);
+// The same appended to `out`, where a page of many charts is put together.
+void appendChart(std::string &out, const Plot &plot);
 
 // The graph of a run as --plot draws it.
 Plot dispersionChart(const FileReport &file);
+// The same with another run's result in place of the file's own.
+Plot dispersionChart(const FileReport &file, const DispersionResult &result);
 Plot attenuationChart(const FileReport &file);
 
 // A division of 1, 2 or 5 times a power of ten such that five divisions from a multiple

@@ -10,10 +10,42 @@ const char *kReplacement = "\xEF\xBF\xBD"; // U+FFFD
 
 } // namespace
 
+namespace {
+
+// Printable ASCII that stands for itself: most of every text, copied a run at a time.
+bool plain(char c) {
+    return c >= 0x20 && c < 0x7F && c != '&' && c != '<' && c != '>' && c != '"';
+}
+
+} // namespace
+
+void appendEscapedMarkup(std::string &out, const char *text) {
+    const char *end = text;
+    while (plain(*end))
+        ++end;
+    if (*end == '\0')
+        out.append(text, static_cast<size_t>(end - text));
+    else
+        appendEscapedMarkup(out, std::string(text));
+}
+
 std::string escapeMarkup(const std::string &text) {
     std::string out;
     out.reserve(text.size());
+    appendEscapedMarkup(out, text);
+    return out;
+}
+
+void appendEscapedMarkup(std::string &out, const std::string &text) {
     for (size_t at = 0; at < text.size();) {
+        size_t run = at;
+        while (run < text.size() && plain(text[run]))
+            ++run;
+        if (run > at) {
+            out.append(text, at, run - at);
+            at = run;
+            continue;
+        }
         const char c = text[at];
         const size_t length = utf8SequenceLength(text, at);
         if (length == 0) {
@@ -51,7 +83,6 @@ std::string escapeMarkup(const std::string &text) {
                 out += c;
         }
     }
-    return out;
 }
 
 } // namespace tool

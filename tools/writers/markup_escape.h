@@ -10,6 +10,9 @@ namespace tool {
 // characters other than tab and newline and every byte that is not part of well-formed UTF-8 as
 // U+FFFD, so that no text can open an element, close an attribute or make the document ill-formed.
 std::string escapeMarkup(const std::string &text);
+// The same appended to `out`.
+void appendEscapedMarkup(std::string &out, const std::string &text);
+void appendEscapedMarkup(std::string &out, const char *text);
 
 } // namespace tool
 

@@ -12,6 +12,7 @@
 #include "writers/text_format.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace tool {
@@ -78,117 +79,253 @@ std::string chartLabel(double v) {
     return text == "-0" ? "0" : text;
 }
 
+namespace {
+
+// The frame's numbers as "%g" writes them, the same in every chart.
+struct Frame {
+    std::string width, height, bottom, right, labelRow, titleRow, middle, yTitleAt;
+    // And as "%d" writes them: the frame's left and top edges, the vertical labels' column.
+    std::string left = std::to_string(kLeft), top = std::to_string(kTop),
+                labelColumn = std::to_string(kLeft - 8);
+};
+
+const Frame &frame() {
+    static const Frame f = [] {
+        const double width = kWidth - kLeft - kRight, height = kHeight - kTop - kBottom;
+        return Frame{general(width, 6),
+                     general(height, 6),
+                     general(kTop + height, 6),
+                     general(kLeft + width, 6),
+                     general(kTop + height + 20, 6),
+                     general(kTop + height + 40, 6),
+                     general(kLeft + width / 2, 6),
+                     general(kTop + height / 2, 6)};
+    }();
+    return f;
+}
+
+} // namespace
+
+// The curve's horizontal coordinates as "%.2f" writes them, which depend only on the
+// number of positions: kept for the last count, the same in every chart of a report.
+static const std::vector<std::string> &positionsText(size_t count, double lastPosition,
+                                                     double width) {
+    static thread_local size_t cachedCount = 0;
+    static thread_local double cachedLast = 0.0;
+    static thread_local std::vector<std::string> text;
+    if (count != cachedCount || lastPosition != cachedLast || text.size() != count) {
+        text.clear();
+        text.reserve(count);
+        for (size_t p = 0; p < count; ++p)
+            text.push_back(fixed(kLeft + static_cast<double>(p) / lastPosition * width, 2));
+        cachedCount = count;
+        cachedLast = lastPosition;
+    }
+    return text;
+}
+
 std::string drawChart(const Plot &plot) {
+    std::string out;
+    appendChart(out, plot);
+    return out;
+}
+
+void appendChart(std::string &out, const Plot &plot) {
+    const Frame &frm = frame();
     const double width = kWidth - kLeft - kRight, height = kHeight - kTop - kBottom;
     const double lastPosition = plot.values.size() > 1 ? plot.values.size() - 1.0 : 1.0;
     const double top = plot.yOffset + kYDivisions * plot.yDivision;
     auto x = [&](double position) { return kLeft + position / lastPosition * width; };
     auto y = [&](double value) { return kTop + (top - value) / (top - plot.yOffset) * height; };
+    auto fixed2 = [&](double value) { appendFixed(out, value, 2); };
+    // Room for the frame and the curve's points ("L123.45 678.90 " a point).
+    out.reserve(out.size() + plot.values.size() * 16 + 8192);
     // Without its legend row the drawing ends below the horizontal axis's title.
     const int drawnHeight = plot.legend ? kHeight : kHeight - kLegendRow;
-    std::string out = format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
-                             "viewBox=\"0 0 %d %d\" font-family=\"sans-serif\" font-size=\"13\">\n",
-                             kWidth, drawnHeight, kWidth, drawnHeight);
-    out += format("<rect width=\"%d\" height=\"%d\" fill=\"white\"/>\n", kWidth, drawnHeight);
-    out += format("<text x=\"%d\" y=\"26\" font-size=\"16\" font-weight=\"bold\">%s</text>\n",
-                  kLeft, escape(plot.title).c_str());
-    out += format("<text x=\"%d\" y=\"46\">%s</text>\n", kLeft, escape(plot.subtitle).c_str());
-    out += format("<text x=\"%d\" y=\"66\">%s</text>\n", kLeft, escape(plot.caption).c_str());
-    out += format("<clipPath id=\"%s\"><rect x=\"%d\" y=\"%d\" width=\"%g\" height=\"%g\"/>"
-                  "</clipPath>\n",
-                  escape(plot.clipId).c_str(), kLeft, kTop, width, height);
+    appendFormat(out,
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+                 "viewBox=\"0 0 %d %d\" font-family=\"sans-serif\" font-size=\"13\">\n",
+                 kWidth, drawnHeight, kWidth, drawnHeight);
+    appendFormat(out, "<rect width=\"%d\" height=\"%d\" fill=\"white\"/>\n", kWidth, drawnHeight);
+    appendFormat(out, "<text x=\"%d\" y=\"26\" font-size=\"16\" font-weight=\"bold\">", kLeft);
+    appendEscapedMarkup(out, plot.title);
+    appendFormat(out, "</text>\n<text x=\"%d\" y=\"46\">", kLeft);
+    appendEscapedMarkup(out, plot.subtitle);
+    appendFormat(out, "</text>\n<text x=\"%d\" y=\"66\">", kLeft);
+    appendEscapedMarkup(out, plot.caption);
+    out += "</text>\n<clipPath id=\"";
+    appendEscapedMarkup(out, plot.clipId);
+    appendFormat(out, "\"><rect x=\"%d\" y=\"%d\" width=\"%s\" height=\"%s\"/></clipPath>\n", kLeft,
+                 kTop, frm.width.c_str(), frm.height.c_str());
 
     for (const Shade &shade : plot.shades) {
         const double from = x(shade.from), to = x(shade.to);
-        out += format("<rect x=\"%.2f\" y=\"%d\" width=\"%.2f\" height=\"%g\" fill=\"%s\"/>\n",
-                      from, kTop, to - from, height, kShadeColour);
-        if (to - from >= kShadeLabelWidth)
-            out += format("<text x=\"%.2f\" y=\"%d\" text-anchor=\"middle\" fill=\"#606060\">%s"
-                          "</text>\n",
-                          (from + to) / 2, kTop + 18, escape(plot.shadeLabel).c_str());
+        out += "<rect x=\"";
+        fixed2(from);
+        appendFormat(out, "\" y=\"%d\" width=\"", kTop);
+        fixed2(to - from);
+        appendFormat(out, "\" height=\"%s\" fill=\"%s\"/>\n", frm.height.c_str(), kShadeColour);
+        if (to - from >= kShadeLabelWidth) {
+            out += "<text x=\"";
+            fixed2((from + to) / 2);
+            appendFormat(out, "\" y=\"%d\" text-anchor=\"middle\" fill=\"#606060\">", kTop + 18);
+            appendEscapedMarkup(out, plot.shadeLabel);
+            out += "</text>\n";
+        }
     }
     // Grid and labels: a vertical line every 50 positions, five horizontal divisions.
     out += "<g stroke=\"#d0d0d0\" stroke-width=\"1\">\n";
     for (size_t d = 0; d < plot.xLabels.size(); ++d) {
         const double px = x(static_cast<double>(d * kPositionsPerDivision));
         out += "<line x1=\"";
-        appendFixed(out, px, 2);
-        out += "\" y1=\"" + std::to_string(kTop) + "\" x2=\"";
-        appendFixed(out, px, 2);
-        out += "\" y2=\"" + general(kTop + height, 6) + "\"/>\n";
+        fixed2(px);
+        out += "\" y1=\"";
+        out += frm.top;
+        out += "\" x2=\"";
+        fixed2(px);
+        out += "\" y2=\"";
+        out += frm.bottom;
+        out += "\"/>\n";
     }
     for (int d = 0; d <= kYDivisions; ++d) {
         const double py = kTop + height * d / kYDivisions;
-        out += format("<line x1=\"%d\" y1=\"%.2f\" x2=\"%g\" y2=\"%.2f\"/>\n", kLeft, py,
-                      kLeft + width, py);
+        out += "<line x1=\"";
+        out += frm.left;
+        out += "\" y1=\"";
+        fixed2(py);
+        out += "\" x2=\"";
+        out += frm.right;
+        out += "\" y2=\"";
+        fixed2(py);
+        out += "\"/>\n";
     }
     out += "</g>\n<g text-anchor=\"middle\">\n";
-    for (size_t d = 0; d < plot.xLabels.size(); ++d)
-        out += "<text x=\"" + fixed(x(static_cast<double>(d * kPositionsPerDivision)), 2) +
-               "\" y=\"" + general(kTop + height + 20, 6) + "\">" + escape(plot.xLabels[d]) +
-               "</text>\n";
-    out += format("<text x=\"%g\" y=\"%g\">%s</text>\n", kLeft + width / 2, kTop + height + 40,
-                  escape(plot.xTitle).c_str());
-    out += "</g>\n<g text-anchor=\"end\">\n";
-    for (int d = 0; d <= kYDivisions; ++d)
-        out += format("<text x=\"%d\" y=\"%.2f\">%s</text>\n", kLeft - 8,
-                      kTop + height * (kYDivisions - d) / kYDivisions + 4,
-                      label(plot.yOffset + d * plot.yDivision).c_str());
-    out += "</g>\n";
-    out += format("<text transform=\"translate(24 %g) rotate(-90)\" text-anchor=\"middle\">%s"
-                  "</text>\n",
-                  kTop + height / 2, escape(plot.yTitle).c_str());
-    out += format("<rect x=\"%d\" y=\"%d\" width=\"%g\" height=\"%g\" fill=\"none\" "
-                  "stroke=\"black\"/>\n",
-                  kLeft, kTop, width, height);
+    for (size_t d = 0; d < plot.xLabels.size(); ++d) {
+        out += "<text x=\"";
+        fixed2(x(static_cast<double>(d * kPositionsPerDivision)));
+        out += "\" y=\"";
+        out += frm.labelRow;
+        out += "\">";
+        appendEscapedMarkup(out, plot.xLabels[d]);
+        out += "</text>\n";
+    }
+    out += "<text x=\"";
+    out += frm.middle;
+    out += "\" y=\"";
+    out += frm.titleRow;
+    out += "\">";
+    appendEscapedMarkup(out, plot.xTitle);
+    out += "</text>\n</g>\n<g text-anchor=\"end\">\n";
+    for (int d = 0; d <= kYDivisions; ++d) {
+        out += "<text x=\"";
+        out += frm.labelColumn;
+        out += "\" y=\"";
+        fixed2(kTop + height * (kYDivisions - d) / kYDivisions + 4);
+        out += "\">";
+        out += label(plot.yOffset + d * plot.yDivision);
+        out += "</text>\n";
+    }
+    out += "</g>\n<text transform=\"translate(24 ";
+    out += frm.yTitleAt;
+    out += ") rotate(-90)\" text-anchor=\"middle\">";
+    appendEscapedMarkup(out, plot.yTitle);
+    appendFormat(out,
+                 "</text>\n<rect x=\"%d\" y=\"%d\" width=\"%s\" height=\"%s\" fill=\"none\" "
+                 "stroke=\"black\"/>\n",
+                 kLeft, kTop, frm.width.c_str(), frm.height.c_str());
 
-    out += "<g clip-path=\"url(#" + escape(plot.clipId) + ")\">\n";
-    if (plot.zeroLine && plot.yOffset < 0.0 && top > 0.0)
-        out += format("<line x1=\"%d\" y1=\"%.2f\" x2=\"%g\" y2=\"%.2f\" stroke=\"#808080\"/>\n",
-                      kLeft, y(0.0), kLeft + width, y(0.0));
-    // The curve, broken where a value is not finite.
-    std::string path;
-    path.reserve(plot.values.size() * 16); // "L123.45 678.90 " a point
+    out += "<g clip-path=\"url(#";
+    appendEscapedMarkup(out, plot.clipId);
+    out += ")\">\n";
+    if (plot.zeroLine && plot.yOffset < 0.0 && top > 0.0) {
+        out += "<line x1=\"";
+        out += frm.left;
+        out += "\" y1=\"";
+        fixed2(y(0.0));
+        out += "\" x2=\"";
+        out += frm.right;
+        out += "\" y2=\"";
+        fixed2(y(0.0));
+        out += "\" stroke=\"#808080\"/>\n";
+    }
+    // The curve, broken where a value is not finite; its points ("L123.45 678.90 " each)
+    // put together in a buffer that is appended when it could not take another.
+    appendFormat(out, "<path fill=\"none\" stroke=\"%s\" stroke-width=\"2\" d=\"", kCurveColour);
+    const std::vector<std::string> &xs = positionsText(plot.values.size(), lastPosition, width);
     bool drawing = false;
+    constexpr size_t kPointRoom = 2 * kFixedRoom + 4;
+    char points[8 * kPointRoom];
+    char *at = points;
     for (size_t p = 0; p < plot.values.size(); ++p) {
         const double v = plot.values[p];
         if (!std::isfinite(v)) {
             drawing = false;
             continue;
         }
-        path += drawing ? 'L' : 'M';
-        appendFixed(path, x(static_cast<double>(p)), 2);
-        path += ' ';
-        appendFixed(path, y(v), 2);
-        path += ' ';
+        if (static_cast<size_t>(points + sizeof points - at) < kPointRoom) {
+            out.append(points, static_cast<size_t>(at - points));
+            at = points;
+        }
+        *at++ = drawing ? 'L' : 'M';
+        std::memcpy(at, xs[p].data(), xs[p].size());
+        at += xs[p].size();
+        *at++ = ' ';
+        at = writeFixed(at, y(v), 2);
+        *at++ = ' ';
         drawing = true;
     }
-    out += format("<path fill=\"none\" stroke=\"%s\" stroke-width=\"2\" d=\"", kCurveColour) +
-           path + "\"/>\n";
-    for (const Point &pt : plot.points)
-        out += format("<circle cx=\"%.2f\" cy=\"%.2f\" r=\"5\" fill=\"%s\"/>\n", x(pt.position),
-                      y(pt.value), kPointColour);
+    out.append(points, static_cast<size_t>(at - points));
+    out += "\"/>\n";
+    for (const Point &pt : plot.points) {
+        out += "<circle cx=\"";
+        fixed2(x(pt.position));
+        out += "\" cy=\"";
+        fixed2(y(pt.value));
+        out += "\" r=\"5\" fill=\"";
+        out += kPointColour;
+        out += "\"/>\n";
+    }
     if (plot.marker) {
         const double px = x(plot.markerPosition);
-        out += format("<line x1=\"%.2f\" y1=\"%d\" x2=\"%.2f\" y2=\"%g\" stroke=\"%s\" "
-                      "stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n",
-                      px, kTop, px, kTop + height, kMarkerColour);
-        out += format("<text x=\"%.2f\" y=\"%d\" fill=\"%s\">%s</text>\n", px + 6, kTop + 18,
-                      kMarkerColour, escape(plot.markerLabel).c_str());
+        out += "<line x1=\"";
+        fixed2(px);
+        out += "\" y1=\"";
+        out += frm.top;
+        out += "\" x2=\"";
+        fixed2(px);
+        out += "\" y2=\"";
+        out += frm.bottom;
+        appendFormat(out, "\" stroke=\"%s\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n",
+                     kMarkerColour);
+        out += "<text x=\"";
+        fixed2(px + 6);
+        appendFormat(out, "\" y=\"%d\" fill=\"%s\">", kTop + 18, kMarkerColour);
+        appendEscapedMarkup(out, plot.markerLabel);
+        out += "</text>\n";
     }
     for (const LevelMark &level : plot.levels) {
         const double px = x(level.position), py = y(level.value);
-        out += format("<rect x=\"%.2f\" y=\"%.2f\" width=\"10\" height=\"10\" fill=\"white\" "
-                      "stroke=\"%s\" stroke-width=\"2\"/>\n",
-                      px - 5, py - 5, kMarkerColour);
+        out += "<rect x=\"";
+        fixed2(px - 5);
+        out += "\" y=\"";
+        fixed2(py - 5);
+        appendFormat(out,
+                     "\" width=\"10\" height=\"10\" fill=\"white\" stroke=\"%s\" "
+                     "stroke-width=\"2\"/>\n",
+                     kMarkerColour);
         // A label near the right edge goes to the left of its mark.
         const bool left = px > kLeft + width - 100;
-        out += format("<text x=\"%.2f\" y=\"%.2f\" fill=\"%s\"%s>%s</text>\n",
-                      left ? px - 8 : px + 8, py - 8, kMarkerColour,
-                      left ? " text-anchor=\"end\"" : "", escape(level.label).c_str());
+        out += "<text x=\"";
+        fixed2(left ? px - 8 : px + 8);
+        out += "\" y=\"";
+        fixed2(py - 8);
+        appendFormat(out, "\" fill=\"%s\"%s>", kMarkerColour, left ? " text-anchor=\"end\"" : "");
+        appendEscapedMarkup(out, level.label);
+        out += "</text>\n";
     }
     out += "</g>\n";
-    return out + (plot.legend ? legend(plot) : "") + "</svg>\n";
+    if (plot.legend) out += legend(plot);
+    out += "</svg>\n";
 }
 
 // The axis value of every 50th position, from position 0.
@@ -214,7 +351,10 @@ std::string caption(const FibreInfo &fibre, double lengthKm) {
 }
 
 Plot dispersionChart(const FileReport &f) {
-    const DispersionResult &r = f.dispersion;
+    return dispersionChart(f, f.dispersion);
+}
+
+Plot dispersionChart(const FileReport &f, const DispersionResult &r) {
     const GraphInfo &graph = graphInfo(r.settings.graph);
     const AxisInfo &axis = axisInfo(r.settings.axisKind);
     Plot plot;

@@ -21,51 +21,65 @@ struct Key {
     std::string label;
 };
 
-// The chart, drawn without its own legend row, and its key in the page's type.
-std::string figure(Plot plot, const std::string &id, const std::string &caption,
-                   const std::vector<Key> &keys) {
-    plot.legend = false;
-    std::string out = "<figure id=\"" + id + "\">\n" + drawChart(plot) + "<figcaption>" + caption;
-    for (const Key &k : keys)
-        out += std::string("<span class=\"key ") + k.kind + "\"></span>" + k.label;
-    return out + "</figcaption>\n</figure>\n";
+// The chart, drawn without its own legend row (the caller's Plot has legend off), and
+// its key in the page's type.
+void figure(std::string &out, const Plot &plot, const std::string &id, const char *caption,
+            const std::vector<Key> &keys) {
+    out += "<figure id=\"";
+    out += id;
+    out += "\">\n";
+    appendChart(out, plot);
+    out += "<figcaption>";
+    out += caption;
+    for (const Key &k : keys) {
+        out += "<span class=\"key ";
+        out += k.kind;
+        out += "\"></span>";
+        out += k.label;
+    }
+    out += "</figcaption>\n</figure>\n";
 }
 
-std::string missing(const std::string &id, const std::string &what, const DispersionResult &r) {
-    return "<figure id=\"" + id + "\"><p class=\"unavailable\">" + what + ": not available" +
-           (r.failure.step.empty() ? std::string()
-                                   : ": the analysis stopped at " + text(r.failure.step)) +
-           "</p></figure>\n";
+void missing(std::string &out, const std::string &id, const char *what, const DispersionResult &r) {
+    out += "<figure id=\"";
+    out += id;
+    out += "\"><p class=\"unavailable\">";
+    out += what;
+    out += ": not available";
+    if (!r.failure.step.empty()) {
+        out += ": the analysis stopped at ";
+        out += text(r.failure.step);
+    }
+    out += "</p></figure>\n";
 }
 
 // A graph of the run with the report's titles; the chart's own title is the quantity.
 Plot graphPlot(const ReportEntry &e, int graph, const std::string &id) {
-    FileReport view = e.file;
-    view.dispersion = e.graphs[graph - CD_GRAPH_DELAY];
-    Plot plot = dispersionChart(view);
-    const DispersionResult &r = view.dispersion;
+    const DispersionResult &r = e.graphs[graph - CD_GRAPH_DELAY];
+    Plot plot = dispersionChart(e.file, r);
     const GraphInfo &info = graphInfo(graph);
     plot.title = info.title;
     plot.subtitle = format("%s fit; %g %s per division", aproxInfo(r.settings.aprox).title,
                            r.division, info.unit);
     plot.clipId = id + "-area";
+    plot.legend = false;
     return plot;
 }
 
 } // namespace
 
-std::string delayChart(const ReportEntry &e, const std::string &id) {
+void delayChart(std::string &out, const ReportEntry &e, const std::string &id) {
     const DispersionResult &r = e.graphs[CD_GRAPH_DELAY - 1];
-    if (!r.scaled) return missing(id, "Relative delay graph", r);
+    if (!r.scaled) return missing(out, id, "Relative delay graph", r);
     Plot plot = graphPlot(e, CD_GRAPH_DELAY, id);
     plot.title = "relative delay, measured and fitted";
-    return figure(plot, id, "",
-                  {{"point", "measured (wavelengths taking part)"}, {"curve", "fitted curve"}});
+    figure(out, plot, id, "",
+           {{"point", "measured (wavelengths taking part)"}, {"curve", "fitted curve"}});
 }
 
-std::string residualChart(const ReportEntry &e, const std::string &id) {
+void residualChart(std::string &out, const ReportEntry &e, const std::string &id) {
     const DispersionResult &r = e.graphs[CD_GRAPH_DELAY - 1];
-    if (!r.scaled || !r.levelled) return missing(id, "Residual graph", r);
+    if (!r.scaled || !r.levelled) return missing(out, id, "Residual graph", r);
     Plot plot = graphPlot(e, CD_GRAPH_DELAY, id);
     // No curve: the residuals are points at the measured wavelengths' positions.
     plot.values.assign(plot.values.size(), std::numeric_limits<double>::quiet_NaN());
@@ -85,33 +99,36 @@ std::string residualChart(const ReportEntry &e, const std::string &id) {
     plot.title = "residual, measured minus fitted delay";
     plot.subtitle = format("%g ps/km per division", plot.yDivision);
     plot.yTitle = "residual (ps/km)";
-    return figure(plot, id, "", {{"point", "residual at a wavelength taking part"}});
+    figure(out, plot, id, "", {{"point", "residual at a wavelength taking part"}});
 }
 
-std::string dispersionChart(const ReportEntry &e, const std::string &id) {
+void dispersionChart(std::string &out, const ReportEntry &e, const std::string &id) {
     const DispersionResult &r = e.graphs[CD_GRAPH_DISPERSION - 1];
-    if (!r.scaled) return missing(id, "Dispersion graph", r);
+    if (!r.scaled) return missing(out, id, "Dispersion graph", r);
     Plot plot = graphPlot(e, CD_GRAPH_DISPERSION, id);
     std::vector<Key> keys = {{"curve", "fitted dispersion"}};
     if (r.zeroFound) keys.push_back({"zero", "zero-dispersion wavelength"});
-    return figure(plot, id, r.zeroFound ? "" : "No zero-dispersion wavelength. ", keys);
+    figure(out, plot, id, r.zeroFound ? "" : "No zero-dispersion wavelength. ", keys);
 }
 
-std::string slopeChart(const ReportEntry &e, const std::string &id) {
+void slopeChart(std::string &out, const ReportEntry &e, const std::string &id) {
     const DispersionResult &r = e.graphs[CD_GRAPH_SLOPE - 1];
-    if (!r.scaled) return missing(id, "Slope graph", r);
-    return figure(graphPlot(e, CD_GRAPH_SLOPE, id), id, "", {{"curve", "fitted dispersion slope"}});
+    if (!r.scaled) return missing(out, id, "Slope graph", r);
+    figure(out, graphPlot(e, CD_GRAPH_SLOPE, id), id, "", {{"curve", "fitted dispersion slope"}});
 }
 
-std::string attenuationChart(const ReportEntry &e, const std::string &id) {
+void attenuationChart(std::string &out, const ReportEntry &e, const std::string &id) {
     const AttenuationResult &r = e.file.attenuation;
-    if (!r.graphed)
-        return "<figure id=\"" + id +
+    if (!r.graphed) {
+        out += "<figure id=\"" + id +
                "\"><p class=\"unavailable\">Attenuation graph: not available</p></figure>\n";
+        return;
+    }
     Plot plot = tool::attenuationChart(e.file);
     plot.title = "spectral attenuation";
     plot.subtitle = format("%g dB/km per division", plot.yDivision);
     plot.clipId = id + "-area";
+    plot.legend = false;
     // A level is the graph's value at its wavelength's position, as the data library gave
     // it (analysis/analysis.h).
     for (const SaLevelRow &l : r.levels)
@@ -122,7 +139,7 @@ std::string attenuationChart(const ReportEntry &e, const std::string &id) {
                              {"point", "measured"},
                              {"level", "level at a chosen wavelength"}};
     if (!plot.shades.empty()) keys.push_back({"shade", plot.shadeLegend});
-    return figure(plot, id, "", keys);
+    figure(out, plot, id, "", keys);
 }
 
 } // namespace html

@@ -3,6 +3,7 @@
 // the graphs; for an attenuation measurement its graph and levels. A file that could not
 // be used, or whose analysis failed, gets its section with the failure in words.
 #include "analysis/names.h"
+#include "writers/markup_escape.h"
 #include "writers/report_html_parts.h"
 #include "writers/text_format.h"
 
@@ -63,24 +64,29 @@ std::string failureBox(const std::string &what, const std::string &reason) {
     return "<p class=\"failure\"><strong>" + what + "</strong> " + text(reason) + "</p>\n";
 }
 
-std::string measuredTable(const DispersionResult &r) {
-    std::string out = "<table class=\"measured\">\n<thead><tr><th>Wavelength (nm)</th>"
-                      "<th>Takes part</th><th>Relative delay (ps/km)</th>"
-                      "<th>Fitted delay (ps/km)</th><th>Residual (ps/km)</th></tr></thead>\n";
+void measuredTable(std::string &out, const DispersionResult &r) {
+    out += "<table class=\"measured\">\n<thead><tr><th>Wavelength (nm)</th>"
+           "<th>Takes part</th><th>Relative delay (ps/km)</th>"
+           "<th>Fitted delay (ps/km)</th><th>Residual (ps/km)</th></tr></thead>\n";
     for (const MeasuredRow &m : r.measured) {
-        out += "<tr>" + valueCell("wavelength", "%.3f", m.wavelengthNm) + "<td>" +
-               (m.takesPart ? "yes" : "no") + "</td>";
-        out += m.takesPart && r.fitted ? valueCell("relativeDelay", "%.3f", m.relativeDelay)
-                                       : "<td class=\"na\">-</td>";
-        out += r.levelled && (m.takesPart || m.wavelengthNm > 0.0)
-                   ? valueCell("fittedDelay", "%.3f", m.fittedDelay)
-                   : "<td class=\"na\">-</td>";
-        out += r.levelled && m.takesPart
-                   ? valueCell("residual", "%.3f", m.relativeDelay - m.fittedDelay)
-                   : "<td class=\"na\">-</td>";
+        out += "<tr>";
+        appendValueCell(out, "wavelength", "%.3f", m.wavelengthNm);
+        out += m.takesPart ? "<td>yes</td>" : "<td>no</td>";
+        if (m.takesPart && r.fitted)
+            appendValueCell(out, "relativeDelay", "%.3f", m.relativeDelay);
+        else
+            out += "<td class=\"na\">-</td>";
+        if (r.levelled && (m.takesPart || m.wavelengthNm > 0.0))
+            appendValueCell(out, "fittedDelay", "%.3f", m.fittedDelay);
+        else
+            out += "<td class=\"na\">-</td>";
+        if (r.levelled && m.takesPart)
+            appendValueCell(out, "residual", "%.3f", m.relativeDelay - m.fittedDelay);
+        else
+            out += "<td class=\"na\">-</td>";
         out += "</tr>\n";
     }
-    return out + "</table>\n";
+    out += "</table>\n";
 }
 
 // How far to trust the results: the fit quality, and the ± of marker resolution with the
@@ -114,75 +120,102 @@ std::string trust(const DispersionResult &r) {
     return out + ".</p>\n";
 }
 
-std::string approximationRow(const DispersionResult &r, bool selected) {
+void approximationRow(std::string &out, const DispersionResult &r, bool selected) {
     const AproxInfo &a = aproxInfo(r.settings.aprox);
-    std::string out = std::string("<tr data-approximation=\"") + a.key + "\"" +
-                      (selected ? " class=\"selected\"" : "") + "><td>" + a.title +
-                      (selected ? " <span class=\"small\">(the run's selection)</span>" : "") +
-                      "<span class=\"path\">" + unit(a.formula) + "</span></td>";
-    if (!r.fitted)
-        return out + "<td colspan=\"4\">failed: " + text(r.failure.cause) + "</td></tr>\n";
+    out += "<tr data-approximation=\"";
+    out += a.key;
+    out += "\"";
+    if (selected) out += " class=\"selected\"";
+    out += "><td>";
+    out += a.title;
+    if (selected) out += " <span class=\"small\">(the run's selection)</span>";
+    out += "<span class=\"path\">";
+    out += unit(a.formula);
+    out += "</span></td>";
+    if (!r.fitted) {
+        out += "<td colspan=\"4\">failed: ";
+        appendEscapedMarkup(out, r.failure.cause);
+        out += "</td></tr>\n";
+        return;
+    }
     out += "<td>";
-    for (int i = 0; i < a.coefficients; ++i)
-        out += "<span class=\"lv\"" +
-               valueAttributes(std::string("coefficient.") + a.names[i], r.coef[i]) + ">" +
-               a.names[i] + " = " + format("%.10e", r.coef[i]) + " " + unit(a.units[i]) + "</span>";
+    for (int i = 0; i < a.coefficients; ++i) {
+        out += "<span class=\"lv\"";
+        appendValueAttributes(out, (std::string("coefficient.") + a.names[i]).c_str(), r.coef[i]);
+        out += '>';
+        out += a.names[i];
+        out += " = ";
+        appendFormat(out, "%.10e", r.coef[i]);
+        out += ' ';
+        out += unit(a.units[i]);
+        out += "</span>";
+    }
     out += "</td>";
-    if (r.zeroFound)
-        out += valueCell("zeroDispersionWavelength", "%.3f", r.zeroNm) +
-               valueCell("zeroDispersionSlope", "%.5f", r.zeroSlope);
+    if (r.zeroFound) {
+        appendValueCell(out, "zeroDispersionWavelength", "%.3f", r.zeroNm);
+        appendValueCell(out, "zeroDispersionSlope", "%.5f", r.zeroSlope);
+    } else {
+        out += "<td colspan=\"2\" class=\"na\">no zero: ";
+        appendEscapedMarkup(out,
+                            r.failure.step.empty() ? std::string("not reached") : r.failure.cause);
+        out += "</td>";
+    }
+    if (r.quality.available)
+        appendValueCell(out, "rmsResidual", "%.3f", r.quality.rmsResidual);
     else
-        out += "<td colspan=\"2\" class=\"na\">no zero: " +
-               text(r.failure.step.empty() ? std::string("not reached") : r.failure.cause) +
-               "</td>";
-    out += r.quality.available ? valueCell("rmsResidual", "%.3f", r.quality.rmsResidual)
-                               : "<td class=\"na\">not available</td>";
-    return out + "</tr>\n";
+        out += "<td class=\"na\">not available</td>";
+    out += "</tr>\n";
 }
 
-std::string approximationTable(const ReportEntry &e) {
-    std::string out =
-        "<table class=\"approximations\">\n<thead><tr><th>Approximation</th>"
-        "<th>Coefficients (l in nm)</th><th>\xCE\xBB"
-        "0 (nm)</th>"
-        "<th>S0 (ps/(nm\xC2\xB2 km))</th><th>RMS residual (ps/km)</th></tr></thead>\n";
+void approximationTable(std::string &out, const ReportEntry &e) {
+    out += "<table class=\"approximations\">\n<thead><tr><th>Approximation</th>"
+           "<th>Coefficients (l in nm)</th><th>\xCE\xBB"
+           "0 (nm)</th>"
+           "<th>S0 (ps/(nm\xC2\xB2 km))</th><th>RMS residual (ps/km)</th></tr></thead>\n";
     for (const DispersionResult &r : e.approximations)
-        out += approximationRow(r, r.settings.aprox == e.file.dispersion.settings.aprox);
-    return out + "</table>\n";
+        approximationRow(out, r, r.settings.aprox == e.file.dispersion.settings.aprox);
+    out += "</table>\n";
 }
 
-std::string levelTable(const DispersionResult &r) {
-    if (!r.levelled || r.levels.empty()) return "";
-    std::string out = "<table class=\"levels\">\n<thead><tr><th>Wavelength (nm)</th>"
-                      "<th>Delay (ps/km)</th><th>Dispersion (ps/(nm km))</th>"
-                      "<th>Slope (ps/(nm\xC2\xB2 km))</th><th>Total dispersion (ps/nm)</th>"
-                      "<th>Marker resolution (ps/nm)</th></tr></thead>\n";
+void levelTable(std::string &out, const DispersionResult &r) {
+    if (!r.levelled || r.levels.empty()) return;
+    out += "<table class=\"levels\">\n<thead><tr><th>Wavelength (nm)</th>"
+           "<th>Delay (ps/km)</th><th>Dispersion (ps/(nm km))</th>"
+           "<th>Slope (ps/(nm\xC2\xB2 km))</th><th>Total dispersion (ps/nm)</th>"
+           "<th>Marker resolution (ps/nm)</th></tr></thead>\n";
     const ResolutionSpread &s = r.spread;
     for (size_t i = 0; i < r.levels.size(); ++i) {
         const LevelRow &l = r.levels[i];
-        out += "<tr>" + valueCell("wavelength", "%.3f", l.wavelengthNm) +
-               valueCell("delay", "%.3f", l.delay) + valueCell("dispersion", "%.4f", l.dispersion) +
-               valueCell("slope", "%.6f", l.slope) + valueCell("totalDispersion", "%.3f", l.total);
-        out += s.available && i < s.totalPlusMinus.size()
-                   ? "<td class=\"num\">" +
-                         plusMinus("markerResolution.totalDispersion", "%.3f", s.totalPlusMinus[i],
-                                   "") +
-                         "</td>"
-                   : "<td class=\"na\">not available</td>";
+        out += "<tr>";
+        appendValueCell(out, "wavelength", "%.3f", l.wavelengthNm);
+        appendValueCell(out, "delay", "%.3f", l.delay);
+        appendValueCell(out, "dispersion", "%.4f", l.dispersion);
+        appendValueCell(out, "slope", "%.6f", l.slope);
+        appendValueCell(out, "totalDispersion", "%.3f", l.total);
+        if (s.available && i < s.totalPlusMinus.size()) {
+            out += "<td class=\"num\">";
+            appendPlusMinus(out, "markerResolution.totalDispersion", "%.3f", s.totalPlusMinus[i],
+                            "");
+            out += "</td>";
+        } else {
+            out += "<td class=\"na\">not available</td>";
+        }
         out += "</tr>\n";
     }
-    return out + "</table>\n";
+    out += "</table>\n";
 }
 
-std::string dispersionPart(const ReportEntry &e, size_t index) {
+void dispersionPart(std::string &out, const ReportEntry &e, size_t index) {
     const DispersionResult &r = e.file.dispersion;
     const AproxInfo &a = aproxInfo(r.settings.aprox);
-    std::string out = "<div class=\"dispersion\">\n<h3>Chromatic dispersion</h3>\n";
-    out += "<p class=\"small\">" + std::string(a.title) +
-           format(" fit over %.3f to %.3f nm, %d of 4 wavelengths taking part; reference "
-                  "wavelength %d (%.3f nm); fibre length %g km</p>\n",
-                  r.rangeLowNm, r.rangeHighNm, r.takingPart, r.reference,
-                  r.measured[r.reference].wavelengthNm, r.lengthKm);
+    out += "<div class=\"dispersion\">\n<h3>Chromatic dispersion</h3>\n";
+    out += "<p class=\"small\">";
+    out += a.title;
+    appendFormat(out,
+                 " fit over %.3f to %.3f nm, %d of 4 wavelengths taking part; reference "
+                 "wavelength %d (%.3f nm); fibre length %g km</p>\n",
+                 r.rangeLowNm, r.rangeHighNm, r.takingPart, r.reference,
+                 r.measured[r.reference].wavelengthNm, r.lengthKm);
     if (!e.dispersionError.empty()) out += failureBox("The analysis failed:", e.dispersionError);
     if (!r.warnings.empty()) {
         out += "<ul class=\"warnings\">";
@@ -190,23 +223,29 @@ std::string dispersionPart(const ReportEntry &e, size_t index) {
             out += "<li>" + text(w) + "</li>";
         out += "</ul>\n";
     }
-    out += "<div class=\"facts\">\n" + measuredTable(r) + levelTable(r) + "</div>\n" + trust(r) +
-           approximationTable(e);
-    out += "<div class=\"plots\">\n" + delayChart(e, anchor(index, "-delay")) +
-           residualChart(e, anchor(index, "-residual")) +
-           dispersionChart(e, anchor(index, "-dispersion")) +
-           slopeChart(e, anchor(index, "-slope")) + "</div>\n</div>\n";
-    return out;
+    out += "<div class=\"facts\">\n";
+    measuredTable(out, r);
+    levelTable(out, r);
+    out += "</div>\n";
+    out += trust(r);
+    approximationTable(out, e);
+    out += "<div class=\"plots\">\n";
+    delayChart(out, e, anchor(index, "-delay"));
+    residualChart(out, e, anchor(index, "-residual"));
+    dispersionChart(out, e, anchor(index, "-dispersion"));
+    slopeChart(out, e, anchor(index, "-slope"));
+    out += "</div>\n</div>\n";
 }
 
-std::string attenuationPart(const ReportEntry &e, size_t index) {
+void attenuationPart(std::string &out, const ReportEntry &e, size_t index) {
     const AttenuationResult &r = e.file.attenuation;
-    std::string out = std::string("<div class=\"attenuation") +
-                      (e.hasDispersion ? " after-dispersion" : "") +
-                      "\">\n<h3>Spectral attenuation</h3>\n";
-    out += format("<p class=\"small\">%zu output wavelengths; graph of 451 positions from %g nm, "
-                  "%g nm per position</p>\n",
-                  r.outputs.size(), r.graphStartNm, r.graphNmPerPosition);
+    out += "<div class=\"attenuation";
+    if (e.hasDispersion) out += " after-dispersion";
+    out += "\">\n<h3>Spectral attenuation</h3>\n";
+    appendFormat(out,
+                 "<p class=\"small\">%zu output wavelengths; graph of 451 positions from %g nm, "
+                 "%g nm per position</p>\n",
+                 r.outputs.size(), r.graphStartNm, r.graphNmPerPosition);
     if (!e.attenuationError.empty()) out += failureBox("The analysis failed:", e.attenuationError);
     out += "<div class=\"facts\">\n<table class=\"measured\">\n<thead><tr><th>Measured at (nm)"
            "</th><th>Attenuation (dB/km)</th></tr></thead>\n";
@@ -227,17 +266,20 @@ std::string attenuationPart(const ReportEntry &e, size_t index) {
                valueCell("graphMaximum", "%.4f", r.graphMax) +
                "<td>dB/km</td></tr>\n<tr><th>Graph minimum</th>" +
                valueCell("graphMinimum", "%.4f", r.graphMin) + "<td>dB/km</td></tr>\n</table>\n";
-    out += "</div>\n<div class=\"plots\">\n" + attenuationChart(e, anchor(index, "-attenuation")) +
-           "</div>\n</div>\n";
-    return out;
+    out += "</div>\n<div class=\"plots\">\n";
+    attenuationChart(out, e, anchor(index, "-attenuation"));
+    out += "</div>\n</div>\n";
 }
 
 } // namespace
 
 std::string fibreSection(const ReportEntry &e, size_t index, size_t count) {
     const FileReport &f = e.file;
-    std::string out = "<section class=\"fibre\" id=\"" + anchor(index) + "\" data-file=\"" +
-                      text(f.path) + "\">\n";
+    std::string out;
+    // About what a measurement's section takes with its five charts.
+    out.reserve(48 * 1024);
+    out += "<section class=\"fibre\" id=\"" + anchor(index) + "\" data-file=\"" + text(f.path) +
+           "\">\n";
     out += format("<h2><span class=\"small\">%zu of %zu</span> ", index + 1, count) +
            text(fibreName(f)) + "</h2>\n";
     if (!f.description.empty()) out += "<p class=\"desc\">" + text(f.description) + "</p>\n";
@@ -245,8 +287,8 @@ std::string fibreSection(const ReportEntry &e, size_t index, size_t count) {
         return out + failureBox("The file could not be used:", f.error) + "</section>\n";
     out += "<div class=\"facts\">\n" + fibreRecord(f) + (f.checked ? checkTable(f.check) : "") +
            "</div>\n";
-    if (e.hasDispersion) out += dispersionPart(e, index);
-    if (e.hasAttenuation) out += attenuationPart(e, index);
+    if (e.hasDispersion) dispersionPart(out, e, index);
+    if (e.hasAttenuation) attenuationPart(out, e, index);
     return out + "</section>\n";
 }
 

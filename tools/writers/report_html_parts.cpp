@@ -4,6 +4,7 @@
 #include "writers/text_format.h"
 
 #include <cstring>
+#include <string>
 
 namespace tool {
 namespace html {
@@ -13,19 +14,74 @@ std::string text(const std::string &raw) {
 }
 
 std::string shown(const char *fmt, double value) {
-    std::string out = format(fmt, value);
-    // A value that rounds to zero shows without a sign.
-    if (out[0] == '-' && out.find_first_not_of("-0.") == std::string::npos) out.erase(0, 1);
+    std::string out;
+    appendShown(out, fmt, value);
     return out;
 }
 
+void appendShown(std::string &out, const char *fmt, double value) {
+    const size_t from = out.size();
+    appendFormat(out, fmt, value);
+    // A value that rounds to zero shows without a sign.
+    if (out.size() > from && out[from] == '-' &&
+        out.find_first_not_of("-0.", from) == std::string::npos)
+        out.erase(from, 1);
+}
+
+namespace {
+
+// The pieces below for a quantity or unit named by a literal or by a string.
+template <typename Text> void attributes(std::string &out, const Text &quantity, double value) {
+    out += " data-quantity=\"";
+    appendEscapedMarkup(out, quantity);
+    out += "\" data-value=\"";
+    appendGeneral(out, value, 17);
+    out += '"';
+}
+
+template <typename Text>
+void cell(std::string &out, const Text &quantity, const char *fmt, double value) {
+    out += "<td class=\"num\"";
+    attributes(out, quantity, value);
+    out += '>';
+    appendShown(out, fmt, value);
+    out += "</td>";
+}
+
+template <typename Text>
+void spread(std::string &out, const Text &quantity, const char *fmt, double value,
+            const std::string &unitText) {
+    out += "<span";
+    attributes(out, quantity, value);
+    out += ">\xC2\xB1 ";
+    appendShown(out, fmt, value);
+    if (!unitText.empty()) {
+        out += ' ';
+        out += unit(unitText);
+    }
+    out += "</span>";
+}
+
+} // namespace
+
 std::string valueAttributes(const std::string &quantity, double value) {
-    return " data-quantity=\"" + text(quantity) + "\" data-value=\"" + general(value, 17) + "\"";
+    std::string out;
+    attributes(out, quantity, value);
+    return out;
+}
+
+void appendValueAttributes(std::string &out, const char *quantity, double value) {
+    attributes(out, quantity, value);
 }
 
 std::string valueCell(const std::string &quantity, const char *fmt, double value) {
-    return "<td class=\"num\"" + valueAttributes(quantity, value) + ">" + shown(fmt, value) +
-           "</td>";
+    std::string out;
+    cell(out, quantity, fmt, value);
+    return out;
+}
+
+void appendValueCell(std::string &out, const char *quantity, const char *fmt, double value) {
+    cell(out, quantity, fmt, value);
 }
 
 std::string unit(const std::string &ascii) {
@@ -35,7 +91,7 @@ std::string unit(const std::string &ascii) {
                                                "\xC2\xB2", "\xE2\x81\xB4"};
     std::string out;
     for (size_t at = 0; at < ascii.size();) {
-        size_t k = 0;
+        size_t k = ascii[at] == '^' ? 0 : 4; // every exponent starts with '^'
         while (k < 4 && ascii.compare(at, std::strlen(kPlain[k]), kPlain[k]) != 0)
             ++k;
         if (k < 4) {
@@ -56,8 +112,14 @@ std::string fibreName(const FileReport &file) {
 
 std::string plusMinus(const std::string &quantity, const char *fmt, double value,
                       const std::string &unitText) {
-    return "<span" + valueAttributes(quantity, value) + ">\xC2\xB1 " + shown(fmt, value) +
-           (unitText.empty() ? "" : " " + unit(unitText)) + "</span>";
+    std::string out;
+    spread(out, quantity, fmt, value, unitText);
+    return out;
+}
+
+void appendPlusMinus(std::string &out, const char *quantity, const char *fmt, double value,
+                     const std::string &unitText) {
+    spread(out, quantity, fmt, value, unitText);
 }
 
 std::string zeroSpread(const DispersionResult &r) {

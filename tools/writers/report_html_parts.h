@@ -14,11 +14,14 @@ namespace html {
 std::string text(const std::string &raw);
 // A number rounded by `fmt` for the reader; -0 shows as 0.
 std::string shown(const char *fmt, double value);
+void appendShown(std::string &out, const char *fmt, double value);
 // The attributes that carry a quantity's exact value: data-quantity and data-value, the
 // value with 17 significant digits, which reads back to the same double.
 std::string valueAttributes(const std::string &quantity, double value);
+void appendValueAttributes(std::string &out, const char *quantity, double value);
 // A table cell holding a number.
 std::string valueCell(const std::string &quantity, const char *fmt, double value);
+void appendValueCell(std::string &out, const char *quantity, const char *fmt, double value);
 // A unit written with superscripts: ps/(nm^2 km) as ps/(nm² km).
 std::string unit(const std::string &ascii);
 // The fibre's name: its identifier, else the file's name.
@@ -27,6 +30,8 @@ std::string fibreName(const FileReport &file);
 // its value in data-quantity `quantity`.
 std::string plusMinus(const std::string &quantity, const char *fmt, double value,
                       const std::string &unit);
+void appendPlusMinus(std::string &out, const char *quantity, const char *fmt, double value,
+                     const std::string &unit);
 // The ± of the zero-dispersion wavelength, or words saying that it is not available.
 std::string zeroSpread(const DispersionResult &result);
 // An element id for the file at `index` (0-based) with a suffix.
@@ -34,11 +39,11 @@ std::string anchor(size_t index, const char *suffix = "");
 
 // The page's parts.
 std::string fibreSection(const ReportEntry &entry, size_t index, size_t count);
-std::string delayChart(const ReportEntry &entry, const std::string &id);
-std::string residualChart(const ReportEntry &entry, const std::string &id);
-std::string dispersionChart(const ReportEntry &entry, const std::string &id);
-std::string slopeChart(const ReportEntry &entry, const std::string &id);
-std::string attenuationChart(const ReportEntry &entry, const std::string &id);
+void delayChart(std::string &out, const ReportEntry &entry, const std::string &id);
+void residualChart(std::string &out, const ReportEntry &entry, const std::string &id);
+void dispersionChart(std::string &out, const ReportEntry &entry, const std::string &id);
+void slopeChart(std::string &out, const ReportEntry &entry, const std::string &id);
+void attenuationChart(std::string &out, const ReportEntry &entry, const std::string &id);
 
 } // namespace html
 } // namespace tool

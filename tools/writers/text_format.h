@@ -3,6 +3,8 @@
 #ifndef DAR_TOOLS_TEXT_FORMAT_H
 #define DAR_TOOLS_TEXT_FORMAT_H
 
+#include <cstdarg>
+#include <cstddef>
 #include <string>
 
 // The dialect that vsnprintf speaks: on mingw-w64 its own C99 printf (%zu among others),
@@ -16,6 +18,10 @@
 namespace tool {
 
 std::string format(const char *fmt, ...) __attribute__((format(DAR_PRINTF_FORMAT, 1, 2)));
+// The same appended to `out`, which spares the writers a temporary string a piece.
+void appendFormat(std::string &out, const char *fmt, ...)
+    __attribute__((format(DAR_PRINTF_FORMAT, 2, 3)));
+void appendFormatV(std::string &out, const char *fmt, va_list args);
 
 // `value` appended to `out` byte for byte as "%.<precision>f", "%.<precision>g" and
 // "%.<precision>e" write it in the C locale under the default rounding (inf, -inf, nan and
@@ -25,6 +31,11 @@ void appendFixed(std::string &out, double value, int precision);
 void appendGeneral(std::string &out, double value, int precision);
 void appendScientific(std::string &out, double value, int precision);
 std::string fixed(double value, int precision);
+// "%.<precision>f" of `value` written at `at`, which has room for kFixedRoom bytes, for a
+// precision from 0 to 6 (others are taken as the nearer end); the end of what it wrote.
+// For the hot loops that put several numbers together before appending them.
+constexpr size_t kFixedRoom = 400;
+char *writeFixed(char *at, double value, int precision);
 std::string general(double value, int precision);
 std::string scientific(double value, int precision);
 

@@ -44,7 +44,7 @@ void fillGraphAvx2(GraphFormula formula, const CdCoefficients &k, const GraphInp
 // kFormulaConstant, kFormulaS3Dispersion, kFormulaS3Slope, kFormulaQDelay or
 // kFormulaQDispersion (any other writes nothing). false, with no extremes stored, where
 // scanMaxMin...() gives false or n is under two vectors: the graph is written, and the
-// caller scans it sequentially.
+// caller scans it sequentially. A constant graph's extremes are the constant, at any n.
 bool fillGraphScanningSse2(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in,
                            int n, double *out, double *maximum, double *minimum);
 bool fillGraphScanningAvx2(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in,

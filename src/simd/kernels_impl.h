@@ -225,6 +225,15 @@ void fillGraph(GraphFormula formula, const CdCoefficients &k, const GraphInputs 
 
 bool fillGraphScanning(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in, int n,
                        double *out, double *maximum, double *minimum) {
+    if (formula == kFormulaConstant) {
+        // Every point holds the constant's bits, so the sequential scan, which replaces
+        // its start only by a strictly greater or smaller point, gives the constant for
+        // both, whatever it is (a NaN, a zero of either sign): no comparison to make.
+        fillWith<true>(formula, k, in, n, out);
+        *maximum = in.constant;
+        *minimum = in.constant;
+        return true;
+    }
     return visitFormula(formula, k, [&](auto point, auto powerFree) {
         if constexpr (decltype(powerFree)::value) {
             return runScanning(in, n, out, point, maximum, minimum);

@@ -77,13 +77,15 @@ void registerGraphs() {
                 registerBenchmark(name + "/floor", [kind, q, &axis](State &state) {
                     prepareGraph(kind, q, axis);
                     if (a_CDMakeGraph() != 0) return state.SkipWithError("graph failed");
+                    // The library's, before the floor publishes its own.
+                    const double published[2] = {vsim_state()->cdMax, vsim_state()->cdMin};
                     const floors::Coefficients k = measurement::stored();
                     const auto quantity = static_cast<floors::Quantity>(q);
                     double max, min;
                     floors::graph(kind, quantity, k, axis.pos, axis.points, floorGraph, &max, &min);
                     if (std::memcmp(libraryGraph, floorGraph, axis.points * sizeof(double)) != 0)
                         return state.SkipWithError("floor differs from the library's graph");
-                    if (!sameBits(max, vsim_state()->cdMax) || !sameBits(min, vsim_state()->cdMin))
+                    if (!sameBits(max, published[0]) || !sameBits(min, published[1]))
                         return state.SkipWithError("floor's extremes differ from the published");
                     for (auto _ : state) {
                         floors::graph(kind, quantity, k, axis.pos, axis.points, floorGraph, &max,

@@ -59,10 +59,15 @@ double sellmeier5Point(const Coefficients &k, double l, double *delay, double *s
 
 void graph(int kind, Quantity quantity, const Coefficients &k, const CdGraphPos &axis, int n,
            double *out, double *maximum, double *minimum) {
+    // The data-library calls that the graph makes: the kind and the selection, each read
+    // once, and the extremes published at the end.
+    (void)dg_cdSelectAprox(0, 0);
+    (void)dg_cdSelectGraph(0, 0);
     if (hasAvx2())
         graphAvx2(kind, quantity, k, axis, n, out, maximum, minimum);
     else
         graphSse2(kind, quantity, k, axis, n, out, maximum, minimum);
+    dg_cdMaxMin(maximum, minimum, 1);
 }
 
 int search(const Coefficients &k, double *result) {

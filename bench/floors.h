@@ -20,7 +20,8 @@ enum Quantity { Delay, Dispersion, Slope };
 // Fills out[0..n-1] with the quantity at the wavelength of each position of `axis`
 // under `kind`, then finds the maximum and minimum, as one graph does: the same pow
 // calls in the same order, the arithmetic around them at the widest vector width the
-// machine has (AVX2, else SSE2), the same bits.
+// machine has (AVX2, else SSE2), the same bits; with the graph's data-library calls
+// (the kind and the selection read, the extremes published).
 void graph(int kind, Quantity quantity, const Coefficients &k, const CdGraphPos &axis, int n,
            double *out, double *maximum, double *minimum);
 void graphSse2(int kind, Quantity quantity, const Coefficients &k, const CdGraphPos &axis, int n,

@@ -99,21 +99,75 @@ template <int Kind, int Q> void powers(double l, int p) {
     }
 }
 
+void extremes(const double *v, int n, double *maximum, double *minimum);
+
+// Wavelength, quantity and extremes in one pass, no power at all: the positions advance
+// by vector additions (exact whole numbers), two vectors a step, and each lane keeps the strict
+// scan of its own points from v[0] while they are in registers; the lanes are then settled as
+// extremes() settles its own.
 template <int Kind, int Q>
-void fill(const Coefficients &k, const CdGraphPos &axis, int n, double *out) {
-    int p = 0;
-    if (axis.axisKind == AXIS_WAVELENGTH && !usesPow(Kind, Q)) {
-        // Wavelength and quantity in one pass, no power at all.
-        for (; p + W <= n; p += W) {
-            const V l = (positions(p) * axis.scale) * 0.02 + 1250.0;
-            storeV(out + p, point<Kind, Q>(k, l, l, l, l, l));
-        }
-        for (; p < n; ++p) {
+void fillScanning(const Coefficients &coefficients, const CdGraphPos &axis, int n, double *out,
+                  double *maximum, double *minimum) {
+    // A local copy, which the stores to out cannot alias.
+    const Coefficients k = coefficients;
+    if (n < 2 * W) {
+        for (int p = 0; p < n; ++p) {
             const double l = wavelengthAt(axis, p);
             out[p] = point<Kind, Q>(k, l, l, l, l, l);
         }
-        return;
+        return extremes(out, n, maximum, minimum);
     }
+    const double scale = axis.scale;
+    const V step = splat(V{}, W);
+    V at = positions(0);
+    V l = (at * scale) * 0.02 + 1250.0;
+    const V first = point<Kind, Q>(k, l, l, l, l, l);
+    storeV(out, first);
+    const V start = splat(V{}, out[0]);
+    V hi = first > start ? first : start, lo = first < start ? first : start;
+    int p = W;
+    // Two vectors a step: their positions do not wait on one another.
+    const V twoSteps = splat(V{}, 2 * W);
+    for (; p + 2 * W <= n; p += 2 * W) {
+        const V at0 = at + step, at1 = at + twoSteps;
+        const V l0 = (at0 * scale) * 0.02 + 1250.0, l1 = (at1 * scale) * 0.02 + 1250.0;
+        const V x0 = point<Kind, Q>(k, l0, l0, l0, l0, l0);
+        const V x1 = point<Kind, Q>(k, l1, l1, l1, l1, l1);
+        storeV(out + p, x0);
+        storeV(out + p + W, x1);
+        hi = x0 > hi ? x0 : hi;
+        lo = x0 < lo ? x0 : lo;
+        hi = x1 > hi ? x1 : hi;
+        lo = x1 < lo ? x1 : lo;
+        at = at1;
+    }
+    for (; p + W <= n; p += W) {
+        at = at + step;
+        l = (at * scale) * 0.02 + 1250.0;
+        const V x = point<Kind, Q>(k, l, l, l, l, l);
+        storeV(out + p, x);
+        hi = x > hi ? x : hi;
+        lo = x < lo ? x : lo;
+    }
+    double h = out[0], m = out[0];
+    for (int j = 0; j < W; ++j) {
+        if (hi[j] > h) h = hi[j];
+        if (lo[j] < m) m = lo[j];
+    }
+    for (; p < n; ++p) {
+        const double w = wavelengthAt(axis, p);
+        out[p] = point<Kind, Q>(k, w, w, w, w, w);
+        if (out[p] > h) h = out[p];
+        if (out[p] < m) m = out[p];
+    }
+    if (h == 0.0 || m == 0.0) return extremes(out, n, maximum, minimum);
+    *maximum = h;
+    *minimum = m;
+}
+
+template <int Kind, int Q>
+void fill(const Coefficients &k, const CdGraphPos &axis, int n, double *out) {
+    int p = 0;
     for (int i = 0; i < n; ++i) {
         wavelengthRun[i] = wavelengthAt(axis, i);
         if (usesPow(Kind, Q)) powers<Kind, Q>(wavelengthRun[i], i);
@@ -125,11 +179,21 @@ void fill(const Coefficients &k, const CdGraphPos &axis, int n, double *out) {
         out[p] = point<Kind, Q>(k, wavelengthRun[p], powerA[p], powerB[p], powerC[p], powerD[p]);
 }
 
+template <int Kind, int Q>
+void graphOf(const Coefficients &k, const CdGraphPos &axis, int n, double *out, double *maximum,
+             double *minimum) {
+    if (axis.axisKind == AXIS_WAVELENGTH && !usesPow(Kind, Q))
+        return fillScanning<Kind, Q>(k, axis, n, out, maximum, minimum);
+    fill<Kind, Q>(k, axis, n, out);
+    extremes(out, n, maximum, minimum);
+}
+
 template <int Kind>
-void fillKind(int q, const Coefficients &k, const CdGraphPos &axis, int n, double *out) {
-    if (q == Delay) return fill<Kind, Delay>(k, axis, n, out);
-    if (q == Dispersion) return fill<Kind, Dispersion>(k, axis, n, out);
-    return fill<Kind, Slope>(k, axis, n, out);
+void graphKind(int q, const Coefficients &k, const CdGraphPos &axis, int n, double *out,
+               double *maximum, double *minimum) {
+    if (q == Delay) return graphOf<Kind, Delay>(k, axis, n, out, maximum, minimum);
+    if (q == Dispersion) return graphOf<Kind, Dispersion>(k, axis, n, out, maximum, minimum);
+    return graphOf<Kind, Slope>(k, axis, n, out, maximum, minimum);
 }
 
 // Lanes scan strictly from v[0] (a NaN start stays, NaN elements replace nothing, the
@@ -182,12 +246,11 @@ void graphFloor(int kind, Quantity quantity, const Coefficients &k, const CdGrap
                 double *out, double *maximum, double *minimum) {
     if (n > kMaxPoints) n = kMaxPoints;
     if (kind == APROX_SELLMEIER3)
-        fillKind<APROX_SELLMEIER3>(quantity, k, axis, n, out);
+        graphKind<APROX_SELLMEIER3>(quantity, k, axis, n, out, maximum, minimum);
     else if (kind == APROX_QUADRATIC)
-        fillKind<APROX_QUADRATIC>(quantity, k, axis, n, out);
+        graphKind<APROX_QUADRATIC>(quantity, k, axis, n, out, maximum, minimum);
     else
-        fillKind<APROX_SELLMEIER5>(quantity, k, axis, n, out);
-    extremes(out, n, maximum, minimum);
+        graphKind<APROX_SELLMEIER5>(quantity, k, axis, n, out, maximum, minimum);
 }
 
 } // namespace

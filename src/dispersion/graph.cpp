@@ -87,8 +87,12 @@ void fillVector(SimdPath path, GraphFormula formula, double constant, double *gr
     GraphInputs in = {};
     in.constant = constant;
     if (!axis.frequency && powerCount == 0) {
+        // The whole graph in one pass, its extremes formed on the way: the graph is not
+        // read again unless a zero extreme needs the sequential order.
         in.scale = axis.scale;
-        kernel(formula, k, in, count, graph);
+        const auto scanning = path == kSimdAvx2 ? fillGraphScanningAvx2 : fillGraphScanningSse2;
+        if (!scanning(formula, k, in, count, graph, maximum, minimum))
+            scanMaxMin(graph, maximum, minimum, count);
     } else {
         double l[kRun];
         RunPowers run;
@@ -112,8 +116,8 @@ void fillVector(SimdPath path, GraphFormula formula, double constant, double *gr
                 gather<false>(first, n, axis, l, run, powers);
             kernel(formula, k, in, n, graph + first);
         }
+        scanMaxMin(graph, maximum, minimum, count);
     }
-    scanMaxMin(graph, maximum, minimum, count);
 }
 
 void noPowers(double, int, RunPowers &) {}

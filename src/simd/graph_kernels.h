@@ -38,6 +38,18 @@ void fillGraphSse2(GraphFormula formula, const CdCoefficients &k, const GraphInp
 void fillGraphAvx2(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in, int n,
                    double *out);
 
+// fillGraph...() of a whole graph on a wavelength axis (in.wavelength and the powers
+// null) with the extremes of out[0..n-1] as scanMaxMin...() below finds them, formed
+// while the points are in registers, for a formula without powers: kFormulaWavelength,
+// kFormulaConstant, kFormulaS3Dispersion, kFormulaS3Slope, kFormulaQDelay or
+// kFormulaQDispersion (any other writes nothing). false, with no extremes stored, where
+// scanMaxMin...() gives false or n is under two vectors: the graph is written, and the
+// caller scans it sequentially. A constant graph's extremes are the constant, at any n.
+bool fillGraphScanningSse2(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in,
+                           int n, double *out, double *maximum, double *minimum);
+bool fillGraphScanningAvx2(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in,
+                           int n, double *out, double *maximum, double *minimum);
+
 // One segment of the attenuation graph: out[k] = ((k * rise) / run) + start for k = 0 to
 // span (span >= 1), k converted to a double.
 void segmentSse2(double *out, int span, double rise, double run, double start);

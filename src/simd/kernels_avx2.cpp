@@ -12,6 +12,11 @@ void fillGraphAvx2(GraphFormula formula, const CdCoefficients &k, const GraphInp
     fillGraph(formula, k, in, n, out);
 }
 
+bool fillGraphScanningAvx2(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in,
+                           int n, double *out, double *maximum, double *minimum) {
+    return fillGraphScanning(formula, k, in, n, out, maximum, minimum);
+}
+
 void segmentAvx2(double *out, int span, double rise, double run, double start) {
     segmentLanes(out, span, rise, run, start);
 }

@@ -9,6 +9,8 @@
 #include "dispersion/curves.h"
 #include "simd/graph_kernels.h"
 
+#include <type_traits>
+
 namespace dar {
 namespace {
 
@@ -84,48 +86,133 @@ void run(const GraphInputs &inputs, int n, double *out, Point point) {
         out[i + j] = result[j];
 }
 
+// run<true>() over a whole graph on a wavelength axis, a quantity without powers, with
+// its extremes formed while the points are still in registers: each lane keeps the
+// strict scan of scanMaxMinLanes() over its own points, all lanes starting from point 0,
+// so that the graph is not read again. Two vectors a step, one running maximum and one
+// running minimum: the comparisons of a step wait on the step before, one instruction
+// each, while the step's arithmetic takes longer, and so few registers stay live that
+// the 32-bit build (eight vector registers) keeps them all. false, with nothing stored,
+// where scanMaxMinLanes() would give false.
+template <typename Point>
+bool runScanning(const GraphInputs &inputs, int n, double *out, Point point, double *maximum,
+                 double *minimum) {
+    constexpr int W = Vec::kWidth;
+    if (n < 2 * W) {
+        run<true>(inputs, n, out, point);
+        return false;
+    }
+    const GraphInputs in = inputs;
+    const Vec step = Vec::all(W);
+    const Vec twoSteps = Vec::all(2 * W);
+    Vec at = Vec::count(in.first);
+    const Vec x = point(in, 0, wavelengths<true>(in, at, 0));
+    x.store(out);
+    const Vec start = Vec::all(out[0]);
+    Vec hi = Vec::greater(x, start), lo = Vec::smaller(x, start);
+    at = at + step;
+    int i = W;
+    for (; i + 2 * W <= n; i += 2 * W) {
+        const Vec x0 = point(in, i, wavelengths<true>(in, at, i));
+        const Vec x1 = point(in, i + W, wavelengths<true>(in, at + step, i + W));
+        x0.store(out + i);
+        x1.store(out + i + W);
+        hi = Vec::greater(x1, Vec::greater(x0, hi));
+        lo = Vec::smaller(x1, Vec::smaller(x0, lo));
+        at = at + twoSteps;
+    }
+    if (i + W <= n) {
+        const Vec x0 = point(in, i, wavelengths<true>(in, at, i));
+        x0.store(out + i);
+        hi = Vec::greater(x0, hi);
+        lo = Vec::smaller(x0, lo);
+        i += W;
+    }
+    // The last points (fewer than a vector) as run() forms them, then scanned in order
+    // after the lanes, as scanMaxMinLanes() scans what its lanes leave.
+    if (i < n) {
+        GraphInputs tail = in;
+        tail.first = in.first + i;
+        run<true>(tail, n - i, out + i, point);
+    }
+    double his[W], los[W];
+    hi.store(his);
+    lo.store(los);
+    double h = out[0], l = out[0];
+    for (int j = 0; j < W; ++j) {
+        if (his[j] > h) h = his[j];
+        if (los[j] < l) l = los[j];
+    }
+    for (; i < n; ++i) {
+        if (out[i] > h) h = out[i];
+        if (out[i] < l) l = out[i];
+    }
+    if (h == 0.0 || l == 0.0) return false;
+    *maximum = h;
+    *minimum = l;
+    return true;
+}
+
+// Calls visit(point, powerFree) with the point of `formula`, powerFree a
+// std::true_type for the quantities that the kernel forms from the wavelength alone.
+template <typename Visit>
+auto visitFormula(GraphFormula formula, const CdCoefficients &coefficients, Visit visit) {
+    using G = const GraphInputs &;
+    const CdCoefficients k = coefficients;
+    const std::true_type powerFree;
+    const std::false_type withPowers;
+    switch (formula) {
+    case kFormulaWavelength:
+        return visit([](G, int, Vec l) { return l; }, powerFree);
+    case kFormulaConstant:
+        return visit([](G g, int, Vec) { return Vec::all(g.constant); }, powerFree);
+    case kFormulaS3Delay:
+        return visit(
+            [k](G g, int i, Vec) {
+                return sellmeier3Delay(k, Vec::load(g.a + i), Vec::load(g.b + i));
+            },
+            withPowers);
+    case kFormulaS3Dispersion:
+        return visit([k](G, int, Vec l) { return sellmeier3Dispersion(k, l, (l * l) * l); },
+                     powerFree);
+    case kFormulaS3Slope:
+        return visit([k](G, int, Vec l) { return sellmeier3Slope(k, ((l * l) * l) * l); },
+                     powerFree);
+    case kFormulaQDelay:
+        return visit([k](G, int, Vec l) { return quadraticDelay(k, l, k.K0 * l); }, powerFree);
+    case kFormulaQDispersion:
+        return visit([k](G, int, Vec l) { return quadraticDispersion(k, k.K0 * l); }, powerFree);
+    case kFormulaS5Delay:
+        return visit(
+            [k](G g, int i, Vec) {
+                return sellmeier5DelayOnGraph(k, Vec::load(g.a + i), Vec::load(g.b + i),
+                                              Vec::load(g.c + i), Vec::load(g.d + i));
+            },
+            withPowers);
+    case kFormulaS5Dispersion:
+        return visit(
+            [k](G g, int i, Vec l) {
+                return sellmeier5Dispersion(k, l, Vec::load(g.a + i), Vec::load(g.b + i),
+                                            Vec::load(g.c + i));
+            },
+            withPowers);
+    case kFormulaS5Slope:
+        return visit(
+            [k](G g, int i, Vec) {
+                return sellmeier5SlopeOnGraph(k, Vec::load(g.a + i), Vec::load(g.b + i),
+                                              Vec::load(g.c + i));
+            },
+            withPowers);
+    }
+    // Not reached: every formula is a case above.
+    return visit([](G, int, Vec l) { return l; }, withPowers);
+}
+
 template <bool FromAxis>
 void fillWith(GraphFormula formula, const CdCoefficients &coefficients, const GraphInputs &in,
               int n, double *out) {
-    using G = const GraphInputs &;
-    const CdCoefficients k = coefficients;
-    switch (formula) {
-    case kFormulaWavelength:
-        return run<FromAxis>(in, n, out, [](G, int, Vec l) { return l; });
-    case kFormulaConstant:
-        return run<FromAxis>(in, n, out, [](G g, int, Vec) { return Vec::all(g.constant); });
-    case kFormulaS3Delay:
-        return run<FromAxis>(in, n, out, [k](G g, int i, Vec) {
-            return sellmeier3Delay(k, Vec::load(g.a + i), Vec::load(g.b + i));
-        });
-    case kFormulaS3Dispersion:
-        return run<FromAxis>(
-            in, n, out, [k](G, int, Vec l) { return sellmeier3Dispersion(k, l, (l * l) * l); });
-    case kFormulaS3Slope:
-        return run<FromAxis>(in, n, out,
-                             [k](G, int, Vec l) { return sellmeier3Slope(k, ((l * l) * l) * l); });
-    case kFormulaQDelay:
-        return run<FromAxis>(in, n, out,
-                             [k](G, int, Vec l) { return quadraticDelay(k, l, k.K0 * l); });
-    case kFormulaQDispersion:
-        return run<FromAxis>(in, n, out,
-                             [k](G, int, Vec l) { return quadraticDispersion(k, k.K0 * l); });
-    case kFormulaS5Delay:
-        return run<FromAxis>(in, n, out, [k](G g, int i, Vec) {
-            return sellmeier5DelayOnGraph(k, Vec::load(g.a + i), Vec::load(g.b + i),
-                                          Vec::load(g.c + i), Vec::load(g.d + i));
-        });
-    case kFormulaS5Dispersion:
-        return run<FromAxis>(in, n, out, [k](G g, int i, Vec l) {
-            return sellmeier5Dispersion(k, l, Vec::load(g.a + i), Vec::load(g.b + i),
-                                        Vec::load(g.c + i));
-        });
-    case kFormulaS5Slope:
-        return run<FromAxis>(in, n, out, [k](G g, int i, Vec) {
-            return sellmeier5SlopeOnGraph(k, Vec::load(g.a + i), Vec::load(g.b + i),
-                                          Vec::load(g.c + i));
-        });
-    }
+    visitFormula(formula, coefficients,
+                 [&](auto point, auto) { run<FromAxis>(in, n, out, point); });
 }
 
 void fillGraph(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in, int n,
@@ -134,6 +221,28 @@ void fillGraph(GraphFormula formula, const CdCoefficients &k, const GraphInputs 
         fillWith<true>(formula, k, in, n, out);
     else
         fillWith<false>(formula, k, in, n, out);
+}
+
+bool fillGraphScanning(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in, int n,
+                       double *out, double *maximum, double *minimum) {
+    if (formula == kFormulaConstant) {
+        // Every point holds the constant's bits, so the sequential scan, which replaces
+        // its start only by a strictly greater or smaller point, gives the constant for
+        // both, whatever it is (a NaN, a zero of either sign): no comparison to make.
+        fillWith<true>(formula, k, in, n, out);
+        *maximum = in.constant;
+        *minimum = in.constant;
+        return true;
+    }
+    return visitFormula(formula, k, [&](auto point, auto powerFree) {
+        if constexpr (decltype(powerFree)::value) {
+            return runScanning(in, n, out, point, maximum, minimum);
+        } else {
+            // Not a quantity of the wavelength alone: the powers' arrays are not given.
+            (void)point;
+            return false;
+        }
+    });
 }
 
 void segmentLanes(double *out, int span, double rise, double run, double start) {

@@ -11,6 +11,11 @@ void fillGraphSse2(GraphFormula formula, const CdCoefficients &k, const GraphInp
     fillGraph(formula, k, in, n, out);
 }
 
+bool fillGraphScanningSse2(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in,
+                           int n, double *out, double *maximum, double *minimum) {
+    return fillGraphScanning(formula, k, in, n, out, maximum, minimum);
+}
+
 void segmentSse2(double *out, int span, double rise, double run, double start) {
     segmentLanes(out, span, rise, run, start);
 }

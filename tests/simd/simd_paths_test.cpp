@@ -111,9 +111,20 @@ TEST_F(SimdPathsTest, GraphsAreTheScalarGraphsBitForBit) {
         {AXIS_WAVELENGTH, {}, 1000.0},  // 23
         {AXIS_WAVELENGTH, {}, 22500.0}, // 2
         {AXIS_WAVELENGTH, {}, 45000.0}, // 1
-        {AXIS_FREQUENCY, {}, 10.0},     // 301, whole nanometres
-        {AXIS_FREQUENCY, {}, 5.0},      // 601
-        {AXIS_FREQUENCY, {}, 3.0},      // 1001
+        // 3 to 13 points: every split of a short graph into a first vector, pairs of
+        // vectors, one more vector and a partial one, at either width
+        {AXIS_WAVELENGTH, {}, 11250.0},
+        {AXIS_WAVELENGTH, {}, 7500.0},
+        {AXIS_WAVELENGTH, {}, 5625.0},
+        {AXIS_WAVELENGTH, {}, 4500.0},
+        {AXIS_WAVELENGTH, {}, 3750.0},
+        {AXIS_WAVELENGTH, {}, 2812.5},
+        {AXIS_WAVELENGTH, {}, 2500.0},
+        {AXIS_WAVELENGTH, {}, 2250.0},
+        {AXIS_WAVELENGTH, {}, 1875.0},
+        {AXIS_FREQUENCY, {}, 10.0}, // 301, whole nanometres
+        {AXIS_FREQUENCY, {}, 5.0},  // 601
+        {AXIS_FREQUENCY, {}, 3.0},  // 1001
     };
     const double big = DBL_MAX / 1500.0; // K0 * l overflows past 1500 nm only
     const CdCoefficients coefficients[] = {
@@ -127,6 +138,9 @@ TEST_F(SimdPathsTest, GraphsAreTheScalarGraphsBitForBit) {
         {kInf, -kInf, 1.0, kInf, 0.0, 0, 0},
         {big, -big, big, -big, big, 0, 0}, // infinities at one end, finite at the other
         {-big, 1.0, -DBL_MAX, DBL_MAX, -DBL_MAX, 0, 0},
+        // an infinite run, then NaN where K0 * l overflows: NaN never an extreme
+        {big, -kInf, 1.0, 0.0, 0.0, 0, 0},
+        {-big, kInf, 1.0, 0.0, 0.0, 0, 0},
         {5e-324, -5e-324, 5e-324, -5e-324, 5e-324, 0, 0}, // subnormals, underflow to zero
     };
     for (SimdPath path : vectorPaths()) {

@@ -45,16 +45,24 @@ std::string fibreRecord(const FileReport &f) {
 }
 
 std::string checkTable(const CheckResult &c) {
-    std::string out = "<table class=\"check\">\n<tr><th colspan=\"4\">Check against " +
-                      text(c.title) + "</th></tr>\n";
+    std::string out =
+        "<table class=\"check\">\n<tr><th colspan=\"4\">Check against " + text(c.title) +
+        (c.verdict == Verdict::NotEvaluated ? ": not evaluated (" + text(c.notEvaluated) + ")"
+                                            : std::string()) +
+        "</th></tr>\n";
     for (const LimitResult &l : c.limits) {
         const bool wavelength = l.quantity == "zeroDispersionWavelength";
-        const std::string value = !l.available ? "not available"
-                                  : wavelength ? shown("%.3f", l.value) + " nm"
-                                               : shown("%.5f", l.value) + " ps/(nm\xC2\xB2 km)";
+        const std::string value = !l.available    ? "not available"
+                                  : !l.determined ? "not determined"
+                                  : wavelength    ? shown("%.3f", l.value) + " nm"
+                                                  : shown("%.5f", l.value) + " ps/(nm\xC2\xB2 km)";
         out += "<tr><td>" + std::string(wavelength ? "zero-dispersion wavelength" : "slope there") +
                "</td><td>" + unit(l.limit) + "</td><td class=\"num\">" + value +
-               "</td><td class=\"" + (l.pass ? "pass\">pass" : "fail\">FAIL") + "</td></tr>\n";
+               "</td><td class=\"" +
+               (l.verdict == Verdict::Pass   ? "pass\">pass"
+                : l.verdict == Verdict::Fail ? "fail\">FAIL"
+                                             : "na\">not evaluated") +
+               "</td></tr>\n";
     }
     return out + "</table>\n";
 }
@@ -87,7 +95,14 @@ std::string measuredTable(const DispersionResult &r) {
 // extremes of the re-fits it comes from.
 std::string trust(const DispersionResult &r) {
     std::string out = "<p class=\"trust\">Fit quality: ";
-    if (r.quality.available)
+    if (r.quality.available && !fitDetermined(r))
+        out += "not determined by the measurement (" + fitPointsText(r) +
+               "): the residuals are rounding's";
+    else if (r.quality.available && fitThroughPoints(r))
+        out += "the curve passes through the points (" + fitPointsText(r) +
+               "): RMS residual <span" + valueAttributes("rmsResidual", r.quality.rmsResidual) +
+               ">" + shown("%.3f", r.quality.rmsResidual) + "</span> ps/km is no quality figure";
+    else if (r.quality.available)
         out += "RMS residual <span" + valueAttributes("rmsResidual", r.quality.rmsResidual) + ">" +
                shown("%.3f", r.quality.rmsResidual) + "</span> ps/km, largest residual " +
                shown("%.3f", r.quality.maxAbsResidual) + " ps/km";
@@ -127,16 +142,23 @@ std::string approximationRow(const DispersionResult &r, bool selected) {
         out += "<span class=\"lv\"" +
                valueAttributes(std::string("coefficient.") + a.names[i], r.coef[i]) + ">" +
                a.names[i] + " = " + format("%.10e", r.coef[i]) + " " + unit(a.units[i]) + "</span>";
+    if (!fitDetermined(r))
+        out += "<span class=\"small\" data-quantity=\"notDetermined\">not determined by the "
+               "measurement (" +
+               fitPointsText(r) + ")</span>";
     out += "</td>";
-    if (r.zeroFound)
+    if (r.zeroFound && !fitDetermined(r))
+        out += "<td colspan=\"2\" class=\"na\" data-quantity=\"notDetermined\">not determined by "
+               "the measurement (" +
+               fitPointsText(r) + ")</td>";
+    else if (r.zeroFound)
         out += valueCell("zeroDispersionWavelength", "%.3f", r.zeroNm) +
                valueCell("zeroDispersionSlope", "%.5f", r.zeroSlope);
     else
         out += "<td colspan=\"2\" class=\"na\">no zero: " +
                text(r.failure.step.empty() ? std::string("not reached") : r.failure.cause) +
                "</td>";
-    out += r.quality.available ? valueCell("rmsResidual", "%.3f", r.quality.rmsResidual)
-                               : "<td class=\"na\">not available</td>";
+    out += rmsCell(r);
     return out + "</tr>\n";
 }
 
@@ -160,9 +182,12 @@ std::string levelTable(const DispersionResult &r) {
     const ResolutionSpread &s = r.spread;
     for (size_t i = 0; i < r.levels.size(); ++i) {
         const LevelRow &l = r.levels[i];
-        out += "<tr>" + valueCell("wavelength", "%.3f", l.wavelengthNm) +
-               valueCell("delay", "%.3f", l.delay) + valueCell("dispersion", "%.4f", l.dispersion) +
-               valueCell("slope", "%.6f", l.slope) + valueCell("totalDispersion", "%.3f", l.total);
+        std::string wavelength = valueCell("wavelength", "%.3f", l.wavelengthNm);
+        if (extrapolated(r, l.wavelengthNm))
+            wavelength.insert(wavelength.size() - 5, extrapolatedMark());
+        out += "<tr>" + wavelength + valueCell("delay", "%.3f", l.delay) +
+               valueCell("dispersion", "%.4f", l.dispersion) + valueCell("slope", "%.6f", l.slope) +
+               valueCell("totalDispersion", "%.3f", l.total);
         out += s.available && i < s.totalPlusMinus.size()
                    ? "<td class=\"num\">" +
                          plusMinus("markerResolution.totalDispersion", "%.3f", s.totalPlusMinus[i],

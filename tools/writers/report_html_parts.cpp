@@ -66,6 +66,22 @@ std::string zeroSpread(const DispersionResult &r) {
                      "nm");
 }
 
+std::string extrapolatedMark() {
+    return " <span class=\"small\" data-quantity=\"extrapolated\">extrapolated</span>";
+}
+
+std::string rmsCell(const DispersionResult &r) {
+    if (!r.quality.available) return "<td class=\"na\">not available</td>";
+    if (!fitDetermined(r))
+        return "<td class=\"na\" data-quantity=\"notDetermined\">not determined (" +
+               fitPointsText(r) + ")</td>";
+    if (!fitThroughPoints(r)) return valueCell("rmsResidual", "%.3f", r.quality.rmsResidual);
+    return "<td class=\"num\"" + valueAttributes("rmsResidual", r.quality.rmsResidual) + ">" +
+           shown("%.3f", r.quality.rmsResidual) +
+           "<span class=\"small\" data-quantity=\"throughThePoints\">through the points, no "
+           "quality figure</span></td>";
+}
+
 std::string anchor(size_t index, const char *suffix) {
     return format("fibre-%zu%s", index + 1, suffix);
 }

@@ -29,6 +29,11 @@ std::string plusMinus(const std::string &quantity, const char *fmt, double value
                       const std::string &unit);
 // The ± of the zero-dispersion wavelength, or words saying that it is not available.
 std::string zeroSpread(const DispersionResult &result);
+// The mark of a level outside the fitting range.
+std::string extrapolatedMark();
+// The RMS residual's cell: the value, marked where the curve passes through the points,
+// words where the fit is not determined or the value not available.
+std::string rmsCell(const DispersionResult &result);
 // An element id for the file at `index` (0-based) with a suffix.
 std::string anchor(size_t index, const char *suffix = "");
 

@@ -332,10 +332,16 @@ TEST(Report, TellsAFibreOutOfItsLimitsFromNoVerdict) {
     EXPECT_EQ(0u, values(five, "rmsResidual").size()) << five;
     EXPECT_NE(std::string::npos,
               five.find("not determined by the measurement (4 wavelengths for 5 coefficients)"));
+    EXPECT_NE(std::string::npos,
+              row(3).find("<span class=\"small\" data-quantity=\"throughThePoints\"> "
+                          "exact</span></td>"))
+        << row(3);
     const std::string through =
         between(section(3), "<tr data-approximation=\"sellmeier3\"", "</tr>");
     EXPECT_EQ(1u, values(through, "rmsResidual").size());
-    EXPECT_NE(std::string::npos, through.find("through the points, no quality figure"));
+    EXPECT_NE(std::string::npos,
+              through.find("<span class=\"spread\" data-quantity=\"throughThePoints\">through the "
+                           "points</span>"));
     EXPECT_NE(std::string::npos,
               section(3).find("Fit quality: the curve passes through the points (3 wavelengths "
                               "for 3 coefficients)"));

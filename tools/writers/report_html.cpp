@@ -210,7 +210,7 @@ std::string htmlSummaryRow(const ReportEntry &e, size_t index, const ReportHeade
         out += "<td class=\"na\">-</td><td class=\"na\">-</td>";
     }
     out += levelCells(r);
-    out += rmsCell(r);
+    out += rmsCell(r, true);
     return out + checkCells(f, header) + notesCell(e) + "</tr>\n";
 }
 

@@ -31,9 +31,11 @@ std::string plusMinus(const std::string &quantity, const char *fmt, double value
 std::string zeroSpread(const DispersionResult &result);
 // The mark of a level outside the fitting range.
 std::string extrapolatedMark();
-// The RMS residual's cell: the value, marked where the curve passes through the points,
-// words where the fit is not determined or the value not available.
-std::string rmsCell(const DispersionResult &result);
+// The RMS residual's cell: the value, marked where the curve passes through the points (a
+// line under it, or with `brief` a word beside it, which keeps the summary's rows to their
+// height: the cell does not wrap), words where the fit is not determined or the value not
+// available.
+std::string rmsCell(const DispersionResult &result, bool brief = false);
 // An element id for the file at `index` (0-based) with a suffix.
 std::string anchor(size_t index, const char *suffix = "");
 

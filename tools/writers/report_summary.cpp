@@ -90,11 +90,18 @@ SummaryRow textSummaryRow(Command command, const FileReport &f) {
     }
     const DispersionResult &r = f.dispersion;
     const bool loaded = f.status != Status::Invalid;
-    row.before =
-        format("%-11s %-19s %12s %14s  ", cell(loaded, aproxInfo(r.settings.aprox).key).c_str(),
-               cell(loaded, format("%.3f-%.3f", r.rangeLowNm, r.rangeHighNm)).c_str(),
-               cell(r.zeroFound, format("%.3f", r.zeroNm)).c_str(),
-               cell(r.zeroFound, format("%.5f", r.zeroSlope)).c_str());
+    // A fit with fewer wavelengths than coefficients has a zero that rounding decided.
+    if (r.zeroFound && !fitDetermined(r)) {
+        row.before = format("%-11s %-19s %12s %14s  ", aproxInfo(r.settings.aprox).key,
+                            format("%.3f-%.3f", r.rangeLowNm, r.rangeHighNm).c_str(),
+                            "undetermined", "undetermined");
+    } else {
+        row.before =
+            format("%-11s %-19s %12s %14s  ", cell(loaded, aproxInfo(r.settings.aprox).key).c_str(),
+                   cell(loaded, format("%.3f-%.3f", r.rangeLowNm, r.rangeHighNm)).c_str(),
+                   cell(r.zeroFound, format("%.3f", r.zeroNm)).c_str(),
+                   cell(r.zeroFound, format("%.5f", r.zeroSlope)).c_str());
+    }
     row.check = !f.checked                                 ? "-"
                 : f.check.verdict == Verdict::Pass         ? "pass"
                 : f.check.verdict == Verdict::NotEvaluated ? "not evaluated"

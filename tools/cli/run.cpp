@@ -110,22 +110,24 @@ std::string attenuationLevelProblem(const AttenuationInput &in, const RunOptions
 
 namespace {
 
+bool plausibleNm(double nm) {
+    return nm >= kLowestPlausibleNm && nm <= kHighestPlausibleNm;
+}
+
 // The unit a wavelength outside the plausible range was most likely written in, by the
-// factor that brings it into the range: "; 1.31 um is written 1310 (nm)". Empty when none.
+// factor that brings it into the range: "; it looks like micrometres: 1.31 um is written
+// 1310". Empty when none does.
 std::string likelyUnit(double value) {
-    const auto plausible = [](double nm) {
-        return nm >= kLowestPlausibleNm && nm <= kHighestPlausibleNm;
-    };
-    if (plausible(value * 1000.0))
+    if (plausibleNm(value * 1000.0))
         return "; it looks like micrometres: " + format("%g", value) + " um is written " +
                format("%g", value * 1000.0);
-    if (value > 0.0 && plausible(299792.458 / value))
+    if (value > 0.0 && plausibleNm(299792.458 / value))
         return "; it looks like a frequency in THz: " + format("%g", value) + " THz is " +
                format("%.3f", 299792.458 / value) + " nm";
-    if (plausible(value / 1000.0))
+    if (plausibleNm(value / 1000.0))
         return "; it looks like picometres: " + format("%g", value) + " pm is written " +
                format("%g", value / 1000.0);
-    if (plausible(value * 1e9))
+    if (plausibleNm(value * 1e9))
         return "; it looks like metres: " + format("%g", value) + " m is written " +
                format("%g", value * 1e9);
     return "";
@@ -135,10 +137,6 @@ std::string outsidePlausible(const std::string &where, double shown, const std::
     return where + ": " + format("%g", shown) + " nm" + note + " lies outside " +
            format("%g to %g", kLowestPlausibleNm, kHighestPlausibleNm) +
            " nm, where fibres are measured; wavelengths are given in nm" + likelyUnit(shown);
-}
-
-bool plausibleNm(double nm) {
-    return nm >= kLowestPlausibleNm && nm <= kHighestPlausibleNm;
 }
 
 } // namespace

@@ -182,9 +182,10 @@ std::string levelTable(const DispersionResult &r) {
     const ResolutionSpread &s = r.spread;
     for (size_t i = 0; i < r.levels.size(); ++i) {
         const LevelRow &l = r.levels[i];
-        std::string wavelength = valueCell("wavelength", "%.3f", l.wavelengthNm);
-        if (extrapolated(r, l.wavelengthNm))
-            wavelength.insert(wavelength.size() - 5, extrapolatedMark());
+        const std::string wavelength =
+            "<td class=\"num\"" + valueAttributes("wavelength", l.wavelengthNm) + ">" +
+            shown("%.3f", l.wavelengthNm) +
+            (extrapolated(r, l.wavelengthNm) ? extrapolatedMark() : std::string()) + "</td>";
         out += "<tr>" + wavelength + valueCell("delay", "%.3f", l.delay) +
                valueCell("dispersion", "%.4f", l.dispersion) + valueCell("slope", "%.6f", l.slope) +
                valueCell("totalDispersion", "%.3f", l.total);

@@ -77,7 +77,8 @@ TEST(SummaryCsv, HoldsOneRowPerFileAsTheJsonReportsIt) {
               rows[0]);
     const auto cells = byColumn(rows);
     const json results = json::parse(report.out).at("results");
-    const char *checks[] = {"pass", "fail", "fail", ""};
+    // A failed analysis has no verdict; a file not read is not checked at all.
+    const char *checks[] = {"pass", "fail", "not evaluated", ""};
     for (size_t i = 0; i < 4; ++i) {
         const auto &row = cells[i];
         const json &r = results[i];
@@ -111,6 +112,40 @@ TEST(SummaryCsv, HoldsOneRowPerFileAsTheJsonReportsIt) {
     // A failed file keeps what its steps reached: the fit succeeded, the zero did not.
     EXPECT_EQ("", cells[2].at("lambda0_nm"));
     EXPECT_EQ("", cells[3].at("model"));
+}
+
+// The batch summary's check column and total: a fibre out of its limits reads FAIL, a failed
+// analysis (once "FAIL", counted among those checked) and a file not read have no verdict and
+// are counted apart; the same bytes from worker processes.
+TEST(BatchSummary, CountsTheFilesWithoutAVerdictApart) {
+    Batch batch;
+    std::vector<std::string> args{"cd", "--check", "g652d"};
+    args.insert(args.end(), batch.files.begin(), batch.files.end());
+    const ToolRun run = runAnalyzer(args);
+    EXPECT_EQ(2, run.status) << run.err;
+    std::vector<std::string> rows;
+    for (size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)
+        rows.push_back(run.out.substr(at, end - at));
+    ASSERT_EQ(6u, rows.size()) << run.out;
+    EXPECT_NE(std::string::npos, rows[0].find("  check          status   file"));
+    const char *cells[] = {"pass           ok", "FAIL           ok", "not evaluated  failed",
+                           "-              invalid"};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NE(std::string::npos, rows[i + 1].find(cells[i])) << rows[i + 1];
+    EXPECT_EQ("check against ITU-T G.652.D: 1 of 2 files pass; 2 not evaluated", rows[5]);
+    args.insert(args.end(), {"--jobs", "3"});
+    EXPECT_EQ(run.out, runAnalyzer(args).out);
+
+    // The five-term fit of four wavelengths: no lambda0 or S0 to show, no verdict, status 0.
+    const ToolRun five =
+        runAnalyzer({"cd", examplePath("smf-25km.json"), examplePath("nzdsf-50km.json"), "--aprox",
+                     "sellmeier5", "--check", "g652d"});
+    EXPECT_EQ(0, five.status) << five.err;
+    EXPECT_NE(std::string::npos,
+              five.out.find("1310.000-1625.000   undetermined   undetermined  not evaluated  ok"))
+        << five.out;
+    EXPECT_NE(std::string::npos,
+              five.out.find("check against ITU-T G.652.D: 0 of 0 files pass; 2 not evaluated"));
 }
 
 TEST(SummaryCsv, TakesEachFilesOwnLevelWavelengthsAndServesSaToo) {
@@ -232,6 +267,9 @@ TEST(ReportSchema, AcceptsWhatTheAnalyzerWrites) {
     save({"cd", examplePath("smf-40km-1490-off.json"), "--aprox", "sellmeier5", "--graph", "slope",
           "--axis", "frequency"});
     save({"cd", examplePath("smf-25km.json"), "--aprox", "quadratic", "--at", "1550"});
+    // Every verdict, and levels beyond the fitting range.
+    save({"cd", examplePath("smf-25km.json"), examplePath("nzdsf-50km.json"), "--aprox",
+          "sellmeier5", "--check", "g652d", "--at", "1260,1700"});
     save({"sa", examplePath("attenuation-smf.json"), examplePath("smf-25km.json")});
     const ToolRun valid = validateReport(reports);
     ASSERT_NE(3, valid.status) << valid.err;

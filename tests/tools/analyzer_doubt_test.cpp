@@ -189,16 +189,8 @@ const DoubtCase kDoubts[] = {
      {"--wavelengths", "1310,1490,1550,1550.5"},
      {},
      {"wavelengths 2 and 3 (1550.000 and 1550.500 nm) lie within 1 nm of each other"}},
-    // The same markers with the wavelengths written in micrometres: lambda0 1.312 "nm".
-    {"Micrometres",
-     {},
-     {{"wavelengthsNm", {1.31, 1.49, 1.55, 1.625}}},
-     {"wavelengths 1.310, 1.490, 1.550, 1.625 nm lie outside 600 to 2000 nm, where fibres are "
-      "measured: the file's wavelengthsNm must be in nm"}},
-    {"AboveTheRange",
-     {"--wavelengths", "1310,1490,1550,2100"},
-     {},
-     {"wavelength 2100.000 nm lies outside 600 to 2000 nm"}},
+    // Wavelengths outside 600 to 2000 nm (micrometres, 2100 nm) are refused as bad input:
+    // analyzer_input_test.cpp's kBadFiles.
     // Markers 1 and 3 exchanged: a residual of hundreds of marker steps.
     {"ScrambledMarkers",
      {},
@@ -252,6 +244,186 @@ TEST_P(DoubtfulMeasurements, AreFlaggedInTheReportAndTheJson) {
 
 INSTANTIATE_TEST_SUITE_P(Measurements, DoubtfulMeasurements, ::testing::ValuesIn(kDoubts),
                          [](const ::testing::TestParamInfo<DoubtCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// What a check may say about a result, and how far the result reaches: a fit that the
+// measurement does not determine, one through its points, a failed analysis and levels beyond
+// the fitting range, each as the text report, the JSON (valid by its schema), stderr, the exit
+// status and the summary CSV say it.
+struct VerdictCase {
+    const char *name;
+    const char *file;                 // a bundled example
+    json dispersion;                  // members replaced in its dispersion
+    std::vector<std::string> options; // after the file
+    int status;
+    const char *verdict;            // check.verdict, and the summary CSV's check cell
+    json fit;                       // {coefficients, wavelengths, determined, throughThePoints}
+    std::vector<bool> extrapolated; // per level, when the run reached them
+    std::vector<std::string> text;  // lines of the text report, whole
+    std::string err;                // on stderr, or empty: nothing about the check
+};
+
+const VerdictCase kVerdicts[] = {
+    // Five coefficients from four wavelengths: the library's fit completes, its lambda0 and
+    // S0 decided by rounding, once shown beside the three-term fit as a result.
+    {"FiveTermFitOfFourWavelengths",
+     "smf-25km.json",
+     json::object(),
+     {"--aprox", "sellmeier5"},
+     0,
+     "not evaluated",
+     {5, 4, false, false},
+     {false, false, false, false},
+     {"    zero-dispersion wavelength  not determined by the measurement (4 wavelengths for 5 "
+      "coefficients)",
+      "    fit quality       not determined by the measurement (4 wavelengths for 5 "
+      "coefficients): the residuals are rounding's",
+      "  check against ITU-T G.652.D: not evaluated (the fit is not determined by the "
+      "measurement: 4 wavelengths for 5 coefficients)",
+      "    zero-dispersion wavelength  1300 to 1324 nm             not determined             not "
+      "evaluated"},
+     "the check against ITU-T G.652.D is not evaluated: the fit is not determined by the "
+     "measurement: 4 wavelengths for 5 coefficients"},
+    // Three wavelengths for three coefficients: a verdict, but the RMS is no quality figure.
+    {"ThreeTermFitThroughThreePoints",
+     "smf-40km-1490-off.json",
+     json::object(),
+     {},
+     0,
+     "pass",
+     {3, 3, true, true},
+     {false, false, false, false},
+     {"                      the curve passes through the points (3 wavelengths for 3 "
+      "coefficients): the RMS is no figure of the fit's quality",
+      "  check against ITU-T G.652.D: pass"},
+     ""},
+    {"ThreeTermFitOfFourWavelengths",
+     "smf-25km.json",
+     json::object(),
+     {},
+     0,
+     "pass",
+     {3, 4, true, false},
+     {false, false, false, false},
+     {"    fit quality       RMS residual 0.109 ps/km, largest 0.170 ps/km, over 4 wavelengths"},
+     ""},
+    // A failed analysis: no verdict (it once read "FAIL"), status 1 from the failure, and no
+    // "fails the check" on stderr.
+    {"ThreeTermFitOfTwoWavelengths",
+     "smf-25km.json",
+     {{"takesPart", {true, true, false, false}}},
+     {},
+     1,
+     "not evaluated",
+     {3, 2, false, false},
+     {},
+     {"                      not determined by the measurement (2 wavelengths for 3 "
+      "coefficients): the library's fit completes, its coefficients decided by rounding",
+      "  check against ITU-T G.652.D: not evaluated (the analysis failed)",
+      "    zero-dispersion wavelength  1300 to 1324 nm             not available              not "
+      "evaluated"},
+     ""},
+    {"FiveTermFitOfThreeWavelengthsFindsNoZero",
+     "smf-40km-1490-off.json",
+     json::object(),
+     {"--aprox", "sellmeier5"},
+     1,
+     "not evaluated",
+     {5, 3, false, false},
+     {},
+     {"  check against ITU-T G.652.D: not evaluated (the analysis failed)"},
+     ""},
+    {"OutOfSpecification",
+     "nzdsf-50km.json",
+     json::object(),
+     {},
+     3,
+     "fail",
+     {3, 4, true, false},
+     {false, false, false, false},
+     {"  check against ITU-T G.652.D: FAIL"},
+     "fails the check against ITU-T G.652.D"},
+    // Levels beyond the wavelengths that take part (1310 to 1625 nm) are extrapolated.
+    {"LevelsOutsideTheFittingRange",
+     "smf-25km.json",
+     json::object(),
+     {"--at", "1260,1310,1625,1700"},
+     0,
+     "pass",
+     {3, 4, true, false},
+     {true, false, false, true},
+     {"      1260.000*    125.094       -4.8991        0.099799          -122.477            "
+      "\u00b1 1.166",
+      "      1310.000      -0.011       -0.1985        0.088589            -4.962            "
+      "\u00b1 0.822",
+      "      1700.000*   5200.311       24.1586        0.045501           603.965            "
+      "\u00b1 0.880",
+      "    * outside the fitting range 1310.000 to 1625.000 nm: extrapolated"},
+     ""},
+};
+
+void PrintTo(const VerdictCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class Verdicts : public ::testing::TestWithParam<VerdictCase> {};
+
+TEST_P(Verdicts, AreTheSameInEveryOutput) {
+    const VerdictCase &c = GetParam();
+    TempDir dir;
+    const std::string path = dir.file("m.json");
+    json file = readJson(examplePath(c.file));
+    file["dispersion"].update(c.dispersion);
+    writeText(path, file.dump());
+    std::vector<std::string> args{"cd", path, "--check", "g652d"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+
+    std::vector<std::string> jsonArgs = args;
+    // The JSON on stdout, where a failed run of one file still writes it.
+    jsonArgs.insert(jsonArgs.end(), {"--json", "--summary-csv", dir.file("s.csv")});
+    const ToolRun run = runAnalyzer(jsonArgs);
+    ASSERT_EQ(c.status, run.status) << run.err;
+    writeText(dir.file("r.json"), run.out);
+    const ToolRun schema =
+        runProgram({"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
+                    std::string(DAR_SCHEMAS) + "/report.schema.json", dir.file("r.json")});
+    EXPECT_EQ(0, schema.status) << schema.err;
+    const json cd = json::parse(readText(dir.file("r.json"))).at("results")[0].at("dispersion");
+    EXPECT_EQ(c.fit, json({cd.at("fit").at("coefficients"), cd.at("fit").at("wavelengths"),
+                           cd.at("fit").at("determined"), cd.at("fit").at("throughThePoints")}));
+    const json &check = cd.at("check");
+    EXPECT_EQ(c.verdict, check.at("verdict"));
+    EXPECT_EQ(std::string(c.verdict) == "pass", check.at("pass").get<bool>());
+    EXPECT_EQ(std::string(c.verdict) == "not evaluated", check.contains("notEvaluated"));
+    // A limit has no verdict where the file has none; where it has one, every limit has.
+    for (const json &limit : check.at("limits"))
+        EXPECT_EQ(std::string(c.verdict) == "not evaluated", limit.at("verdict") == "not evaluated")
+            << limit;
+    std::vector<bool> extrapolated;
+    if (cd.contains("levels"))
+        for (const json &level : cd.at("levels"))
+            extrapolated.push_back(level.at("extrapolated"));
+    EXPECT_EQ(c.extrapolated, extrapolated);
+    const std::string csv = readText(dir.file("s.csv"));
+    EXPECT_NE(std::string::npos, csv.find(std::string(",") + c.verdict + ",")) << csv;
+
+    const ToolRun text = runAnalyzer(args);
+    EXPECT_EQ(c.status, text.status);
+    for (const std::string &line : c.text)
+        EXPECT_NE(std::string::npos, text.out.find("\n" + line + "\n")) << line << "\n" << text.out;
+    EXPECT_EQ(!c.err.empty(), text.err.find("check against") != std::string::npos ||
+                                  text.err.find("fails the check") != std::string::npos)
+        << text.err;
+    if (!c.err.empty()) {
+        EXPECT_NE(std::string::npos, text.err.find(path + ": " + c.err)) << text.err;
+    }
+    // No limit reads FAIL unless the file fails.
+    EXPECT_EQ(std::string(c.verdict) == "fail", text.out.find("FAIL") != std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Checks, Verdicts, ::testing::ValuesIn(kVerdicts),
+                         [](const ::testing::TestParamInfo<VerdictCase> &info) {
                              return std::string(info.param.name);
                          });
 

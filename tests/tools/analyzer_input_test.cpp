@@ -45,8 +45,9 @@ struct BadFile {
     std::function<void(json &)> edit;
     const char *text;
     const char *command;
-    std::vector<std::string> message; // parts of the message after "bad.json: "
-    bool schemaRejects;               // the schema says so as well
+    std::vector<std::string> message;      // parts of the message after "bad.json: "
+    bool schemaRejects;                    // the schema says so as well
+    std::vector<std::string> options = {}; // after the file
 };
 
 const BadFile kBadFiles[] = {
@@ -191,6 +192,58 @@ const BadFile kBadFiles[] = {
      "cd",
      {"dispersion.levelsAtNm[2]: the wavelength of element 1 again; each level wavelength once"},
      false},
+    // Wavelengths in another unit: refused, naming the likely unit, before any result is
+    // made; with --check, no verdict (micrometres once gave lambda0 1.312 "nm" and FAIL).
+    {"WavelengthsInMicrometres",
+     kSmf,
+     [](json &j) {
+         j["dispersion"]["wavelengthsNm"] = {1.31, 1.49, 1.55, 1.625};
+     },
+     nullptr,
+     "cd",
+     {"dispersion.wavelengthsNm[0]: 1.31 nm lies outside 600 to 2000 nm, where fibres are "
+      "measured; wavelengths are given in nm; it looks like micrometres: 1.31 um is written 1310"},
+     false,
+     {"--check", "g652d"}},
+    {"WavelengthAboveTheRange",
+     kSmf,
+     [](json &j) { j["dispersion"]["wavelengthsNm"][3] = 2100; },
+     nullptr,
+     "cd",
+     {"dispersion.wavelengthsNm[3]: 2100 nm lies outside 600 to 2000 nm, where fibres are "
+      "measured; wavelengths are given in nm\n"},
+     false},
+    {"WavelengthAsAFrequency",
+     kSmf,
+     [](json &j) { j["dispersion"]["wavelengthsNm"][2] = 193.414; },
+     nullptr,
+     "cd",
+     {"dispersion.wavelengthsNm[2]: 193.414 nm lies outside 600 to 2000 nm",
+      "it looks like a frequency in THz: 193.414 THz is 1550.004 nm"},
+     false},
+    {"LevelInMicrometres",
+     kSmf,
+     [](json &j) {
+         j["dispersion"]["levelsAtNm"] = {1310, 1.55};
+     },
+     nullptr,
+     "cd",
+     {"dispersion.levelsAtNm[1]: 1.55 nm lies outside 600 to 2000 nm",
+      "it looks like micrometres: 1.55 um is written 1550"},
+     false},
+    // A wavelength that takes no part is a level by default, where D would be extrapolated
+    // to 1.625 nm.
+    {"DefaultLevelInMicrometres",
+     kSmf,
+     [](json &j) {
+         j["dispersion"]["wavelengthsNm"][3] = 1.625;
+         j["dispersion"]["takesPart"][3] = false;
+     },
+     nullptr,
+     "cd",
+     {"dispersion.wavelengthsNm[3]: 1.625 nm, a level unless --at or levelsAtNm names others, "
+      "lies outside 600 to 2000 nm"},
+     false},
     {"NegativeScale",
      kSmf,
      [](json &j) { j["dispersion"]["scale"] = -50; },
@@ -294,7 +347,7 @@ TEST_P(BadFiles, AreRefusedWithNothingWritten) {
     } else {
         writeText(path, c.text);
     }
-    const ToolRun run = runWithOutputs(dir, c.command, path);
+    const ToolRun run = runWithOutputs(dir, c.command, path, c.options);
     EXPECT_EQ(2, run.status);
     EXPECT_EQ("", run.out);
     std::vector<std::string> parts{path + ": "};
@@ -350,6 +403,11 @@ TEST(BadOptions, AreRefusedWithNothingWritten) {
         {{"--check", "g655"}, "--check"},
         {{"--at", "abc"}, "--at"},
         {{"--at", "1550,0"}, "expected a finite number above 0, got 0"},
+        // A level in micrometres gave D = -17544873227.9 ps/(nm km) with status 0.
+        {{"--at", "1.55"},
+         "--at: 1.55 nm lies outside 600 to 2000 nm, where fibres are measured; wavelengths are "
+         "given in nm; it looks like micrometres: 1.55 um is written 1550"},
+        {{"--at", "1550,2100", "--check", "g652d"}, "--at: 2100 nm lies outside 600 to 2000 nm"},
         {{"--scale", "nan"}, "expected a finite number above 0, got nan"},
         // One rule for every number on the command line: decimals, no empty item.
         {{"--at", "1550,,1310"}, "--at: an empty item in \"1550,,1310\""},

@@ -271,4 +271,88 @@ TEST(Report, EveryFileHasItsRowAndSection) {
     EXPECT_NE(sa.npos, sa.find(">1383 nm<"));
 }
 
+// A verdict and its absence in the summary's cells and the header's counts: a failed analysis
+// is "not evaluated", grey, counted apart (it once read FAIL in red, counted as checked); a
+// fit that the measurement does not determine shows no lambda0, S0 or RMS, one through its
+// points no RMS as a quality figure; a level beyond the fitting range is marked.
+TEST(Report, TellsAFibreOutOfItsLimitsFromNoVerdict) {
+    TempDir dir;
+    json failing = readJson(examplePath("smf-25km.json"));
+    failing["dispersion"]["takesPart"] = {true, true, false, false};
+    writeText(dir.file("failing.json"), failing.dump());
+    const std::vector<std::string> files = {
+        examplePath("smf-25km.json"), examplePath("nzdsf-50km.json"), dir.file("failing.json"),
+        examplePath("smf-40km-1490-off.json")};
+    std::vector<std::string> args{"report",    "--check", "g652d",           "--at",
+                                  "1260,1550", "-o",      dir.file("r.html")};
+    args.insert(args.end(), files.begin(), files.end());
+    const ToolRun run = runAnalyzer(args);
+    EXPECT_EQ(1, run.status) << run.err;
+    EXPECT_EQ(std::string::npos, run.err.find("failing.json: fails the check")) << run.err;
+    const std::string html = readText(dir.file("r.html"));
+    EXPECT_NE(std::string::npos, html.find("<tr><th>Files</th><td>4: 3 analyzed, 1 failed, 0 not "
+                                           "read; 2 of 3 checked pass every limit, 1 not "
+                                           "evaluated</td></tr>"));
+    const auto row = [&](size_t i) {
+        return between(html, "<tr data-file=\"" + files[i] + "\"", "</tr>");
+    };
+    const auto section = [&](size_t i) {
+        return between(html, "<section class=\"fibre\" id=\"fibre-" + std::to_string(i + 1) + "\"",
+                       "</section>");
+    };
+    const std::string verdicts[] = {"pass", "fail", "not evaluated", "pass"};
+    for (size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        const std::string r = row(i);
+        EXPECT_EQ(verdicts[i] == "fail", r.find("class=\"fail\"") != std::string::npos) << r;
+        EXPECT_EQ(verdicts[i] == "not evaluated" ? 2u : 0u,
+                  occurrences(r, "<td class=\"na\" data-quantity=\"check.zeroDispersion"));
+        EXPECT_EQ(verdicts[i] == "not evaluated" ? 2u : 0u,
+                  occurrences(r, "data-verdict=\"not evaluated\">not evaluated</td>"));
+        EXPECT_EQ(verdicts[i] == "fail", occurrences(r, ">FAIL</td>") == 1) << r;
+    }
+    // Levels at 1260 nm lie below every fibre's fitting range, 1550 nm within it.
+    const std::string smf = row(0);
+    EXPECT_EQ(2u, occurrences(smf, "data-at=\"1260\">1260 nm: "));
+    EXPECT_EQ(2u, occurrences(smf, "data-quantity=\"extrapolated\">extrapolated</span></span>"));
+    const std::string levels = between(section(0), "<table class=\"levels\">", "</table>");
+    EXPECT_EQ(1u, occurrences(levels, "extrapolated</span></td>")) << levels;
+    EXPECT_NE(std::string::npos, levels.find("data-value=\"1260\">1260.000 <span"));
+    // The five-term fit of four wavelengths in the table of approximations, and the
+    // three-term fit through three points.
+    const std::string five = between(section(0), "<tr data-approximation=\"sellmeier5\"", "</tr>");
+    EXPECT_EQ(0u, values(five, "zeroDispersionWavelength").size()) << five;
+    EXPECT_EQ(0u, values(five, "rmsResidual").size()) << five;
+    EXPECT_NE(std::string::npos,
+              five.find("not determined by the measurement (4 wavelengths for 5 coefficients)"));
+    EXPECT_NE(std::string::npos,
+              row(3).find("<span class=\"small\" data-quantity=\"throughThePoints\"> "
+                          "exact</span></td>"))
+        << row(3);
+    const std::string through =
+        between(section(3), "<tr data-approximation=\"sellmeier3\"", "</tr>");
+    EXPECT_EQ(1u, values(through, "rmsResidual").size());
+    EXPECT_NE(std::string::npos,
+              through.find("<span class=\"spread\" data-quantity=\"throughThePoints\">through the "
+                           "points</span>"));
+    EXPECT_NE(std::string::npos,
+              section(3).find("Fit quality: the curve passes through the points (3 wavelengths "
+                              "for 3 coefficients)"));
+
+    // The run's own selection undetermined: no lambda0, S0 or RMS in its row, no verdict, and
+    // status 0 (no export failed, no fibre is out of its limits), said on stderr.
+    const ToolRun five4 = runAnalyzer({"report", examplePath("smf-25km.json"), "--aprox",
+                                       "sellmeier5", "--check", "g652d", "-o", dir.file("5.html")});
+    EXPECT_EQ(0, five4.status) << five4.err;
+    EXPECT_NE(std::string::npos, five4.err.find("is not evaluated: the fit is not determined by "
+                                                "the measurement: 4 wavelengths for 5 "
+                                                "coefficients"));
+    const std::string page = readText(dir.file("5.html"));
+    const std::string own = between(page, "<tr data-file=", "</tr>");
+    EXPECT_EQ(0u, values(own, "zeroDispersionWavelength").size()) << own;
+    EXPECT_EQ(0u, values(own, "rmsResidual").size()) << own;
+    EXPECT_EQ(2u, occurrences(own, "not evaluated</td>")) << own;
+    EXPECT_NE(std::string::npos, page.find("0 of 0 checked pass every limit, 1 not evaluated"));
+}
+
 } // namespace

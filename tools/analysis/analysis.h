@@ -116,6 +116,19 @@ DispersionResult runDispersionSteps(const DispersionInput &input,
 // (they reload the data library, so they come last), and the warnings on a doubtful
 // measurement.
 FitQuality fitQuality(const DispersionResult &result);
+// Whether the wavelengths that take part determine the curve: at least as many as the
+// approximation has coefficients. With fewer, the library's fit still completes, but its
+// coefficients (and the zero-dispersion wavelength, the slope and the residuals from them)
+// are decided by rounding, not by the measurement.
+bool fitDetermined(const DispersionResult &result);
+// Exactly as many wavelengths as coefficients: the curve passes through the points, and its
+// residuals are rounding, not a figure of the fit's quality.
+bool fitThroughPoints(const DispersionResult &result);
+// "4 wavelengths for 5 coefficients"
+std::string fitPointsText(const DispersionResult &result);
+// A level outside the fitting range (the wavelengths that take part): the curve is
+// extrapolated there.
+bool extrapolated(const DispersionResult &result, double wavelengthNm);
 ResolutionSpread resolutionSpread(const DispersionInput &input, const DispersionResult &nominal);
 void addMeasurementWarnings(DispersionResult &result);
 

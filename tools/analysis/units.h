@@ -38,6 +38,10 @@ constexpr double kDefaultFrequencyScale = 10.0;  // THz per division: 301 points
 // Largest point count of a dispersion graph; the analyzer's buffer holds this many.
 constexpr int kMaxGraphPoints = 32767;
 
+// Where fibres are measured: a dispersion wavelength (a measured one that takes part, a level)
+// outside this range is most likely written in another unit, and is refused.
+constexpr double kLowestPlausibleNm = 600.0, kHighestPlausibleNm = 2000.0;
+
 // The attenuation graph has 451 positions, 0..450.
 constexpr int kSaPositions = 451;
 

@@ -13,8 +13,6 @@ namespace {
 
 // Two points closer than this add almost nothing but noise to the fit.
 constexpr double kCloseWavelengthsNm = 1.0;
-// Where fibres are measured; a wavelength outside is most likely in another unit.
-constexpr double kLowestPlausibleNm = 600.0, kHighestPlausibleNm = 2000.0;
 // Rounding each marker to its step moves a relative delay by at most one step (half of its
 // own, half of the reference's), and a least-squares residual by no more than the length
 // of that error vector, at most two steps for four points. Beyond three steps, rounding
@@ -28,7 +26,8 @@ bool plausible(const MeasuredRow &m) {
     return m.wavelengthNm >= kLowestPlausibleNm && m.wavelengthNm <= kHighestPlausibleNm;
 }
 
-// Among the plausible wavelengths only: wavelengths in another unit would all be close.
+// Among the plausible wavelengths only: wavelengths in another unit would all be close (the
+// analyzer refuses such a file, but the analysis does not rest on that).
 void closeWavelengths(DispersionResult &r) {
     for (int a = 0; a < 4; ++a)
         for (int b = a + 1; b < 4; ++b) {
@@ -39,21 +38,6 @@ void closeWavelengths(DispersionResult &r) {
                                         "of each other: the fit has one point fewer than it seems",
                                         a, b, ma.wavelengthNm, mb.wavelengthNm));
         }
-}
-
-void implausibleWavelengths(DispersionResult &r) {
-    std::string outside;
-    int count = 0;
-    for (const MeasuredRow &m : r.measured) {
-        if (!m.takesPart || plausible(m)) continue;
-        outside += (outside.empty() ? "" : ", ") + format("%.3f", m.wavelengthNm);
-        ++count;
-    }
-    if (count == 0) return;
-    r.warnings.push_back(
-        (count == 1 ? "wavelength " + outside + " nm lies" : "wavelengths " + outside + " nm lie") +
-        " outside 600 to 2000 nm, where fibres are measured: the file's "
-        "wavelengthsNm must be in nm (1.31 um is written 1310)");
 }
 
 void largeResidual(DispersionResult &r) {
@@ -92,7 +76,6 @@ void wideZeroSpread(DispersionResult &r) {
 } // namespace
 
 void addMeasurementWarnings(DispersionResult &r) {
-    implausibleWavelengths(r);
     closeWavelengths(r);
     largeResidual(r);
     slopeNotPositive(r);

@@ -79,7 +79,7 @@ void putSummary(std::string &out, const SummaryRow &r) {
     for (const std::string *t : {&r.fibre, &r.before, &r.check, &r.after, &r.checkTitle})
         putText(out, *t);
     putNumber(out, r.fibreWidth);
-    putNumber(out, (r.checked ? 1 : 0) | (r.passes ? 2 : 0));
+    putNumber(out, (r.checked ? 1 : 0) | (r.passes ? 2 : 0) | (r.notEvaluated ? 4 : 0));
 }
 
 SummaryRow getSummary(Reader &in) {
@@ -90,6 +90,7 @@ SummaryRow getSummary(Reader &in) {
     const uint64_t flags = in.number();
     r.checked = (flags & 1) != 0;
     r.passes = (flags & 2) != 0;
+    r.notEvaluated = (flags & 4) != 0;
     return r;
 }
 
@@ -125,7 +126,7 @@ std::string encode(const FileParts &p) {
     putSummary(out, p.summary);
     putCsv(out, p.csv);
     putNumber(out, static_cast<uint64_t>(p.status));
-    putNumber(out, (p.checked ? 1 : 0) | (p.passed ? 2 : 0));
+    putNumber(out, (p.checked ? 1 : 0) | (p.passed ? 2 : 0) | (p.notEvaluated ? 4 : 0));
     putText(out, p.row);
     putText(out, p.section);
     return out;
@@ -142,6 +143,7 @@ bool decode(const std::string &data, FileParts &p) {
     const uint64_t flags = in.number();
     p.checked = (flags & 1) != 0;
     p.passed = (flags & 2) != 0;
+    p.notEvaluated = (flags & 4) != 0;
     p.row = in.text();
     p.section = in.text();
     return in.good();
@@ -442,7 +444,7 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header) {
     const auto take = [&](size_t, const FileParts &p) {
         printMessages(p, false);
         status = worseExit(status, p.exit);
-        counts.add(p.status, p.checked, p.passed);
+        counts.add(p.status, p.checked, p.passed, p.notEvaluated);
         return rows.write(p.row, error) && sections.write(p.section, error);
     };
     // The report holds every file, the failed ones with the reason, so it is written

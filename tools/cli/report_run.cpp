@@ -94,7 +94,9 @@ ReportEntry reportEntry(const std::string &name, const std::string &text, const 
     file.fibre = m.fibre;
     if (m.dispersion.present) {
         // A scale whose graph exceeds the analyzer's buffer refuses the file, as cd does.
-        const std::string problem = scaleProblem(dispersionSettings(m.dispersion, o), o);
+        const DispersionSettings settings = dispersionSettings(m.dispersion, o);
+        std::string problem = dispersionWavelengthProblem(m.dispersion, settings, o);
+        if (problem.empty()) problem = scaleProblem(settings, o);
         if (!problem.empty()) return refused(name, problem);
         analyzeDispersion(m.dispersion, o, entry);
         if (!file.dispersion.failure.step.empty())
@@ -165,15 +167,13 @@ FileParts reportParts(const RunOptions &o, const ReportHeader &header, size_t in
     parts.exit = fileExit(f);
     if (f.status != Status::Ok)
         parts.messages = "dar4410: " + printable(f.path) + ": " + f.error + "\n";
-    else if (parts.exit == kExitCheckFailed)
-        parts.messages =
-            "dar4410: " + printable(f.path) + ": fails the check against " + f.check.title + "\n";
+    else if (!checkMessage(f).empty())
+        parts.messages = "dar4410: " + checkMessage(f) + "\n";
     parts.status = f.status;
     parts.checked = f.checked;
-    parts.passed = true;
-    for (const LimitResult &l : f.check.limits)
-        parts.passed = parts.passed && l.pass;
-    // A fibre is failing when it was not analysed or fails the check.
+    parts.passed = f.checked && f.check.verdict == Verdict::Pass;
+    parts.notEvaluated = f.checked && f.check.verdict == Verdict::NotEvaluated;
+    // A fibre is failing when it was not analysed, fails the check or has no verdict.
     const bool failing = f.status != Status::Ok || (f.checked && !passes(f.check));
     const bool page = o.pages == "all" || (o.pages == "failing" && failing);
     parts.row = htmlSummaryRow(entry, index, header, page);

@@ -108,6 +108,67 @@ std::string attenuationLevelProblem(const AttenuationInput &in, const RunOptions
     return "";
 }
 
+namespace {
+
+bool plausibleNm(double nm) {
+    return nm >= kLowestPlausibleNm && nm <= kHighestPlausibleNm;
+}
+
+// The unit a wavelength outside the plausible range was most likely written in, by the
+// factor that brings it into the range: "; it looks like micrometres: 1.31 um is written
+// 1310". Empty when none does.
+std::string likelyUnit(double value) {
+    if (plausibleNm(value * 1000.0))
+        return "; it looks like micrometres: " + format("%g", value) + " um is written " +
+               format("%g", value * 1000.0);
+    if (value > 0.0 && plausibleNm(299792.458 / value))
+        return "; it looks like a frequency in THz: " + format("%g", value) + " THz is " +
+               format("%.3f", 299792.458 / value) + " nm";
+    if (plausibleNm(value / 1000.0))
+        return "; it looks like picometres: " + format("%g", value) + " pm is written " +
+               format("%g", value / 1000.0);
+    if (plausibleNm(value * 1e9))
+        return "; it looks like metres: " + format("%g", value) + " m is written " +
+               format("%g", value * 1e9);
+    return "";
+}
+
+std::string outsidePlausible(const std::string &where, double shown, const std::string &note = "") {
+    return where + ": " + format("%g", shown) + " nm" + note + " lies outside " +
+           format("%g to %g", kLowestPlausibleNm, kHighestPlausibleNm) +
+           " nm, where fibres are measured; wavelengths are given in nm" + likelyUnit(shown);
+}
+
+} // namespace
+
+// A wavelength in another unit would give a result as confident as a right one (micrometres:
+// lambda0 1.312 "nm", a fibre that "fails" its limits; --at 1.55: D of -1.75e10): every
+// wavelength that takes part in the fit, and every level wavelength, must lie where fibres
+// are measured. Checked on the wavelength the library is given (the file's in thousandths
+// of a nm), named by the value as written.
+std::string dispersionWavelengthProblem(const DispersionInput &in, const DispersionSettings &s,
+                                        const RunOptions &o) {
+    for (int n = 0; n < 4; ++n)
+        if (in.takesPart[n] && !plausibleNm(in.wavelengthThousandths[n] * 0.001))
+            return outsidePlausible("dispersion.wavelengthsNm[" + std::to_string(n) + "]",
+                                    in.wavelengthNm[n]);
+    for (size_t i = 0; i < s.levelsAtNm.size(); ++i) {
+        const double wl = s.levelsAtNm[i];
+        if (plausibleNm(wl)) continue;
+        if (!o.at.empty()) return outsidePlausible("--at", wl);
+        if (!in.levelsAtNm.empty())
+            return outsidePlausible("dispersion.levelsAtNm[" + std::to_string(i) + "]", wl);
+        // A measured wavelength that takes no part is a level by default.
+        for (int n = 0; n < 4; ++n)
+            if (in.wavelengthThousandths[n] * 0.001 == wl)
+                return outsidePlausible("dispersion.wavelengthsNm[" + std::to_string(n) + "]",
+                                        in.wavelengthNm[n],
+                                        ", a level unless --at or levelsAtNm names others,");
+        return outsidePlausible("a level", wl);
+    }
+    return "";
+}
+
 std::string fileError(const std::string &path, const std::string &error) {
     return printable(error.compare(0, path.size() + 2, path + ": ") == 0
                          ? error.substr(path.size() + 2)
@@ -135,8 +196,17 @@ bool checkBeforeReading(const RunOptions &o, const std::vector<OutputFile> &outp
 }
 
 void reportCheckFailure(const FileReport &r) {
-    std::fprintf(stderr, "dar4410: %s: fails the check against %s\n", printable(r.path).c_str(),
-                 r.check.title.c_str());
+    std::fprintf(stderr, "dar4410: %s\n", checkMessage(r).c_str());
+}
+
+std::string checkMessage(const FileReport &r) {
+    if (!r.checked || r.status != Status::Ok) return "";
+    if (r.check.verdict == Verdict::Fail)
+        return printable(r.path) + ": fails the check against " + r.check.title;
+    if (r.check.verdict == Verdict::NotEvaluated)
+        return printable(r.path) + ": the check against " + r.check.title +
+               " is not evaluated: " + r.check.notEvaluated;
+    return "";
 }
 
 namespace {
@@ -151,12 +221,6 @@ FileReport analyzeFile(const std::string &path, const RunOptions &o) {
         return report;
     }
     return analyzeText(path, text, o);
-}
-
-bool allPass(const std::vector<FileReport> &reports) {
-    for (const FileReport &r : reports)
-        if (r.checked && !passes(r.check)) return false;
-    return true;
 }
 
 } // namespace
@@ -194,7 +258,9 @@ int worseExit(int a, int b) {
 
 int fileExit(const FileReport &r) {
     const int status = exitCode(r.status);
-    if (status == kExitOk && r.checked && !passes(r.check)) return kExitCheckFailed;
+    // A check without a verdict gives no status of its own: a failed analysis has its 1 or 2
+    // already, and a fit that does not determine the result is not a fibre out of its limits.
+    if (status == kExitOk && r.checked && r.check.verdict == Verdict::Fail) return kExitCheckFailed;
     return status;
 }
 
@@ -215,7 +281,8 @@ FileReport analyzeText(const std::string &name, const std::string &text, const R
     StepFailure failure;
     if (o.command == Command::Dispersion) {
         const DispersionSettings settings = dispersionSettings(m.dispersion, o);
-        const std::string problem = scaleProblem(settings, o);
+        std::string problem = dispersionWavelengthProblem(m.dispersion, settings, o);
+        if (problem.empty()) problem = scaleProblem(settings, o);
         if (!problem.empty()) {
             report.status = Status::Invalid;
             report.error = problem;
@@ -280,7 +347,7 @@ int runAnalysis(const RunOptions &o) {
         }
     }
     if (progress) std::fprintf(stderr, "\r\x1b[K");
-    if (!allPass(reports) && !batch) reportCheckFailure(reports[0]);
+    if (!batch && !checkMessage(reports[0]).empty()) reportCheckFailure(reports[0]);
 
     std::string report;
     if (o.json)

@@ -55,8 +55,17 @@ std::string scaleProblem(const DispersionSettings &settings, const RunOptions &o
 // A message about the file `path` without the path it begins with (a report shows the path
 // on its own), with the bytes a terminal or a JSON string cannot take escaped.
 std::string fileError(const std::string &path, const std::string &error);
-// The message that a file fails the check, on stderr.
+// The message that a file fails the check, or that its check has no verdict, on stderr.
 void reportCheckFailure(const FileReport &report);
+// That message without "dar4410: " and the line end; empty when the file passes, is not
+// checked, or was not analysed (whose own message says why).
+std::string checkMessage(const FileReport &report);
+// Why a dispersion wavelength is refused: one that takes part in the fit, or a level
+// wavelength (the command line's, the file's, or by default a measured one), lies outside
+// the plausible range, most likely written in another unit. Empty when every one lies in it.
+std::string dispersionWavelengthProblem(const DispersionInput &input,
+                                        const DispersionSettings &settings,
+                                        const RunOptions &options);
 
 // The selections of a run: the file's, overridden by the command line.
 DispersionSettings dispersionSettings(const DispersionInput &input, const RunOptions &options);

@@ -64,9 +64,10 @@ struct SummaryRow {
     std::string fibre;     // the fibre cell, "-" when the file names no fibre
     size_t fibreWidth = 0; // its characters; 0 when the file names no fibre
     std::string before;    // the columns between the fibre and the check
-    std::string check;     // the check column, with its gap
+    std::string check;     // the check column's verdict, "-" when not checked
     std::string after;     // the status and the file, with the line end
     bool checked = false, passes = false;
+    bool notEvaluated = false; // not checked (not read), or checked without a verdict
     std::string checkTitle;
 };
 // What the rows seen so far call for.
@@ -74,7 +75,8 @@ struct SummaryLayout {
     size_t fibreWidth = 0; // 0: no fibre column
     bool checked = false;
     std::string checkTitle;
-    size_t passed = 0, files = 0;
+    // Files with a verdict, those of them that pass, and files without one.
+    size_t passed = 0, files = 0, notEvaluated = 0;
     void add(const SummaryRow &row);
 };
 SummaryRow textSummaryRow(Command command, const FileReport &file);

@@ -110,10 +110,16 @@ std::string checkCells(const FileReport &f, const ReportHeader &header) {
             continue;
         }
         const LimitResult &l = f.check.limits[i];
+        // No verdict (a failed analysis, a fit that does not determine the value) is not a
+        // fibre out of its limits: grey, not red.
+        if (l.verdict == Verdict::NotEvaluated) {
+            out += "<td class=\"na\" data-quantity=\"" + quantity +
+                   "\" data-pass=\"false\" data-verdict=\"not evaluated\">not evaluated</td>";
+            continue;
+        }
         out += "<td class=\"" + std::string(l.pass ? "pass" : "fail") + "\" data-quantity=\"" +
-               quantity + "\" data-pass=\"" + (l.pass ? "true" : "false") + "\">" +
-               (l.pass ? "pass" : "FAIL") +
-               (l.available ? "" : "<span class=\"small\">no value</span>") + "</td>";
+               quantity + "\" data-pass=\"" + (l.pass ? "true" : "false") + "\" data-verdict=\"" +
+               verdictKey(l.verdict) + "\">" + (l.pass ? "pass" : "FAIL") + "</td>";
     }
     return out;
 }
@@ -140,11 +146,12 @@ std::string levelCells(const DispersionResult &r) {
     std::string dispersion, total;
     for (const LevelRow &l : r.levels) {
         const std::string at = " data-at=\"" + general(l.wavelengthNm, 17) + "\"";
+        const std::string mark = extrapolated(r, l.wavelengthNm) ? extrapolatedMark() : "";
         dispersion += "<span class=\"lv\"" + valueAttributes("dispersion", l.dispersion) + at +
                       ">" + shown("%g", l.wavelengthNm) + " nm: " + shown("%.4f", l.dispersion) +
-                      "</span>";
+                      mark + "</span>";
         total += "<span class=\"lv\"" + valueAttributes("totalDispersion", l.total) + at + ">" +
-                 shown("%g", l.wavelengthNm) + " nm: " + shown("%.3f", l.total) + "</span>";
+                 shown("%g", l.wavelengthNm) + " nm: " + shown("%.3f", l.total) + mark + "</span>";
     }
     return "<td>" + dispersion + "</td><td>" + total + "</td>";
 }
@@ -191,7 +198,11 @@ std::string htmlSummaryRow(const ReportEntry &e, size_t index, const ReportHeade
     out += valueCell("fibreLengthKm", "%g", r.lengthKm);
     out += std::string("<td data-quantity=\"approximation\" data-key=\"") +
            aproxInfo(r.settings.aprox).key + "\">" + aproxInfo(r.settings.aprox).title + "</td>";
-    if (r.zeroFound) {
+    if (r.zeroFound && !fitDetermined(r)) {
+        out += "<td colspan=\"2\" class=\"na\" data-quantity=\"notDetermined\">not determined by "
+               "the measurement (" +
+               fitPointsText(r) + ")</td>";
+    } else if (r.zeroFound) {
         out += "<td class=\"num\"" + valueAttributes("zeroDispersionWavelength", r.zeroNm) + ">" +
                shown("%.3f", r.zeroNm) + "<span class=\"spread\">" + zeroSpread(r) + "</span></td>";
         out += valueCell("zeroDispersionSlope", "%.5f", r.zeroSlope);
@@ -199,10 +210,7 @@ std::string htmlSummaryRow(const ReportEntry &e, size_t index, const ReportHeade
         out += "<td class=\"na\">-</td><td class=\"na\">-</td>";
     }
     out += levelCells(r);
-    if (r.quality.available)
-        out += valueCell("rmsResidual", "%.3f", r.quality.rmsResidual);
-    else
-        out += "<td class=\"na\">not available</td>";
+    out += rmsCell(r, true);
     return out + checkCells(f, header) + notesCell(e) + "</tr>\n";
 }
 
@@ -244,6 +252,9 @@ std::string runHeader(const ReportHeader &header, const ReportCounts &counts) {
     out += format("<tr><th>Files</th><td>%zu: %zu analyzed, %zu failed, %zu not read",
                   counts.files(), ok, failed, invalid);
     if (header.checked) out += format("; %zu of %zu checked pass every limit", passed, checked);
+    // Files whose check has no verdict are not among the checked ones.
+    if (header.checked && counts.notEvaluated > 0)
+        out += format(", %zu not evaluated", counts.notEvaluated);
     out += "</td></tr>\n";
     if (!header.pages.empty())
         out += "<tr><th>Sections</th><td data-quantity=\"pages\">" +
@@ -258,17 +269,19 @@ std::string runHeader(const ReportHeader &header, const ReportCounts &counts) {
 } // namespace
 
 void ReportCounts::add(const FileReport &f) {
-    bool all = true;
-    for (const LimitResult &l : f.check.limits)
-        all = all && l.pass;
-    add(f.status, f.checked, all);
+    add(f.status, f.checked, f.checked && f.check.verdict == Verdict::Pass,
+        f.checked && f.check.verdict == Verdict::NotEvaluated);
 }
 
-void ReportCounts::add(Status status, bool isChecked, bool passedAll) {
+void ReportCounts::add(Status status, bool isChecked, bool passedAll, bool noVerdict) {
     ok += status == Status::Ok;
     failed += status == Status::Failed;
     invalid += status == Status::Invalid;
     if (!isChecked) return;
+    if (noVerdict) {
+        ++notEvaluated;
+        return;
+    }
     ++checked;
     passed += passedAll;
 }

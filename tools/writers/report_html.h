@@ -39,10 +39,12 @@ std::string htmlReport(const ReportHeader &header, const std::vector<ReportEntry
 // table's end, a section per file, the end. A fibre's summary row links to its section when
 // the page has one (`linked`).
 struct ReportCounts {
-    size_t ok = 0, failed = 0, invalid = 0, checked = 0, passed = 0;
+    // checked: files whose check gave a verdict; notEvaluated: those whose check gave none.
+    size_t ok = 0, failed = 0, invalid = 0, checked = 0, passed = 0, notEvaluated = 0;
     void add(const FileReport &file);
-    // A file by its status, whether it was checked and whether it passed every limit.
-    void add(Status status, bool checked, bool passed);
+    // A file by its status, whether it was checked, whether it passed every limit and
+    // whether its check gave no verdict.
+    void add(Status status, bool checked, bool passed, bool notEvaluated);
     size_t files() const { return ok + failed + invalid; }
 };
 std::string htmlReportStart(const ReportHeader &header, const ReportCounts &counts);

@@ -46,16 +46,24 @@ std::string fibreRecord(const FileReport &f) {
 }
 
 std::string checkTable(const CheckResult &c) {
-    std::string out = "<table class=\"check\">\n<tr><th colspan=\"4\">Check against " +
-                      text(c.title) + "</th></tr>\n";
+    std::string out =
+        "<table class=\"check\">\n<tr><th colspan=\"4\">Check against " + text(c.title) +
+        (c.verdict == Verdict::NotEvaluated ? ": not evaluated (" + text(c.notEvaluated) + ")"
+                                            : std::string()) +
+        "</th></tr>\n";
     for (const LimitResult &l : c.limits) {
         const bool wavelength = l.quantity == "zeroDispersionWavelength";
-        const std::string value = !l.available ? "not available"
-                                  : wavelength ? shown("%.3f", l.value) + " nm"
-                                               : shown("%.5f", l.value) + " ps/(nm\xC2\xB2 km)";
+        const std::string value = !l.available    ? "not available"
+                                  : !l.determined ? "not determined"
+                                  : wavelength    ? shown("%.3f", l.value) + " nm"
+                                                  : shown("%.5f", l.value) + " ps/(nm\xC2\xB2 km)";
         out += "<tr><td>" + std::string(wavelength ? "zero-dispersion wavelength" : "slope there") +
                "</td><td>" + unit(l.limit) + "</td><td class=\"num\">" + value +
-               "</td><td class=\"" + (l.pass ? "pass\">pass" : "fail\">FAIL") + "</td></tr>\n";
+               "</td><td class=\"" +
+               (l.verdict == Verdict::Pass   ? "pass\">pass"
+                : l.verdict == Verdict::Fail ? "fail\">FAIL"
+                                             : "na\">not evaluated") +
+               "</td></tr>\n";
     }
     return out + "</table>\n";
 }
@@ -93,7 +101,14 @@ void measuredTable(std::string &out, const DispersionResult &r) {
 // extremes of the re-fits it comes from.
 std::string trust(const DispersionResult &r) {
     std::string out = "<p class=\"trust\">Fit quality: ";
-    if (r.quality.available)
+    if (r.quality.available && !fitDetermined(r))
+        out += "not determined by the measurement (" + fitPointsText(r) +
+               "): the residuals are rounding's";
+    else if (r.quality.available && fitThroughPoints(r))
+        out += "the curve passes through the points (" + fitPointsText(r) +
+               "): RMS residual <span" + valueAttributes("rmsResidual", r.quality.rmsResidual) +
+               ">" + shown("%.3f", r.quality.rmsResidual) + "</span> ps/km is no quality figure";
+    else if (r.quality.available)
         out += "RMS residual <span" + valueAttributes("rmsResidual", r.quality.rmsResidual) + ">" +
                shown("%.3f", r.quality.rmsResidual) + "</span> ps/km, largest residual " +
                shown("%.3f", r.quality.maxAbsResidual) + " ps/km";
@@ -150,8 +165,19 @@ void approximationRow(std::string &out, const DispersionResult &r, bool selected
         out += unit(a.units[i]);
         out += "</span>";
     }
+    if (!fitDetermined(r)) {
+        out += "<span class=\"small\" data-quantity=\"notDetermined\">not determined by the "
+               "measurement (";
+        out += fitPointsText(r);
+        out += ")</span>";
+    }
     out += "</td>";
-    if (r.zeroFound) {
+    if (r.zeroFound && !fitDetermined(r)) {
+        out += "<td colspan=\"2\" class=\"na\" data-quantity=\"notDetermined\">not determined by "
+               "the measurement (";
+        out += fitPointsText(r);
+        out += ")</td>";
+    } else if (r.zeroFound) {
         appendValueCell(out, "zeroDispersionWavelength", "%.3f", r.zeroNm);
         appendValueCell(out, "zeroDispersionSlope", "%.5f", r.zeroSlope);
     } else {
@@ -160,10 +186,7 @@ void approximationRow(std::string &out, const DispersionResult &r, bool selected
                             r.failure.step.empty() ? std::string("not reached") : r.failure.cause);
         out += "</td>";
     }
-    if (r.quality.available)
-        appendValueCell(out, "rmsResidual", "%.3f", r.quality.rmsResidual);
-    else
-        out += "<td class=\"na\">not available</td>";
+    out += rmsCell(r);
     out += "</tr>\n";
 }
 
@@ -186,8 +209,12 @@ void levelTable(std::string &out, const DispersionResult &r) {
     const ResolutionSpread &s = r.spread;
     for (size_t i = 0; i < r.levels.size(); ++i) {
         const LevelRow &l = r.levels[i];
-        out += "<tr>";
-        appendValueCell(out, "wavelength", "%.3f", l.wavelengthNm);
+        out += "<tr><td class=\"num\"";
+        appendValueAttributes(out, "wavelength", l.wavelengthNm);
+        out += '>';
+        appendShown(out, "%.3f", l.wavelengthNm);
+        if (extrapolated(r, l.wavelengthNm)) out += extrapolatedMark();
+        out += "</td>";
         appendValueCell(out, "delay", "%.3f", l.delay);
         appendValueCell(out, "dispersion", "%.4f", l.dispersion);
         appendValueCell(out, "slope", "%.6f", l.slope);

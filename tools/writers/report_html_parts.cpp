@@ -128,6 +128,24 @@ std::string zeroSpread(const DispersionResult &r) {
                      "nm");
 }
 
+std::string extrapolatedMark() {
+    return " <span class=\"small\" data-quantity=\"extrapolated\">extrapolated</span>";
+}
+
+std::string rmsCell(const DispersionResult &r, bool brief) {
+    if (!r.quality.available) return "<td class=\"na\">not available</td>";
+    if (!fitDetermined(r))
+        return "<td class=\"na\" data-quantity=\"notDetermined\">not determined (" +
+               fitPointsText(r) + ")</td>";
+    if (!fitThroughPoints(r)) return valueCell("rmsResidual", "%.3f", r.quality.rmsResidual);
+    return "<td class=\"num\"" + valueAttributes("rmsResidual", r.quality.rmsResidual) + ">" +
+           shown("%.3f", r.quality.rmsResidual) +
+           (brief ? "<span class=\"small\" data-quantity=\"throughThePoints\"> exact</span>"
+                  : "<span class=\"spread\" data-quantity=\"throughThePoints\">through the "
+                    "points</span>") +
+           "</td>";
+}
+
 std::string anchor(size_t index, const char *suffix) {
     return format("fibre-%zu%s", index + 1, suffix);
 }

@@ -34,6 +34,13 @@ void appendPlusMinus(std::string &out, const char *quantity, const char *fmt, do
                      const std::string &unit);
 // The ± of the zero-dispersion wavelength, or words saying that it is not available.
 std::string zeroSpread(const DispersionResult &result);
+// The mark of a level outside the fitting range.
+std::string extrapolatedMark();
+// The RMS residual's cell: the value, marked where the curve passes through the points (a
+// line under it, or with `brief` a word beside it, which keeps the summary's rows to their
+// height: the cell does not wrap), words where the fit is not determined or the value not
+// available.
+std::string rmsCell(const DispersionResult &result, bool brief = false);
 // An element id for the file at `index` (0-based) with a suffix.
 std::string anchor(size_t index, const char *suffix = "");
 

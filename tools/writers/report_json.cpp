@@ -57,6 +57,10 @@ Json dispersionJson(const FileReport &f) {
     out["approximation"] = {{"key", aprox.key}, {"name", aprox.title}, {"formula", aprox.formula}};
     out["fittingRangeNm"] = {r.rangeLowNm, r.rangeHighNm};
     out["wavelengthsTakingPart"] = r.takingPart;
+    out["fit"] = {{"coefficients", aprox.coefficients},
+                  {"wavelengths", r.takingPart},
+                  {"determined", fitDetermined(r)},
+                  {"throughThePoints", fitThroughPoints(r)}};
     out["reference"] = {{"index", r.reference},
                         {"wavelengthNm", r.measured[r.reference].wavelengthNm},
                         {"fibreLengthKm", r.lengthKm},
@@ -98,7 +102,8 @@ Json dispersionJson(const FileReport &f) {
                               {"delayPsPerKm", l.delay},
                               {"dispersionPsPerNmKm", l.dispersion},
                               {"slopePsPerNm2Km", l.slope},
-                              {"totalDispersionPsPerNm", l.total}});
+                              {"totalDispersionPsPerNm", l.total},
+                              {"extrapolated", extrapolated(r, l.wavelengthNm)}});
         out["levels"] = levels;
     }
     if (r.quality.available)
@@ -113,12 +118,16 @@ Json dispersionJson(const FileReport &f) {
             Json limit = {{"quantity", l.quantity}, {"limit", l.limit}};
             limit["value"] = l.available ? Json(l.value) : Json(nullptr);
             limit["pass"] = l.pass;
+            limit["verdict"] = verdictKey(l.verdict);
             limits.push_back(limit);
         }
         out["check"] = {{"standard", f.check.standard},
                         {"title", f.check.title},
                         {"pass", passes(f.check)},
-                        {"limits", limits}};
+                        {"verdict", verdictKey(f.check.verdict)}};
+        if (f.check.verdict == Verdict::NotEvaluated)
+            out["check"]["notEvaluated"] = f.check.notEvaluated;
+        out["check"]["limits"] = limits;
     }
     return out;
 }

@@ -77,6 +77,7 @@ SummaryRow textSummaryRow(Command command, const FileReport &f) {
     row.fibreWidth = f.fibre.identifier.empty() ? 0 : characters(row.fibre);
     row.checked = f.checked;
     row.passes = f.checked && passes(f.check);
+    row.notEvaluated = !f.checked || f.check.verdict == Verdict::NotEvaluated;
     if (f.checked) row.checkTitle = f.check.title;
     if (command == Command::Attenuation) {
         const AttenuationResult &r = f.attenuation;
@@ -89,24 +90,49 @@ SummaryRow textSummaryRow(Command command, const FileReport &f) {
     }
     const DispersionResult &r = f.dispersion;
     const bool loaded = f.status != Status::Invalid;
-    row.before =
-        format("%-11s %-19s %12s %14s  ", cell(loaded, aproxInfo(r.settings.aprox).key).c_str(),
-               cell(loaded, format("%.3f-%.3f", r.rangeLowNm, r.rangeHighNm)).c_str(),
-               cell(r.zeroFound, format("%.3f", r.zeroNm)).c_str(),
-               cell(r.zeroFound, format("%.5f", r.zeroSlope)).c_str());
-    row.check = format("%-5s  ", f.checked ? (passes(f.check) ? "pass" : "FAIL") : "-");
+    // A fit with fewer wavelengths than coefficients has a zero that rounding decided.
+    if (r.zeroFound && !fitDetermined(r)) {
+        row.before = format("%-11s %-19s %12s %14s  ", aproxInfo(r.settings.aprox).key,
+                            format("%.3f-%.3f", r.rangeLowNm, r.rangeHighNm).c_str(),
+                            "undetermined", "undetermined");
+    } else {
+        row.before =
+            format("%-11s %-19s %12s %14s  ", cell(loaded, aproxInfo(r.settings.aprox).key).c_str(),
+                   cell(loaded, format("%.3f-%.3f", r.rangeLowNm, r.rangeHighNm)).c_str(),
+                   cell(r.zeroFound, format("%.3f", r.zeroNm)).c_str(),
+                   cell(r.zeroFound, format("%.5f", r.zeroSlope)).c_str());
+    }
+    row.check = !f.checked                                 ? "-"
+                : f.check.verdict == Verdict::Pass         ? "pass"
+                : f.check.verdict == Verdict::NotEvaluated ? "not evaluated"
+                                                           : "FAIL";
     row.after = format("%-7s  %s\n", statusKey(f.status), fileCell(f).c_str());
     return row;
 }
 
 void SummaryLayout::add(const SummaryRow &row) {
     if (row.fibreWidth > 0) fibreWidth = std::max({fibreWidth, row.fibreWidth, size_t{5}});
+    if (row.checked) {
+        checked = true;
+        checkTitle = row.checkTitle;
+    }
+    // A file not read, or whose check has no verdict, is counted apart from those judged.
+    if (row.notEvaluated) {
+        ++notEvaluated;
+        return;
+    }
     ++files;
-    if (!row.checked) return;
-    checked = true;
-    checkTitle = row.checkTitle;
     passed += row.passes ? 1 : 0;
 }
+
+namespace {
+
+// The check column: as wide as "not evaluated" once a row shows it.
+size_t checkWidth(const SummaryLayout &layout) {
+    return layout.notEvaluated > 0 ? 13 : 5;
+}
+
+} // namespace
 
 std::string textSummaryHeading(Command command, const SummaryLayout &layout) {
     if (command == Command::Attenuation)
@@ -116,20 +142,28 @@ std::string textSummaryHeading(Command command, const SummaryLayout &layout) {
     std::string out =
         fibreColumn("fibre", layout.fibreWidth) +
         format("%-11s %-19s %12s %14s  ", "model", "range (nm)", "lambda0 (nm)", "S0 (ps/nm2km)");
-    return out + (layout.checked ? format("%-5s  ", "check") : "") +
+    return out +
+           (layout.checked ? format("%-*s  ", static_cast<int>(checkWidth(layout)), "check") : "") +
            format("%-7s  %s\n", "status", "file");
 }
 
 std::string textSummaryLine(const SummaryRow &row, const SummaryLayout &layout) {
     return fibreColumn(row.fibre, layout.fibreWidth) + row.before +
-           (layout.checked ? row.check : "") + row.after;
+           (layout.checked
+                ? format("%-*s  ", static_cast<int>(checkWidth(layout)), row.check.c_str())
+                : "") +
+           row.after;
 }
 
-// "check against ITU-T G.652.D: 1 of 3 files pass"; a file not analysed does not pass.
+// "check against ITU-T G.652.D: 1 of 3 files pass"; the files without a verdict (not read, a
+// failed analysis, a fit that does not determine the result) counted apart, not as failing.
 std::string textSummaryEnd(const SummaryLayout &layout) {
     if (!layout.checked) return "";
-    return format("check against %s: %zu of %zu files pass\n", layout.checkTitle.c_str(),
-                  layout.passed, layout.files);
+    return format("check against %s: %zu of %zu files pass", layout.checkTitle.c_str(),
+                  layout.passed, layout.files) +
+           (layout.notEvaluated == 0 ? std::string()
+                                     : format("; %zu not evaluated", layout.notEvaluated)) +
+           "\n";
 }
 
 std::string textSummary(Command command, const std::vector<FileReport> &files) {

@@ -30,6 +30,9 @@ std::string dispersionFit(const DispersionResult &r) {
     for (int i = 0; i < aprox.coefficients; ++i)
         out += format("    %-17s %s = %.10e %s\n", i == 0 ? "coefficients" : "", aprox.names[i],
                       r.coef[i], aprox.units[i]);
+    if (!fitDetermined(r))
+        out += "                      not determined by the measurement (" + fitPointsText(r) +
+               "): the library's fit completes, its coefficients decided by rounding\n";
     out += "\n    wavelength  takes  relative delay  fitted delay    residual\n";
     out += "          (nm)   part         (ps/km)       (ps/km)     (ps/km)\n";
     for (const MeasuredRow &m : r.measured) {
@@ -57,15 +60,26 @@ std::string plusMinusCell(double value, size_t width) {
 
 std::string fitQualityLine(const DispersionResult &r) {
     if (!r.quality.available) return "";
-    return format("\n    fit quality       RMS residual %.3f ps/km, largest %.3f ps/km, over %d "
-                  "wavelengths\n",
-                  r.quality.rmsResidual, r.quality.maxAbsResidual, r.takingPart);
+    if (!fitDetermined(r))
+        return "\n    fit quality       not determined by the measurement (" + fitPointsText(r) +
+               "): the residuals are rounding's\n";
+    const std::string line =
+        format("\n    fit quality       RMS residual %.3f ps/km, largest %.3f ps/km, over %d "
+               "wavelengths\n",
+               r.quality.rmsResidual, r.quality.maxAbsResidual, r.takingPart);
+    if (!fitThroughPoints(r)) return line;
+    return line + "                      the curve passes through the points (" + fitPointsText(r) +
+           "): the RMS is no figure of the fit's quality\n";
 }
 
 std::string dispersionResults(const DispersionResult &r) {
     const ResolutionSpread &s = r.spread;
     std::string out;
-    if (r.zeroFound) {
+    if (r.zeroFound && !fitDetermined(r)) {
+        out += "\n    zero-dispersion wavelength  not determined by the measurement (" +
+               fitPointsText(r) + ")\n";
+        out += "    slope there                 not determined by the measurement\n";
+    } else if (r.zeroFound) {
         const std::string zeroSpread =
             s.available ? format(" \u00b1 %.3f (marker resolution)", s.zeroPlusMinusNm) : "";
         const std::string slopeSpread =
@@ -86,12 +100,21 @@ std::string dispersionResults(const DispersionResult &r) {
         out += s.available ? "  marker resolution\n" : "\n";
         out += "          (nm)     (ps/km)  (ps/(nm km))  (ps/(nm^2 km))           (ps/nm)";
         out += s.available ? "            (ps/nm)\n" : "\n";
+        bool anyExtrapolated = false;
         for (size_t i = 0; i < r.levels.size(); ++i) {
             const LevelRow &l = r.levels[i];
-            out += format("    %10.3f  %10.3f  %12.4f  %14.6f  %16.3f", l.wavelengthNm, l.delay,
-                          l.dispersion, l.slope, l.total);
+            const bool outside = extrapolated(r, l.wavelengthNm);
+            anyExtrapolated = anyExtrapolated || outside;
+            out += format("    %10.3f%-2s%10.3f  %12.4f  %14.6f  %16.3f", l.wavelengthNm,
+                          outside ? "*" : "", l.delay, l.dispersion, l.slope, l.total);
             out += s.available ? "  " + plusMinusCell(s.totalPlusMinus[i], 17) + "\n" : "\n";
         }
+        if (anyExtrapolated)
+            out += format("    * outside the fitting range %.3f to %.3f nm: extrapolated\n",
+                          r.rangeLowNm, r.rangeHighNm);
+        if (!fitDetermined(r))
+            out += "    the curve is not determined by the measurement (" + fitPointsText(r) +
+                   "): these values are rounding's\n";
     }
     if (r.graphed) {
         const GraphInfo &graph = graphInfo(r.settings.graph);
@@ -109,16 +132,23 @@ std::string dispersionResults(const DispersionResult &r) {
     return out;
 }
 
+const char *verdictWord(Verdict v) {
+    return v == Verdict::Pass ? "pass" : v == Verdict::Fail ? "FAIL" : "not evaluated";
+}
+
 std::string checkSection(const CheckResult &c) {
-    std::string out = "  check against " + c.title + ": " + (passes(c) ? "pass" : "FAIL") + "\n";
+    std::string out = "  check against " + c.title + ": " + verdictWord(c.verdict) +
+                      (c.verdict == Verdict::NotEvaluated ? " (" + c.notEvaluated + ")" : "") +
+                      "\n";
     for (const LimitResult &l : c.limits) {
         const bool wavelength = l.quantity == "zeroDispersionWavelength";
-        const std::string value = !l.available ? "not available"
-                                  : wavelength ? format("%.3f nm", l.value)
-                                               : format("%.5f %s", l.value, kSlopeUnit);
+        const std::string value = !l.available    ? "not available"
+                                  : !l.determined ? "not determined"
+                                  : wavelength    ? format("%.3f nm", l.value)
+                                                  : format("%.5f %s", l.value, kSlopeUnit);
         out += format("    %-27s %-27s %-26s %s\n",
                       wavelength ? "zero-dispersion wavelength" : "zero-dispersion slope",
-                      l.limit.c_str(), value.c_str(), l.pass ? "pass" : "FAIL");
+                      l.limit.c_str(), value.c_str(), verdictWord(l.verdict));
     }
     return out;
 }

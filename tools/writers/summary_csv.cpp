@@ -56,9 +56,7 @@ std::string row(const std::vector<std::string> &cells) {
 
 std::string checkCell(const FileReport &f) {
     if (!f.checked) return "";
-    for (const LimitResult &l : f.check.limits)
-        if (!l.pass) return "fail";
-    return "pass";
+    return verdictKey(f.check.verdict);
 }
 
 // A level wavelength in a heading: %g's six digits, more where needed to read back as the

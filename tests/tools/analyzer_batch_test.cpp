@@ -136,11 +136,11 @@ TEST(BatchSummary, CountsTheFilesWithoutAVerdictApart) {
     args.insert(args.end(), {"--jobs", "3"});
     EXPECT_EQ(run.out, runAnalyzer(args).out);
 
-    // The five-term fit of four wavelengths: no lambda0 or S0 to show, no verdict, status 0.
+    // The five-term fit of four wavelengths: no lambda0 or S0 to show, no verdict, status 4.
     const ToolRun five =
         runAnalyzer({"cd", examplePath("smf-25km.json"), examplePath("nzdsf-50km.json"), "--aprox",
                      "sellmeier5", "--check", "g652d"});
-    EXPECT_EQ(0, five.status) << five.err;
+    EXPECT_EQ(4, five.status) << five.err;
     EXPECT_NE(std::string::npos,
               five.out.find("1310.000-1625.000   undetermined   undetermined  not evaluated  ok"))
         << five.out;

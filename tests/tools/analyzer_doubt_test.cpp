@@ -271,7 +271,7 @@ const VerdictCase kVerdicts[] = {
      "smf-25km.json",
      json::object(),
      {"--aprox", "sellmeier5"},
-     0,
+     4,
      "not evaluated",
      {5, 4, false, false},
      {false, false, false, false},
@@ -428,3 +428,37 @@ INSTANTIATE_TEST_SUITE_P(Checks, Verdicts, ::testing::ValuesIn(kVerdicts),
                          });
 
 } // namespace
+
+// A check that cannot judge a file is neither a pass (0) nor a fibre out of its limits (3):
+// status 4, below a failing check and above success when files are run together, and the
+// outputs of one such file are written as those of any analysed file.
+TEST(Verdicts, NotEvaluatedHasAStatusOfItsOwn) {
+    TempDir dir;
+    json five = readJson(examplePath("smf-25km.json"));
+    five["dispersion"]["approximation"] = "sellmeier5";
+    const std::string undetermined = dir.file("five.json");
+    writeText(undetermined, five.dump());
+    json failing = readJson(examplePath("smf-25km.json"));
+    failing["dispersion"]["takesPart"] = {true, true, false, false};
+    const std::string failed = dir.file("failing.json");
+    writeText(failed, failing.dump());
+    const struct {
+        std::vector<std::string> files;
+        int status;
+    } cases[] = {
+        {{undetermined}, 4},
+        {{examplePath("smf-25km.json"), undetermined}, 4},
+        {{examplePath("nzdsf-50km.json"), undetermined}, 3},
+        {{failed, undetermined}, 1},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args{"cd"};
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        args.insert(args.end(), {"--check", "g652d"});
+        EXPECT_EQ(c.status, runAnalyzer(args).status) << c.files.back() << " " << c.files[0];
+    }
+    const ToolRun one =
+        runAnalyzer({"cd", undetermined, "--check", "g652d", "--plot", dir.file("five.svg")});
+    EXPECT_EQ(4, one.status) << one.err;
+    EXPECT_NE(std::string::npos, readText(dir.file("five.svg")).find("<svg")) << one.err;
+}

@@ -340,10 +340,10 @@ TEST(Report, TellsAFibreOutOfItsLimitsFromNoVerdict) {
                               "for 3 coefficients)"));
 
     // The run's own selection undetermined: no lambda0, S0 or RMS in its row, no verdict, and
-    // status 0 (no export failed, no fibre is out of its limits), said on stderr.
+    // status 4 (no export failed, no fibre is out of its limits, one not judged), said on stderr.
     const ToolRun five4 = runAnalyzer({"report", examplePath("smf-25km.json"), "--aprox",
                                        "sellmeier5", "--check", "g652d", "-o", dir.file("5.html")});
-    EXPECT_EQ(0, five4.status) << five4.err;
+    EXPECT_EQ(4, five4.status) << five4.err;
     EXPECT_NE(std::string::npos, five4.err.find("is not evaluated: the fit is not determined by "
                                                 "the measurement: 4 wavelengths for 5 "
                                                 "coefficients"));

@@ -245,12 +245,14 @@ int worseExit(int a, int b) {
         switch (status) {
         case kExitOk:
             return 0;
-        case kExitCheckFailed:
+        case kExitNotEvaluated:
             return 1;
-        case kExitFailed:
+        case kExitCheckFailed:
             return 2;
-        default:
+        case kExitFailed:
             return 3;
+        default:
+            return 4;
         }
     };
     return rank(b) > rank(a) ? b : a;
@@ -258,9 +260,11 @@ int worseExit(int a, int b) {
 
 int fileExit(const FileReport &r) {
     const int status = exitCode(r.status);
-    // A check without a verdict gives no status of its own: a failed analysis has its 1 or 2
-    // already, and a fit that does not determine the result is not a fibre out of its limits.
-    if (status == kExitOk && r.checked && r.check.verdict == Verdict::Fail) return kExitCheckFailed;
+    // A failed analysis has its 1 or 2 already; a fit that does not determine the result is
+    // not a fibre out of its limits (3), nor one within them (0).
+    if (status != kExitOk || !r.checked) return status;
+    if (r.check.verdict == Verdict::Fail) return kExitCheckFailed;
+    if (r.check.verdict == Verdict::NotEvaluated) return kExitNotEvaluated;
     return status;
 }
 
@@ -331,46 +335,30 @@ int runAnalysis(const RunOptions &o) {
     // A batch writes each file's part as it goes.
     if (batch) return runAnalysisBatch(o);
 
-    const bool progress = batch && platform::stderrIsTerminal();
-    std::vector<FileReport> reports;
-    int status = kExitOk;
-    for (size_t i = 0; i < o.files.size(); ++i) {
-        if (progress)
-            std::fprintf(stderr, "\r[%zu/%zu] %s\x1b[K", i + 1, o.files.size(),
-                         printable(o.files[i]).c_str());
-        reports.push_back(analyzeFile(o.files[i], o));
-        const FileReport &r = reports.back();
-        status = worseExit(status, fileExit(r));
-        if (r.status != Status::Ok) {
-            if (progress) std::fprintf(stderr, "\r\x1b[K");
-            std::fprintf(stderr, "dar4410: %s: %s\n", printable(r.path).c_str(), r.error.c_str());
-        }
-    }
-    if (progress) std::fprintf(stderr, "\r\x1b[K");
-    if (!batch && !checkMessage(reports[0]).empty()) reportCheckFailure(reports[0]);
+    // One file: analysed, then its outputs written together.
+    const FileReport r = analyzeFile(o.files[0], o);
+    const int status = fileExit(r);
+    if (r.status != Status::Ok)
+        std::fprintf(stderr, "dar4410: %s: %s\n", printable(r.path).c_str(), r.error.c_str());
+    if (!checkMessage(r).empty()) reportCheckFailure(r);
+    const std::vector<FileReport> reports{r};
+    const std::string report = o.json                        ? jsonReport(o.command, reports)
+                               : r.status == Status::Invalid ? ""
+                                                             : textReport(o.command, r);
 
-    std::string report;
-    if (o.json)
-        report = jsonReport(o.command, reports);
-    else if (!batch)
-        report = reports[0].status == Status::Invalid ? "" : textReport(o.command, reports[0]);
-    else
-        report = textSummary(o.command, reports);
-
-    // Every file analysed (a failing check is a result): every output. Otherwise the
-    // summary of several files, whose rows say what failed, or the report of one file on
-    // stdout; files of a failed run of one file stay as they were.
-    const bool analysed = status == kExitOk || status == kExitCheckFailed;
+    // Every file analysed (a check's verdict, or its lack, is a result): every output.
+    // Otherwise the report on stdout only; files of a failed run stay as they were.
+    const bool analysed =
+        status == kExitOk || status == kExitCheckFailed || status == kExitNotEvaluated;
     const bool toStdout = outputs[0].path == kStandardStream;
     std::vector<OutputFile> written;
-    if ((analysed || batch || toStdout) && !report.empty())
+    if ((analysed || toStdout) && !report.empty())
         written.push_back({outputs[0].path, report, outputs[0].label});
     if (analysed && !o.csv.empty())
-        written.push_back({o.csv, csvGraph(o.command, reports[0]), "the graph CSV"});
-    if (analysed && !o.plot.empty())
-        written.push_back({o.plot, svgPlot(o.command, reports[0]), "the plot"});
-    // The summary CSV records every file's outcome, a failed one with its error, so it is
-    // written whatever the files gave.
+        written.push_back({o.csv, csvGraph(o.command, r), "the graph CSV"});
+    if (analysed && !o.plot.empty()) written.push_back({o.plot, svgPlot(o.command, r), "the plot"});
+    // The summary CSV records the file's outcome, a failed one with its error, so it is
+    // written whatever the file gave.
     if (!o.summaryCsv.empty())
         written.push_back({o.summaryCsv, summaryCsv(o.command, reports), "the summary CSV"});
     std::string error;

@@ -20,6 +20,9 @@ struct DispersionSettings {
     int axisKind = 0;
     double scale = 0.0;             // per division, nm or THz
     std::vector<double> levelsAtNm; // wavelengths for levels and total dispersion
+    // Wavelengths at which limits need the fitted curve (a band's 0.1 nm steps and
+    // breakpoints, a limit's wavelength); evaluated apart from the levels, never shown as one.
+    std::vector<double> limitSamplesAtNm;
 };
 
 struct StepFailure {
@@ -94,6 +97,7 @@ struct DispersionResult {
     double zeroSlope = 0.0;              // a_CDCalcLevel at zeroNm
     int zeroPosition = 0;
     std::vector<LevelRow> levels;
+    std::vector<LevelRow> limitSamples; // at settings.limitSamplesAtNm, in that order
     FitQuality quality;
     ResolutionSpread spread;
     std::vector<std::string> warnings;

@@ -218,6 +218,17 @@ DispersionResult runSteps(const DispersionInput &in, const DispersionSettings &s
         }
         r.levels.push_back(row);
     }
+    // The same exports as the levels, so that a limit judges the values the report shows.
+    for (double wl : settings.limitSamplesAtNm) {
+        LevelRow row;
+        row.wavelengthNm = wl;
+        if (a_CDCalcLevel(wl, &row.delay, &row.dispersion, &row.slope) != DAR_OK ||
+            a_CDGetTotalDispersion(wl, &row.total) != DAR_OK) {
+            r.failure = {"a_CDCalcLevel", "the fitted curve cannot be evaluated at " + nm(wl)};
+            return r;
+        }
+        r.limitSamples.push_back(row);
+    }
     r.levelled = true;
     return r;
 }

@@ -15,12 +15,47 @@ enum class Verdict { Pass, Fail, NotEvaluated };
 // "pass", "fail", "not evaluated": as the JSON and the summary CSV write it.
 const char *verdictKey(Verdict verdict);
 
+// The forms a limit takes, as a limits file (schemas/limits.schema.json) names them.
+enum class LimitKind { Lambda0, S0, Dispersion, Slope, TotalDispersion, Band, MinAbsDispersion };
+
+// A breakpoint of a band's curve: wavelength nm, dispersion coefficient ps/(nm km).
+struct Breakpoint {
+    double nm = 0.0;
+    double value = 0.0;
+};
+
+// One limit: which quantity, its bounds, and where it applies.
+struct Limit {
+    LimitKind kind = LimitKind::Lambda0;
+    std::string quantity; // the name the results carry, e.g. zeroDispersionWavelength
+    std::string text;     // in words, with the unit
+    bool hasMin = false, hasMax = false;
+    double min = 0.0, max = 0.0;
+    double wavelengthNm = 0.0;       // Dispersion, Slope, TotalDispersion
+    double fromNm = 0.0, toNm = 0.0; // Band, MinAbsDispersion
+    std::vector<Breakpoint> lower;   // Band: Dmin(lambda), empty when the band has none
+    std::vector<Breakpoint> upper;   // Band: Dmax(lambda), empty when the band has none
+    double minAbs = 0.0;             // MinAbsDispersion, ps/(nm km)
+};
+
+// A named set of limits a measurement is held against.
+struct Category {
+    std::string key;   // g652d
+    std::string title; // ITU-T G.652.D
+    std::vector<Limit> limits;
+};
+
 struct LimitResult {
     std::string quantity;   // zeroDispersionWavelength, zeroDispersionSlope
     std::string limit;      // in words, with the unit
     bool available = false; // false when the run did not reach the value
     bool determined = true; // false when the fit does not determine the value
-    double value = 0.0;
+    double value = 0.0;     // a band's: D at the worst wavelength
+    // How far inside the limit the value lies (negative: outside by that much), in the
+    // quantity's unit; for a band, the least over its wavelengths, at worstNm.
+    double margin = 0.0;
+    bool banded = false; // a band or |D| over a band: worstNm names where the margin is least
+    double worstNm = 0.0;
     bool pass = false; // true only for Verdict::Pass
     Verdict verdict = Verdict::NotEvaluated;
 };
@@ -35,6 +70,19 @@ struct CheckResult {
 
 // The standards known, by key.
 std::vector<std::string> checkKeys();
+// The built-in category `key` (one of checkKeys()).
+Category builtInCategory(const std::string &key);
+// Where a band or |D| limit is evaluated: every 0.1 nm from fromNm (fromNm + k/10), toNm, and
+// each breakpoint of its curves; ascending, each once.
+std::vector<double> bandWavelengths(const Limit &limit);
+// Every wavelength the category needs the fitted curve at: the runs' limitSamplesAtNm.
+std::vector<double> limitSampleWavelengths(const Category &category);
+// A curve's value at nm, its breakpoints joined linearly (nm within the curve's span).
+double curveAt(const std::vector<Breakpoint> &curve, double nm);
+// Holds the result against the category. The values at wavelengths come from the run's
+// limitSamples (the result of a run given limitSampleWavelengths(category)); a wavelength
+// missing there leaves its limit without a value.
+CheckResult checkAgainst(const Category &category, const DispersionResult &result);
 // Holds the result against the standard `key` (one of checkKeys()). A failed analysis, and
 // a fit with fewer wavelengths than coefficients, give no verdict (NotEvaluated).
 CheckResult checkAgainst(const std::string &key, const DispersionResult &result);

@@ -1,0 +1,165 @@
+// The limits engine as functions: a band's curves between their breakpoints, the wavelengths
+// a band is evaluated at, and a fitted fibre held against a curve just above and just below
+// its own dispersion, at a breakpoint and between breakpoints.
+#include "analysis/analysis.h"
+#include "analysis/check.h"
+#include "cli/run.h"
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace tool;
+
+Limit upperBand(double fromNm, double toNm, std::vector<Breakpoint> upper) {
+    Limit l;
+    l.kind = LimitKind::Band;
+    l.quantity = "dispersionBand";
+    l.fromNm = fromNm;
+    l.toNm = toNm;
+    l.upper = std::move(upper);
+    return l;
+}
+
+TEST(LimitsBand, CurvesJoinTheirBreakpointsLinearly) {
+    // Dmax: 1.0 at 1460, 4.6 at 1550, 7.6 at 1625 (envelopes worked by hand below).
+    const std::vector<Breakpoint> curve = {{1460.0, 1.0}, {1550.0, 4.6}, {1625.0, 7.6}};
+    const struct {
+        double nm, value;
+    } cases[] = {
+        {1460.0, 1.0},                                  // the first breakpoint
+        {1505.0, 1.0 + 3.6 * 45.0 / 90.0},              // midway: 2.8
+        {1550.0, 4.6},                                  // an inner breakpoint, exactly
+        {1587.5, 4.6 + 3.0 * 37.5 / 75.0},              // midway on the second segment: 6.1
+        {1625.0, 7.6},                                  // the last breakpoint
+        {1460.1, 1.0 + 3.6 * (1460.1 - 1460.0) / 90.0}, // the first 0.1 nm step
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nm);
+        EXPECT_NEAR(c.value, curveAt(curve, c.nm), 1e-12);
+    }
+    EXPECT_EQ(4.6, curveAt(curve, 1550.0)); // a breakpoint is its own value, bit for bit
+}
+
+TEST(LimitsBand, EvaluatedEveryTenthOfANanometreAndAtEachBreakpoint) {
+    Limit l = upperBand(1460.0, 1461.0, {{1460.0, 1.0}, {1460.25, 2.0}, {1461.0, 3.0}});
+    const std::vector<double> wl = bandWavelengths(l);
+    ASSERT_EQ(12u, wl.size()); // 1460.0 .. 1461.0 by 0.1, and the breakpoint 1460.25
+    EXPECT_EQ(1460.0, wl.front());
+    EXPECT_EQ(1460.2, wl[2]);
+    EXPECT_EQ(1460.25, wl[3]);
+    EXPECT_EQ(1460.3, wl[4]);
+    EXPECT_EQ(1461.0, wl.back());
+    // A band whose end is off the 0.1 nm grid still ends there.
+    l = upperBand(1460.0, 1460.35, {{1460.0, 1.0}, {1460.35, 2.0}});
+    EXPECT_EQ(1460.35, bandWavelengths(l).back());
+    EXPECT_EQ(5u, bandWavelengths(l).size());
+}
+
+TEST(LimitsBand, WorstWavelengthAndMarginFromTheSamples) {
+    // D given at the band's wavelengths by hand: flat 3.0, except 3.5 at 1460.2.
+    Limit lower = upperBand(1460.0, 1460.4, {});
+    lower.lower = {{1460.0, 2.0}, {1460.4, 2.4}}; // 2.0 + (λ - 1460)
+    lower.upper = {{1460.0, 4.0}, {1460.4, 3.6}}; // 4.0 - (λ - 1460)
+    Category c{"customer", "a customer's cable", {lower}};
+    DispersionResult r;
+    r.zeroFound = true;
+    r.takingPart = 4; // a determined fit of the default approximation
+    for (double wl : limitSampleWavelengths(c)) {
+        LevelRow row;
+        row.wavelengthNm = wl;
+        row.dispersion = wl == 1460.2 ? 3.5 : 3.0;
+        r.limitSamples.push_back(row);
+    }
+    ASSERT_EQ(5u, r.limitSamples.size());
+    // At 1460.2 the upper curve is 3.8: margin 0.3, the least (elsewhere at least 0.6).
+    CheckResult check = checkAgainst(c, r);
+    ASSERT_EQ(1u, check.limits.size());
+    const LimitResult &l = check.limits[0];
+    EXPECT_TRUE(l.banded);
+    EXPECT_EQ(1460.2, l.worstNm);
+    EXPECT_EQ(3.5, l.value);
+    EXPECT_NEAR(0.3, l.margin, 1e-9);
+    EXPECT_EQ(Verdict::Pass, check.verdict);
+    // A missing wavelength leaves the band without a value, never a pass.
+    r.limitSamples.pop_back();
+    EXPECT_EQ(Verdict::NotEvaluated, checkAgainst(c, r).verdict);
+}
+
+// The fitted fibre of an example, with the category's sample wavelengths evaluated.
+DispersionResult fitted(const Category &c) {
+    Measurement m;
+    std::string error;
+    EXPECT_TRUE(parseMeasurement("smf-25km.json", readText(examplePath("smf-25km.json")),
+                                 Section::Dispersion, m, error))
+        << error;
+    DispersionSettings s = dispersionSettings(m.dispersion, RunOptions{});
+    s.limitSamplesAtNm = limitSampleWavelengths(c);
+    return runDispersion(m.dispersion, s);
+}
+
+TEST(LimitsBand, AFibreJustInsideAndJustOutsideACurve) {
+    // The fibre's own D(1550) and slope there, through the library's exports.
+    Limit at;
+    at.kind = LimitKind::Dispersion;
+    at.wavelengthNm = 1550.0;
+    at.hasMax = true;
+    at.max = 1e6;
+    const DispersionResult probe = fitted(Category{"probe", "probe", {at}});
+    ASSERT_EQ(1u, probe.limitSamples.size());
+    const double d0 = probe.limitSamples[0].dispersion, s0 = probe.limitSamples[0].slope;
+    ASSERT_GT(d0, 10.0); // a standard single-mode fibre
+    const struct {
+        const char *what;
+        std::vector<Breakpoint> upper;
+        double margin;
+    } cases[] = {
+        // Flat, through a breakpoint at 1550 nm, where the fibre's D is largest in 1549..1550.
+        {"at a breakpoint, inside", {{1549.0, d0 + 0.001}, {1550.0, d0 + 0.001}}, 0.001},
+        {"at a breakpoint, outside", {{1549.0, d0 - 0.001}, {1550.0, d0 - 0.001}}, -0.001},
+        // The tangent at 1550 nm, raised or lowered by 0.001, with breakpoints 10 nm either
+        // side: D curves downwards (its slope falls with wavelength), so the least margin is at
+        // 1550 nm, between breakpoints.
+        {"between breakpoints, inside",
+         {{1540.0, d0 + 0.001 - 10.0 * s0}, {1560.0, d0 + 0.001 + 10.0 * s0}},
+         0.001},
+        {"between breakpoints, outside",
+         {{1540.0, d0 - 0.001 - 10.0 * s0}, {1560.0, d0 - 0.001 + 10.0 * s0}},
+         -0.001},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Limit band = upperBand(c.upper.front().nm, c.upper.back().nm, c.upper);
+        const Category category{"customer", "a customer's cable", {band}};
+        const CheckResult check = checkAgainst(category, fitted(category));
+        ASSERT_EQ(1u, check.limits.size());
+        EXPECT_EQ(1550.0, check.limits[0].worstNm);
+        EXPECT_NEAR(c.margin, check.limits[0].margin, 1e-9);
+        EXPECT_EQ(c.margin > 0 ? Verdict::Pass : Verdict::Fail, check.verdict);
+    }
+}
+
+TEST(LimitsAtWavelength, DispersionSlopeAndTotalAgainstTheirBounds) {
+    // "D(1550) <= 18, D(1625) <= 22": a standard fibre passes; below its own D(1550), fails.
+    Limit d1550;
+    d1550.kind = LimitKind::Dispersion;
+    d1550.wavelengthNm = 1550.0;
+    d1550.hasMax = true;
+    d1550.max = 18.0;
+    Limit d1625 = d1550;
+    d1625.wavelengthNm = 1625.0;
+    d1625.max = 22.0;
+    Category c{"customer", "D(1550) <= 18, D(1625) <= 22", {d1550, d1625}};
+    const DispersionResult r = fitted(c);
+    CheckResult check = checkAgainst(c, r);
+    ASSERT_EQ(2u, check.limits.size());
+    EXPECT_EQ(Verdict::Pass, check.verdict);
+    EXPECT_EQ(18.0 - check.limits[0].value, check.limits[0].margin);
+    c.limits[0].max = check.limits[0].value - 0.001;
+    check = checkAgainst(c, r);
+    EXPECT_EQ(Verdict::Fail, check.limits[0].verdict);
+    EXPECT_EQ(Verdict::Fail, check.verdict);
+}
+
+} // namespace

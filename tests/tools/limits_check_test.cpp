@@ -4,6 +4,7 @@
 #include "analysis/analysis.h"
 #include "analysis/check.h"
 #include "cli/run.h"
+#include "reading/limits_file.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,121 @@ TEST(LimitsAtWavelength, DispersionSlopeAndTotalAgainstTheirBounds) {
     check = checkAgainst(c, r);
     EXPECT_EQ(Verdict::Fail, check.limits[0].verdict);
     EXPECT_EQ(Verdict::Fail, check.verdict);
+}
+
+} // namespace
+
+namespace {
+
+// A limits file around one category's limits (JSON text).
+std::string limitsFile(const std::string &limits, const std::string &more = "") {
+    return R"({"format": "dar4410-limits", "version": 1, "categories": [)" + more +
+           R"({"name": "Cable 7", "source": {"recommendation": "customer spec 7"}, "limits": [)" +
+           limits + "]}]}";
+}
+
+TEST(LimitsFile, ReadsEveryKind) {
+    const std::string text = limitsFile(
+        R"({"kind": "lambda0", "min": 1300, "max": 1324},
+           {"kind": "s0", "max": 0.092},
+           {"kind": "dispersion", "wavelengthNm": 1550, "max": 18},
+           {"kind": "slope", "wavelengthNm": 1550, "min": 0.05, "max": 0.07},
+           {"kind": "totalDispersion", "wavelengthNm": 1625, "max": 550},
+           {"kind": "band", "fromNm": 1460, "toNm": 1625,
+            "lower": [[1460, 1.0], [1625, 5.0]], "upper": [[1460, 4.0], [1550, 8.0], [1625, 11.0]]},
+           {"kind": "minAbsDispersion", "fromNm": 1530, "toNm": 1565, "minAbs": 1.0})");
+    Category c;
+    std::string error;
+    ASSERT_TRUE(parseLimits("cable.json", text, "", c, error)) << error;
+    EXPECT_EQ("Cable 7", c.title);
+    ASSERT_EQ(7u, c.limits.size());
+    EXPECT_EQ("1300 to 1324 nm", c.limits[0].text);
+    EXPECT_EQ("at most 0.092 ps/(nm^2 km)", c.limits[1].text);
+    EXPECT_EQ(0.092, c.limits[1].max);
+    EXPECT_EQ("at most 18 ps/(nm km) at 1550 nm", c.limits[2].text);
+    EXPECT_EQ(1550.0, c.limits[2].wavelengthNm);
+    EXPECT_EQ(3u, c.limits[5].upper.size());
+    EXPECT_EQ(8.0, c.limits[5].upper[1].value);
+    EXPECT_EQ(1.0, c.limits[6].minAbs);
+    // Chosen by name, without regard to case.
+    ASSERT_TRUE(parseLimits("cable.json", text, "CABLE 7", c, error)) << error;
+    EXPECT_FALSE(parseLimits("cable.json", text, "Cable 8", c, error));
+    EXPECT_NE(std::string::npos, error.find("no category named")) << error;
+}
+
+TEST(LimitsFile, RefusesAMalformedFileNamingTheField) {
+    const std::string other = R"({"name": "cable 7", "source": {"recommendation": "x"},
+                                  "limits": [{"kind": "s0", "max": 1}]},)";
+    const struct {
+        const char *what;
+        std::string text;
+        const char *field; // in the message
+    } cases[] = {
+        {"not a limits file", R"({"format": "dar4410", "version": 1, "categories": []})",
+         "format:"},
+        {"an unknown kind", limitsFile(R"({"kind": "attenuation", "max": 1})"),
+         "categories[0].limits[0].kind:"},
+        {"a misspelt member", limitsFile(R"({"kind": "s0", "maximum": 1})"),
+         "categories[0].limits[0].maximum:"},
+        {"no bound", limitsFile(R"({"kind": "dispersion", "wavelengthNm": 1550})"),
+         "categories[0].limits[0].max: missing"},
+        {"min above max", limitsFile(R"({"kind": "lambda0", "min": 1324, "max": 1300})"),
+         "categories[0].limits[0].min: above max"},
+        {"no wavelength", limitsFile(R"({"kind": "slope", "max": 1})"),
+         "categories[0].limits[0].wavelengthNm: missing"},
+        {"names alike but for case", limitsFile(R"({"kind": "s0", "max": 1})", other),
+         "categories[1].name:"},
+        {"a curve not ascending", limitsFile(R"({"kind": "band", "fromNm": 1460, "toNm": 1625,
+                        "upper": [[1460, 1], [1460, 2], [1625, 3]]})"),
+         "categories[0].limits[0].upper[1][0]: not above"},
+        {"a curve short of the band", limitsFile(R"({"kind": "band", "fromNm": 1460, "toNm": 1625,
+                        "upper": [[1460, 1], [1600, 3]]})"),
+         "categories[0].limits[0].upper[1][0]: the curve ends at 1600 nm"},
+        {"a curve starting inside the band",
+         limitsFile(R"({"kind": "band", "fromNm": 1460, "toNm": 1625,
+                        "lower": [[1470, 1], [1625, 3]]})"),
+         "categories[0].limits[0].lower[0][0]: the curve starts at 1470 nm"},
+        // The upper curve at 1550 nm: 2 + 8 * 90 / 165 = 6.36, below the lower curve's 6.5 there.
+        {"the lower curve above the upper between the upper's breakpoints",
+         limitsFile(R"({"kind": "band", "fromNm": 1460, "toNm": 1625,
+                        "lower": [[1460, 1], [1550, 6.5], [1625, 3]],
+                        "upper": [[1460, 2], [1625, 10]]})"),
+         "categories[0].limits[0].lower[1]: the lower curve lies above the upper one at 1550 nm"},
+        {"a band backwards",
+         limitsFile(R"({"kind": "minAbsDispersion", "fromNm": 1565, "toNm": 1530, "minAbs": 1})"),
+         "categories[0].limits[0].toNm: not above fromNm"},
+        {"a band too wide to evaluate",
+         limitsFile(R"({"kind": "minAbsDispersion", "fromNm": 1000, "toNm": 2001, "minAbs": 1})"),
+         "categories[0].limits[0].toNm: the band is 1001 nm wide"},
+        {"a category without limits", limitsFile(""), "categories[0].limits:"},
+        {"a category without source",
+         R"({"format": "dar4410-limits", "version": 1, "categories": [{"name": "a",
+             "limits": [{"kind": "s0", "max": 1}]}]})",
+         "categories[0].source: missing"},
+        {"two categories, none named",
+         limitsFile(R"({"kind": "s0", "max": 1})",
+                    R"({"name": "b", "source": {"recommendation":
+                                                  "x"}, "limits": [{"kind": "s0", "max": 1}]},)"),
+         "categories: 2 categories"},
+        {"not JSON", "{\"format\": ", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Category out;
+        std::string error;
+        EXPECT_FALSE(parseLimits("cable.json", c.text, "", out, error));
+        EXPECT_EQ(0u, error.find("cable.json: ")) << error;
+        EXPECT_NE(std::string::npos, error.find(c.field)) << error;
+    }
+}
+
+TEST(LimitsFile, TheExampleCustomerFileReadsAndJudgesAStandardFibre) {
+    Category c;
+    std::string error;
+    const std::string path = std::string(DAR_EXAMPLES) + "/../limits/examples/customer-limits.json";
+    ASSERT_TRUE(parseLimits(path, readText(path), "", c, error)) << error;
+    const CheckResult check = checkAgainst(c, fitted(c));
+    EXPECT_EQ(Verdict::Pass, check.verdict);
 }
 
 } // namespace

@@ -170,7 +170,9 @@ def main():
     def refusals(document):
         return [f"{e.json_path}: {e.message}" for e in validator.iter_errors(document)]
 
-    bundled = sorted(glob.glob(os.path.join(limits_dir, "*.json")))
+    # The built-in categories, and the examples of a customer's own limits beside them.
+    bundled = sorted(glob.glob(os.path.join(limits_dir, "*.json")) +
+                     glob.glob(os.path.join(limits_dir, "examples", "*.json")))
     if not bundled:
         failures.append(f"no limits file in {limits_dir}")
     for path in bundled:

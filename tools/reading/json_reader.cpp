@@ -31,7 +31,8 @@ bool nonZeroMantissa(const std::string &token) {
 // builds the parts the shape asks for.
 class Builder : public nlohmann::json_sax<Json> {
   public:
-    Builder(const JsonShape &shape, Json &root) : rootShape_(shape), root_(root) {}
+    Builder(const JsonShape &shape, Json &root, size_t maxElements)
+        : rootShape_(shape), root_(root), maxElements_(maxElements) {}
 
     bool null() override { return scalar(Json(nullptr)); }
     bool boolean(bool v) override { return scalar(Json(v)); }
@@ -62,8 +63,8 @@ class Builder : public nlohmann::json_sax<Json> {
             if (seen == key)
                 return fail(memberPath(path(false), key.c_str()),
                             "given twice in one object; a key may appear once");
-        if (f.keys.size() == kMaxJsonElements)
-            return fail(path(false), "more than " + std::to_string(kMaxJsonElements) +
+        if (f.keys.size() == maxElements_)
+            return fail(path(false), "more than " + std::to_string(maxElements_) +
                                          " members; no object of the format holds more");
         f.keys.push_back(key);
         f.pending = {nullptr, false};
@@ -164,8 +165,8 @@ class Builder : public nlohmann::json_sax<Json> {
             slot = f.pending;
             return true;
         }
-        if (f.count == kMaxJsonElements) {
-            return fail(path(false), "more than " + std::to_string(kMaxJsonElements) +
+        if (f.count == maxElements_) {
+            return fail(path(false), "more than " + std::to_string(maxElements_) +
                                          " elements; no array of the format holds more");
         }
         ++f.count;
@@ -220,12 +221,14 @@ class Builder : public nlohmann::json_sax<Json> {
 
     const JsonShape &rootShape_;
     Json &root_;
+    size_t maxElements_;
     std::vector<Frame> frames_;
 };
 
 } // namespace
 
-bool readJsonText(const std::string &text, const JsonShape &shape, Json &out, FieldError &error) {
+bool readJsonText(const std::string &text, const JsonShape &shape, Json &out, FieldError &error,
+                  size_t maxElements) {
     // The parser takes a NUL byte for the end of the text and would accept what follows it
     // unread; JSON text holds none (not even in a string, where it must be escaped).
     if (const void *nul = std::memchr(text.data(), '\0', text.size())) {
@@ -235,7 +238,7 @@ bool readJsonText(const std::string &text, const JsonShape &shape, Json &out, Fi
         return false;
     }
     out = Json();
-    Builder builder(shape, out);
+    Builder builder(shape, out, maxElements);
     builder.text = &text;
     const bool ok = Json::sax_parse(text, &builder);
     if (ok && !builder.failed) return true;

@@ -40,7 +40,10 @@ struct JsonShape {
 // the document, a key given twice in one object, nesting deeper than kMaxJsonDepth, an
 // array or object of more than kMaxJsonElements, and a number beyond the range of a double
 // or so close to 0 that a double holds none but 0.
-bool readJsonText(const std::string &text, const JsonShape &shape, Json &out, FieldError &error);
+// maxElements replaces kMaxJsonElements for a format whose arrays hold more (a limits file's
+// curves).
+bool readJsonText(const std::string &text, const JsonShape &shape, Json &out, FieldError &error,
+                  size_t maxElements = kMaxJsonElements);
 
 } // namespace tool
 

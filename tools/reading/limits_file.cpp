@@ -1,0 +1,304 @@
+#include "reading/limits_file.h"
+
+#include "reading/json_fields.h"
+#include "reading/json_reader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tool {
+
+namespace {
+
+// A curve may hold 1000 breakpoints (the schema's maxItems); every other array and object
+// of the format stays within that too.
+constexpr size_t kMaxLimitsElements = 1000;
+constexpr double kMaxWavelengthNm = 2147483.647;
+constexpr double kMaxBound = 1000000.0;
+
+const std::vector<const char *> kRootKeys{"$schema",     "format",     "version",
+                                          "description", "categories", "notIncluded"};
+const std::vector<const char *> kCategoryKeys{"name", "description", "source", "limits"};
+const std::vector<const char *> kSourceKeys{"recommendation", "edition", "table", "url", "note"};
+const std::vector<const char *> kLimitKeys{"kind",   "min",     "max",   "wavelengthNm",
+                                           "fromNm", "toNm",    "lower", "upper",
+                                           "minAbs", "formula", "note"};
+
+struct Shapes {
+    JsonShape value, unread{JsonShape::Unread, {}, nullptr}, point{JsonShape::Array, {}, &value},
+        curve{JsonShape::Array, {}, &point}, source{JsonShape::Object, {}, nullptr},
+        limit = source, limits{JsonShape::Array, {}, &limit}, category = source,
+        categories{JsonShape::Array, {}, &category}, root = source;
+
+    Shapes() {
+        for (const char *k : kSourceKeys)
+            source.members.emplace_back(k, &value);
+        for (const char *k : kLimitKeys) {
+            const bool isCurve = std::string(k) == "lower" || std::string(k) == "upper";
+            limit.members.emplace_back(k, isCurve ? &curve : &value);
+        }
+        for (const char *k : kCategoryKeys) {
+            const std::string key = k;
+            category.members.emplace_back(k, key == "source"   ? &source
+                                             : key == "limits" ? &limits
+                                                               : &value);
+        }
+        for (const char *k : kRootKeys) {
+            const std::string key = k;
+            root.members.emplace_back(k, key == "categories"    ? &categories
+                                         : key == "notIncluded" ? &unread
+                                                                : &value);
+        }
+    }
+};
+
+std::string lower(std::string s) {
+    for (char &c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The shortest text that reads back as v, in fixed notation where it is short, for the
+// limit's words.
+std::string number(double v) {
+    char buf[400];
+    if (std::fabs(v) >= 1e-6 && std::fabs(v) < 1e15) {
+        for (int decimals = 0; decimals <= 20; ++decimals) {
+            std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
+            if (std::strtod(buf, nullptr) == v) return buf;
+        }
+    }
+    std::snprintf(buf, sizeof buf, "%.17g", v);
+    return buf;
+}
+
+struct KindInfo {
+    const char *key;
+    LimitKind kind;
+    const char *quantity;
+    const char *unit;
+};
+const KindInfo kKinds[] = {
+    {"lambda0", LimitKind::Lambda0, "zeroDispersionWavelength", "nm"},
+    {"s0", LimitKind::S0, "zeroDispersionSlope", "ps/(nm^2 km)"},
+    {"dispersion", LimitKind::Dispersion, "dispersion", "ps/(nm km)"},
+    {"slope", LimitKind::Slope, "slope", "ps/(nm^2 km)"},
+    {"totalDispersion", LimitKind::TotalDispersion, "totalDispersion", "ps/nm"},
+    {"band", LimitKind::Band, "dispersionBand", "ps/(nm km)"},
+    {"minAbsDispersion", LimitKind::MinAbsDispersion, "minAbsDispersion", "ps/(nm km)"},
+};
+
+std::string boundsText(const Limit &l, const char *unit) {
+    if (l.hasMin && l.hasMax) return number(l.min) + " to " + number(l.max) + " " + unit;
+    return (l.hasMin ? "at least " + number(l.min) : "at most " + number(l.max)) + " " + unit;
+}
+
+std::vector<Breakpoint> readCurve(const Json &v, const std::string &path, const Limit &l) {
+    const Json &a = readArray(v, path, 2, kMaxLimitsElements);
+    std::vector<Breakpoint> out;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const std::string p = elementPath(path, i);
+        const Json &pt = readArray(a[i], p, 2, 2);
+        Breakpoint b;
+        b.nm = readNumber(pt[0], elementPath(p, 0), 0.0, kMaxWavelengthNm, true);
+        b.value = readNumber(pt[1], elementPath(p, 1), -kMaxBound, kMaxBound);
+        if (!out.empty() && !(b.nm > out.back().nm))
+            throw FieldError{elementPath(p, 0), "not above the wavelength before it; a curve's "
+                                                "wavelengths are strictly ascending"};
+        out.push_back(b);
+    }
+    if (out.front().nm != l.fromNm)
+        throw FieldError{elementPath(elementPath(path, 0), 0),
+                         "the curve starts at " + number(out.front().nm) + " nm, not at fromNm (" +
+                             number(l.fromNm) + " nm)"};
+    if (out.back().nm != l.toNm)
+        throw FieldError{elementPath(elementPath(path, out.size() - 1), 0),
+                         "the curve ends at " + number(out.back().nm) + " nm, not at toNm (" +
+                             number(l.toNm) + " nm)"};
+    return out;
+}
+
+Limit readLimit(const Json &v, const std::string &path) {
+    requireObject(v, path);
+    const std::string kindPath = memberPath(path, "kind");
+    const std::string kind = readString(requireMember(v, path, "kind"), kindPath);
+    const KindInfo *info = nullptr;
+    for (const KindInfo &k : kKinds)
+        if (kind == k.key) info = &k;
+    if (!info)
+        throw FieldError{kindPath, "unknown kind " + quotedText(kind) +
+                                       "; one of lambda0, s0, dispersion, slope, "
+                                       "totalDispersion, band, minAbsDispersion"};
+    Limit l;
+    l.kind = info->kind;
+    l.quantity = info->quantity;
+    const bool bounded = l.kind == LimitKind::Lambda0 || l.kind == LimitKind::S0 ||
+                         l.kind == LimitKind::Dispersion || l.kind == LimitKind::Slope ||
+                         l.kind == LimitKind::TotalDispersion;
+    const bool atWavelength = bounded && l.kind != LimitKind::Lambda0 && l.kind != LimitKind::S0;
+    if (bounded) {
+        std::vector<const char *> allowed{"kind", "min", "max", "formula", "note"};
+        if (atWavelength) allowed.push_back("wavelengthNm");
+        allowOnly(v, path, allowed);
+        const bool wavelength = l.kind == LimitKind::Lambda0;
+        const double lo = wavelength ? 0.0 : -kMaxBound,
+                     hi = wavelength ? kMaxWavelengthNm : kMaxBound;
+        if (const Json *m = findMember(v, "min")) {
+            l.hasMin = true;
+            l.min = readNumber(*m, memberPath(path, "min"), lo, hi, wavelength);
+        }
+        if (const Json *m = findMember(v, "max")) {
+            l.hasMax = true;
+            l.max = readNumber(*m, memberPath(path, "max"), lo, hi, wavelength);
+        }
+        if (!l.hasMin && !l.hasMax)
+            throw FieldError{memberPath(path, "max"), "missing, and so is min: the limit bounds "
+                                                      "nothing"};
+        if (l.hasMin && l.hasMax && !(l.min <= l.max))
+            throw FieldError{memberPath(path, "min"), "above max; min <= max"};
+        l.text = boundsText(l, info->unit);
+        if (atWavelength) {
+            l.wavelengthNm =
+                readNumber(requireMember(v, path, "wavelengthNm"), memberPath(path, "wavelengthNm"),
+                           0.0, kMaxWavelengthNm, true);
+            l.text += " at " + number(l.wavelengthNm) + " nm";
+        }
+        for (const char *k : {"formula", "note"})
+            if (const Json *m = findMember(v, k)) readString(*m, memberPath(path, k));
+        return l;
+    }
+    const bool band = l.kind == LimitKind::Band;
+    allowOnly(
+        v, path,
+        band ? std::vector<const char *>{"kind", "fromNm", "toNm", "lower", "upper", "formula",
+                                         "note"}
+             : std::vector<const char *>{"kind", "fromNm", "toNm", "minAbs", "formula", "note"});
+    l.fromNm = readNumber(requireMember(v, path, "fromNm"), memberPath(path, "fromNm"), 0.0,
+                          kMaxWavelengthNm, true);
+    l.toNm = readNumber(requireMember(v, path, "toNm"), memberPath(path, "toNm"), 0.0,
+                        kMaxWavelengthNm, true);
+    if (!(l.fromNm < l.toNm))
+        throw FieldError{memberPath(path, "toNm"), "not above fromNm; a band runs from fromNm "
+                                                   "up to toNm"};
+    if (l.toNm - l.fromNm > kMaxBandWidthNm)
+        throw FieldError{memberPath(path, "toNm"),
+                         "the band is " + number(l.toNm - l.fromNm) + " nm wide; at most " +
+                             number(kMaxBandWidthNm) + " nm is evaluated (every 0.1 nm)"};
+    const std::string range = " over " + number(l.fromNm) + " to " + number(l.toNm) + " nm";
+    if (band) {
+        if (const Json *m = findMember(v, "lower"))
+            l.lower = readCurve(*m, memberPath(path, "lower"), l);
+        if (const Json *m = findMember(v, "upper"))
+            l.upper = readCurve(*m, memberPath(path, "upper"), l);
+        if (l.lower.empty() && l.upper.empty())
+            throw FieldError{memberPath(path, "upper"), "missing, and so is lower: the band "
+                                                        "bounds nothing"};
+        if (!l.lower.empty() && !l.upper.empty()) {
+            // Both joined linearly: the lower lies at or below the upper at every breakpoint.
+            for (const char *which : {"lower", "upper"}) {
+                const std::vector<Breakpoint> &own = which[0] == 'l' ? l.lower : l.upper;
+                for (size_t i = 0; i < own.size(); ++i) {
+                    const double nm = own[i].nm;
+                    if (curveAt(l.lower, nm) > curveAt(l.upper, nm))
+                        throw FieldError{elementPath(memberPath(path, which), i),
+                                         "the lower curve lies above the upper one at " +
+                                             number(nm) + " nm"};
+                }
+            }
+        }
+        l.text = std::string(l.lower.empty()   ? "D below its upper curve"
+                             : l.upper.empty() ? "D above its lower curve"
+                                               : "D between its curves") +
+                 range;
+    } else {
+        l.minAbs = readNumber(requireMember(v, path, "minAbs"), memberPath(path, "minAbs"), 0.0,
+                              kMaxBound);
+        l.text = "|D| at least " + number(l.minAbs) + " ps/(nm km)" + range;
+    }
+    for (const char *k : {"formula", "note"})
+        if (const Json *m = findMember(v, k)) readString(*m, memberPath(path, k));
+    return l;
+}
+
+void readSource(const Json &v, const std::string &path) {
+    requireObject(v, path);
+    allowOnly(v, path, kSourceKeys);
+    for (const char *k : kSourceKeys) {
+        const Json *m = findMember(v, k);
+        if (!m) continue;
+        if (readString(*m, memberPath(path, k)).empty())
+            throw FieldError{memberPath(path, k), "empty; write the text or leave it out"};
+    }
+    requireMember(v, path, "recommendation");
+}
+
+Category readLimitsFile(const Json &root, const std::string &wanted) {
+    requireObject(root, "");
+    allowOnly(root, "", kRootKeys);
+    if (readString(requireMember(root, "", "format"), "format") != "dar4410-limits")
+        throw FieldError{"format", "not \"dar4410-limits\": not a limits file"};
+    if (readInteger(requireMember(root, "", "version"), "version", 1, 1) != 1)
+        throw FieldError{"version", "not 1"};
+    const Json &cats =
+        readArray(requireMember(root, "", "categories"), "categories", 0, kMaxLimitsElements);
+    std::vector<Category> all;
+    for (size_t i = 0; i < cats.size(); ++i) {
+        const std::string path = elementPath("categories", i);
+        const Json &c = cats[i];
+        requireObject(c, path);
+        allowOnly(c, path, kCategoryKeys);
+        Category out;
+        out.title = readString(requireMember(c, path, "name"), memberPath(path, "name"));
+        if (out.title.empty() || out.title.size() > 200)
+            throw FieldError{memberPath(path, "name"), "1 to 200 characters"};
+        for (const Category &seen : all)
+            if (lower(seen.title) == lower(out.title))
+                throw FieldError{memberPath(path, "name"),
+                                 quotedText(out.title) +
+                                     " names an earlier category too (names are compared "
+                                     "without regard to case)"};
+        out.key = out.title;
+        if (const Json *d = findMember(c, "description"))
+            readString(*d, memberPath(path, "description"));
+        readSource(requireMember(c, path, "source"), memberPath(path, "source"));
+        const std::string lp = memberPath(path, "limits");
+        const Json &ls = readArray(requireMember(c, path, "limits"), lp, 1, kMaxLimitsElements);
+        for (size_t j = 0; j < ls.size(); ++j)
+            out.limits.push_back(readLimit(ls[j], elementPath(lp, j)));
+        all.push_back(out);
+    }
+    if (wanted.empty()) {
+        if (all.size() != 1)
+            throw FieldError{"categories", std::to_string(all.size()) +
+                                               " categories; name the one to use (FILE:NAME)"};
+        return all.front();
+    }
+    for (const Category &c : all)
+        if (lower(c.title) == lower(wanted)) return c;
+    throw FieldError{"categories", "no category named " + quotedText(wanted)};
+}
+
+} // namespace
+
+bool parseLimits(const std::string &name, const std::string &text, const std::string &category,
+                 Category &out, std::string &error) {
+    static const Shapes shapes;
+    Json root;
+    FieldError failure;
+    if (!readJsonText(text, shapes.root, root, failure, kMaxLimitsElements)) {
+        error = name + ": " + (failure.field.empty() ? "" : failure.field + ": ") + failure.message;
+        return false;
+    }
+    try {
+        out = readLimitsFile(root, category);
+    } catch (const FieldError &e) {
+        error = name + ": " + (e.field.empty() ? "" : e.field + ": ") + e.message;
+        return false;
+    }
+    return true;
+}
+
+} // namespace tool

@@ -63,7 +63,7 @@ TEST(LimitsBand, WorstWavelengthAndMarginFromTheSamples) {
     Limit lower = upperBand(1460.0, 1460.4, {});
     lower.lower = {{1460.0, 2.0}, {1460.4, 2.4}}; // 2.0 + (λ - 1460)
     lower.upper = {{1460.0, 4.0}, {1460.4, 3.6}}; // 4.0 - (λ - 1460)
-    Category c{"customer", "a customer's cable", {lower}};
+    Category c{"customer", "a customer's cable", {lower}, ""};
     DispersionResult r;
     r.zeroFound = true;
     r.takingPart = 4; // a determined fit of the default approximation
@@ -107,7 +107,7 @@ TEST(LimitsBand, AFibreJustInsideAndJustOutsideACurve) {
     at.wavelengthNm = 1550.0;
     at.hasMax = true;
     at.max = 1e6;
-    const DispersionResult probe = fitted(Category{"probe", "probe", {at}});
+    const DispersionResult probe = fitted(Category{"probe", "probe", {at}, ""});
     ASSERT_EQ(1u, probe.limitSamples.size());
     const double d0 = probe.limitSamples[0].dispersion, s0 = probe.limitSamples[0].slope;
     ASSERT_GT(d0, 10.0); // a standard single-mode fibre
@@ -132,7 +132,7 @@ TEST(LimitsBand, AFibreJustInsideAndJustOutsideACurve) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const Limit band = upperBand(c.upper.front().nm, c.upper.back().nm, c.upper);
-        const Category category{"customer", "a customer's cable", {band}};
+        const Category category{"customer", "a customer's cable", {band}, ""};
         const CheckResult check = checkAgainst(category, fitted(category));
         ASSERT_EQ(1u, check.limits.size());
         EXPECT_EQ(1550.0, check.limits[0].worstNm);
@@ -151,7 +151,7 @@ TEST(LimitsAtWavelength, DispersionSlopeAndTotalAgainstTheirBounds) {
     Limit d1625 = d1550;
     d1625.wavelengthNm = 1625.0;
     d1625.max = 22.0;
-    Category c{"customer", "D(1550) <= 18, D(1625) <= 22", {d1550, d1625}};
+    Category c{"customer", "D(1550) <= 18, D(1625) <= 22", {d1550, d1625}, ""};
     const DispersionResult r = fitted(c);
     CheckResult check = checkAgainst(c, r);
     ASSERT_EQ(2u, check.limits.size());
@@ -192,7 +192,7 @@ TEST(LimitsFile, ReadsEveryKind) {
     EXPECT_EQ("1300 to 1324 nm", c.limits[0].text);
     EXPECT_EQ("at most 0.092 ps/(nm^2 km)", c.limits[1].text);
     EXPECT_EQ(0.092, c.limits[1].max);
-    EXPECT_EQ("at most 18 ps/(nm km) at 1550 nm", c.limits[2].text);
+    EXPECT_EQ("at most 18 ps/(nm km)", c.limits[2].text);
     EXPECT_EQ(1550.0, c.limits[2].wavelengthNm);
     EXPECT_EQ(3u, c.limits[5].upper.size());
     EXPECT_EQ(8.0, c.limits[5].upper[1].value);
@@ -276,6 +276,104 @@ TEST(LimitsFile, TheExampleCustomerFileReadsAndJudgesAStandardFibre) {
     ASSERT_TRUE(parseLimits(path, readText(path), "", c, error)) << error;
     const CheckResult check = checkAgainst(c, fitted(c));
     EXPECT_EQ(Verdict::Pass, check.verdict);
+}
+
+} // namespace
+
+namespace {
+
+ToolRun validateReport(const std::string &file) {
+    return runProgram({"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
+                       std::string(DAR_SCHEMAS) + "/report.schema.json", file});
+}
+
+std::string customerLimits() {
+    return std::string(DAR_EXAMPLES) + "/../limits/examples/customer-limits.json";
+}
+
+TEST(LimitsOption, EveryOutputShowsTheCustomersLimitsTheirMarginAndVerdict) {
+    TempDir dir;
+    const std::string smf = examplePath("smf-25km.json"), json = dir.file("r.json");
+    const ToolRun text = runAnalyzer({"cd", smf, "--limits", customerLimits()});
+    ASSERT_EQ(0, text.status) << text.err;
+    EXPECT_NE(std::string::npos, text.out.find("check against Example cable specification: pass"));
+    EXPECT_NE(std::string::npos, text.out.find("D at 1625 nm"));
+    EXPECT_EQ(2u, occurrences(text.out, "pass  margin "));
+    ASSERT_EQ(0,
+              runAnalyzer({"cd", smf, "--limits", customerLimits(), "--json", "-o", json}).status);
+    const ToolRun schema = validateReport(json);
+    EXPECT_EQ(0, schema.status) << schema.out << schema.err;
+    const nlohmann::json check = readJson(json)["results"][0]["dispersion"]["check"];
+    EXPECT_EQ(customerLimits(), check["limitsFile"]);
+    EXPECT_EQ(1625.0, check["limits"][1]["wavelengthNm"]);
+    EXPECT_EQ(22.0 - check["limits"][1]["value"].get<double>(),
+              check["limits"][1]["margin"].get<double>());
+    const std::string html = dir.file("r.html"), csv = dir.file("s.csv");
+    ASSERT_EQ(0, runAnalyzer({"report", smf, "--limits", customerLimits(), "-o", html}).status);
+    const std::string page = readText(html);
+    EXPECT_NE(std::string::npos, page.find("Check D at 1550 nm"));
+    EXPECT_NE(std::string::npos, page.find("(limits file "));
+    EXPECT_NE(std::string::npos, page.find("margin 1.393"));
+    ASSERT_EQ(
+        0,
+        runAnalyzer({"cd", smf, smf, "--limits", customerLimits(), "--summary-csv", csv}).status);
+    EXPECT_EQ(2u, occurrences(readText(csv), ",pass,"));
+}
+
+TEST(LimitsOption, ABandFailsAtItsWorstWavelength) {
+    TempDir dir;
+    const std::string limits = dir.file("band.json"), json = dir.file("r.json");
+    // SMF's D is about 16.6 at 1550 nm and rises with wavelength: above 16 from 1550 nm on.
+    writeText(limits, limitsFile(R"({"kind": "band", "fromNm": 1530, "toNm": 1565,
+                                     "upper": [[1530, 16], [1565, 16]]})"));
+    const ToolRun run =
+        runAnalyzer({"cd", examplePath("smf-25km.json"), "--limits", limits, "--json", "-o", json});
+    EXPECT_EQ(3, run.status) << run.err;
+    const ToolRun schema = validateReport(json);
+    EXPECT_EQ(0, schema.status) << schema.out << schema.err;
+    const nlohmann::json l = readJson(json)["results"][0]["dispersion"]["check"]["limits"][0];
+    EXPECT_EQ("fail", l["verdict"]);
+    EXPECT_EQ(1565.0, l["worstWavelengthNm"]);
+    EXPECT_LT(l["margin"].get<double>(), 0.0);
+}
+
+TEST(LimitsOption, RefusedBeforeAnyFileIsRead) {
+    TempDir dir;
+    const std::string bad = dir.file("bad.json"), smf = examplePath("smf-25km.json");
+    writeText(bad, limitsFile(R"({"kind": "lambda0", "min": 1324, "max": 1300})"));
+    const struct {
+        const char *what;
+        std::vector<std::string> args;
+        const char *message; // on stderr
+    } cases[] = {
+        {"a malformed file",
+         {"cd", smf, "--limits", bad},
+         "categories[0].limits[0].min: above max"},
+        {"a file that is not there",
+         {"cd", smf, "--limits", dir.file("none.json")},
+         "cannot open the limits file"},
+        {"the standard input", {"cd", smf, "--limits", "-"}, "not the standard input"},
+        {"with --check", {"cd", smf, "--limits", customerLimits(), "--check", "g652d"}, "excludes"},
+        {"a category the file lacks",
+         {"report", smf, "--limits", customerLimits(), "--limits-category", "G.652.D"},
+         "no category named"},
+        {"an output over the limits file", {"cd", smf, "--limits", bad, "--json", "-o", bad}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = readText(bad);
+        const ToolRun run = runAnalyzer(c.args);
+        EXPECT_EQ(2, run.status) << run.err;
+        EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ(before, readText(bad));
+    }
+    // A good limits file named as an output is refused by the outputs' identity check.
+    const std::string good = dir.file("good.json");
+    writeText(good, readText(customerLimits()));
+    const ToolRun run = runAnalyzer({"cd", smf, "--limits", good, "--json", "-o", good});
+    EXPECT_EQ(2, run.status) << run.err;
+    EXPECT_EQ(readText(customerLimits()), readText(good));
 }
 
 } // namespace

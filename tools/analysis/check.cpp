@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 namespace tool {
@@ -170,6 +171,7 @@ std::vector<double> limitSampleWavelengths(const Category &c) {
 
 CheckResult checkAgainst(const Category &c, const DispersionResult &r) {
     CheckResult out;
+    out.limitsFile = c.file;
     out.standard = c.key;
     out.title = c.title;
     out.notEvaluated = whyNotEvaluated(r);
@@ -178,6 +180,8 @@ CheckResult checkAgainst(const Category &c, const DispersionResult &r) {
         samples.emplace(row.wavelengthNm, &row);
     for (const Limit &l : c.limits) {
         LimitResult res;
+        res.kind = l.kind;
+        res.wavelengthNm = l.wavelengthNm;
         res.quantity = l.quantity;
         res.limit = l.text;
         res.determined = fitDetermined(r);
@@ -227,6 +231,45 @@ CheckResult checkAgainst(const Category &c, const DispersionResult &r) {
 
 CheckResult checkAgainst(const std::string &key, const DispersionResult &r) {
     return checkAgainst(builtInCategory(key), r);
+}
+
+std::string limitName(const LimitResult &l) {
+    char at[64];
+    std::snprintf(at, sizeof at, " at %g nm", l.wavelengthNm);
+    switch (l.kind) {
+    case LimitKind::Lambda0:
+        return "zero-dispersion wavelength";
+    case LimitKind::S0:
+        return "zero-dispersion slope";
+    case LimitKind::Dispersion:
+        return std::string("D") + at;
+    case LimitKind::Slope:
+        return std::string("slope") + at;
+    case LimitKind::TotalDispersion:
+        return std::string("total dispersion") + at;
+    case LimitKind::Band:
+        return "D over the band";
+    default:
+        return "|D| over the band";
+    }
+}
+
+const char *limitUnit(LimitKind kind) {
+    switch (kind) {
+    case LimitKind::Lambda0:
+        return "nm";
+    case LimitKind::S0:
+    case LimitKind::Slope:
+        return "ps/(nm^2 km)";
+    case LimitKind::TotalDispersion:
+        return "ps/nm";
+    default:
+        return "ps/(nm km)";
+    }
+}
+
+const char *limitFormat(LimitKind kind) {
+    return kind == LimitKind::S0 || kind == LimitKind::Slope ? "%.5f" : "%.3f";
 }
 
 bool passes(const CheckResult &check) {

@@ -43,14 +43,17 @@ struct Category {
     std::string key;   // g652d
     std::string title; // ITU-T G.652.D
     std::vector<Limit> limits;
+    std::string file; // the limits file it was read from; empty for a built-in category
 };
 
 struct LimitResult {
-    std::string quantity;   // zeroDispersionWavelength, zeroDispersionSlope
-    std::string limit;      // in words, with the unit
-    bool available = false; // false when the run did not reach the value
-    bool determined = true; // false when the fit does not determine the value
-    double value = 0.0;     // a band's: D at the worst wavelength
+    LimitKind kind = LimitKind::Lambda0;
+    double wavelengthNm = 0.0; // a limit at a wavelength: where
+    std::string quantity;      // zeroDispersionWavelength, zeroDispersionSlope
+    std::string limit;         // in words, with the unit
+    bool available = false;    // false when the run did not reach the value
+    bool determined = true;    // false when the fit does not determine the value
+    double value = 0.0;        // a band's: D at the worst wavelength
     // How far inside the limit the value lies (negative: outside by that much), in the
     // quantity's unit; for a band, the least over its wavelengths, at worstNm.
     double margin = 0.0;
@@ -61,6 +64,9 @@ struct LimitResult {
 };
 
 struct CheckResult {
+    // The limits file, for a customer's limits (whose outputs add each limit's margin and a
+    // band's worst wavelength); empty for a built-in category.
+    std::string limitsFile;
     std::string standard; // g652d
     std::string title;    // ITU-T G.652.D
     std::vector<LimitResult> limits;
@@ -86,6 +92,11 @@ CheckResult checkAgainst(const Category &category, const DispersionResult &resul
 // Holds the result against the standard `key` (one of checkKeys()). A failed analysis, and
 // a fit with fewer wavelengths than coefficients, give no verdict (NotEvaluated).
 CheckResult checkAgainst(const std::string &key, const DispersionResult &result);
+// A limit's quantity in words: "zero-dispersion wavelength", "D at 1550 nm".
+std::string limitName(const LimitResult &limit);
+// The unit of a limit's value and margin, and the printf format its value is shown with.
+const char *limitUnit(LimitKind kind);
+const char *limitFormat(LimitKind kind);
 // True when every limit passes.
 bool passes(const CheckResult &check);
 

@@ -14,9 +14,11 @@
 #include "cli/number_options.h"
 #include "cli/report_run.h"
 #include "cli/run.h"
+#include "files/input_file.h"
 #include "files/output_file.h"
 #include "files/platform.h"
 #include "reading/fibre.h"
+#include "reading/limits_file.h"
 #include "simulate/simulate.h"
 #include "writers/printable.h"
 
@@ -113,6 +115,19 @@ void addAt(CLI::App &cmd, RunOptions &o, const std::string &what) {
         ->type_name("NM,NM,...");
 }
 
+// --limits FILE and --limits-category NAME, either excluding --check.
+void addLimits(CLI::App &cmd, RunOptions &o, CLI::Option *check) {
+    CLI::Option *limits = cmd.add_option("--limits", o.limits,
+                                         "hold the results against the limits of a limits file "
+                                         "(schemas/limits.schema.json) instead of --check")
+                              ->excludes(check);
+    cmd.add_option("--limits-category", o.limitsCategory,
+                   "the category of --limits' file to use, when it has several (by name, "
+                   "without regard to case)")
+        ->needs(limits)
+        ->excludes(check);
+}
+
 void addScale(CLI::App &cmd, double &scale) {
     addNumber(cmd, "--scale", scale, {0.0, HUGE_VAL, true},
               "horizontal scale per division, nm or THz (default: the file's, else 50 nm or 10 "
@@ -199,9 +214,11 @@ CLI::App *addReport(CLI::App &app, RunOptions &o) {
         ->check(CLI::IsMember(axisKeys()));
     addScale(*cmd, o.scale);
     addAt(*cmd, o, "wavelengths (nm) for levels and total dispersion, e.g. 1310,1550");
-    cmd->add_option("--check", o.check,
-                    "hold the results against a standard: g652d (default: none)")
-        ->check(CLI::IsMember(checkKeys()));
+    CLI::Option *check = cmd->add_option("--check", o.check,
+                                         "hold the results against a standard: g652d (default: "
+                                         "none)")
+                             ->check(CLI::IsMember(checkKeys()));
+    addLimits(*cmd, o, check);
     cmd->add_option("-o,--output", o.output,
                     "write the report to PATH (a name ending in .html or .htm) instead of stdout")
         ->type_name("PATH.html")
@@ -240,9 +257,34 @@ int runSimulate(const SimulateOptions &s, const std::string &output) {
 // Set when the program runs as a worker of a batch (kWorkerArgument first).
 bool gWorker = false;
 
+// Reads --limits' file into the options (a worker reads it again, as its command line names
+// it). False after a message on stderr.
+bool readLimitsOption(RunOptions &o) {
+    if (o.limits.empty()) {
+        if (!o.limitsCategory.empty()) {
+            std::fprintf(stderr, "dar4410: --limits-category names a category of --limits' "
+                                 "file; give --limits FILE\n");
+            return false;
+        }
+        return true;
+    }
+    if (o.limits == kStandardStream) {
+        std::fprintf(stderr, "dar4410: --limits reads a file, not the standard input (\"-\")\n");
+        return false;
+    }
+    std::string text, error;
+    if (!readInput(o.limits, text, error, InputKind::Limits) ||
+        !parseLimits(o.limits, text, o.limitsCategory, o.limitsFile, error)) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return false;
+    }
+    return true;
+}
+
 // The files named on the command line, then those of --files-from, given to `run`. A
 // worker takes its files from its requests instead.
 int analyze(RunOptions &o, int (*run)(const RunOptions &)) {
+    if (!readLimitsOption(o)) return kExitBadInput;
     if (gWorker)
         return run == runReport ? runBatchWorker(BatchKind::Report, o, reportHeader(o, 0))
                                 : runBatchWorker(BatchKind::Analysis, o, ReportHeader{});
@@ -301,10 +343,12 @@ static int runCommandLine(int argc, char **argv) {
         ->check(CLI::IsMember(axisKeys()));
     addScale(*cdCmd, cd.scale);
     addAt(*cdCmd, cd, "wavelengths (nm) for levels and total dispersion, e.g. 1310,1550");
-    cdCmd
-        ->add_option("--check", cd.check,
-                     "hold the results against a standard: g652d (default: none)")
-        ->check(CLI::IsMember(checkKeys()));
+    CLI::Option *cdCheck =
+        cdCmd
+            ->add_option("--check", cd.check,
+                         "hold the results against a standard: g652d (default: none)")
+            ->check(CLI::IsMember(checkKeys()));
+    addLimits(*cdCmd, cd, cdCheck);
     addOutputs(*cdCmd, cd);
 
     RunOptions sa;

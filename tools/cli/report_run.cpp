@@ -28,9 +28,9 @@ void analyzeDispersion(const DispersionInput &in, const RunOptions &o, ReportEnt
     FileReport &file = entry.file;
     file.dispersion = runDispersion(in, settings);
     entry.hasDispersion = true;
-    if (!o.check.empty()) {
+    if (checking(o)) {
         file.checked = true;
-        file.check = checkAgainst(o.check, file.dispersion);
+        file.check = checkAgainst(checkCategory(o), file.dispersion);
     }
     // The run's own selection is one of each set; the others are fitted again, for their
     // graphs and fits alone (the marker-resolution spread is the run's own selection's).
@@ -149,9 +149,9 @@ ReportHeader reportHeader(const RunOptions &o, std::time_t when) {
     header.date = formatDate(when);
     header.version = analyzerVersion();
     header.selections = selections(o);
-    if (!o.check.empty()) {
+    if (checking(o)) {
         header.checked = true;
-        header.limits = checkAgainst(o.check, DispersionResult{});
+        header.limits = checkAgainst(checkCategory(o), DispersionResult{});
     }
     if (o.pages != "all") header.pages = o.pages;
     return header;

@@ -56,7 +56,16 @@ DispersionSettings dispersionSettings(const DispersionInput &in, const RunOption
         for (int n = 0; n < 4; ++n)
             if (in.wavelengthThousandths[n] > 0)
                 s.levelsAtNm.push_back(in.wavelengthThousandths[n] * 0.001);
+    if (checking(o)) s.limitSamplesAtNm = limitSampleWavelengths(checkCategory(o));
     return s;
+}
+
+bool checking(const RunOptions &o) {
+    return !o.check.empty() || !o.limits.empty();
+}
+
+Category checkCategory(const RunOptions &o) {
+    return o.check.empty() ? o.limitsFile : builtInCategory(o.check);
 }
 
 std::vector<double> attenuationLevels(const AttenuationInput &in, const RunOptions &o) {
@@ -188,7 +197,10 @@ bool checkBeforeReading(const RunOptions &o, const std::vector<OutputFile> &outp
         return false;
     }
     std::string error;
-    if (!checkOutputs(outputs, o.files, error, o.filesFrom)) {
+    // The limits file is an input too: no output may replace it.
+    std::vector<std::string> inputs = o.files;
+    if (!o.limits.empty()) inputs.push_back(o.limits);
+    if (!checkOutputs(outputs, inputs, error, o.filesFrom)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return false;
     }
@@ -294,9 +306,9 @@ FileReport analyzeText(const std::string &name, const std::string &text, const R
         }
         report.dispersion = runDispersion(m.dispersion, settings);
         failure = report.dispersion.failure;
-        if (!o.check.empty()) {
+        if (checking(o)) {
             report.checked = true;
-            report.check = checkAgainst(o.check, report.dispersion);
+            report.check = checkAgainst(checkCategory(o), report.dispersion);
         }
     } else {
         const std::string problem = attenuationLevelProblem(m.attenuation, o);

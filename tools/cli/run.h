@@ -34,6 +34,9 @@ struct RunOptions {
     double scale = 0.0;
     std::vector<double> at;
     std::string check;
+    std::string limits;         // --limits: a limits file, exclusive with --check
+    std::string limitsCategory; // --limits-category: its category, when it has several
+    Category limitsFile;        // the category read from `limits`, by main
     bool json = false;
     std::string output, csv, plot; // paths ("-": stdout); empty when not asked for
     std::string summaryCsv;        // one row per file; empty when not asked for
@@ -49,6 +52,11 @@ FileReport analyzeText(const std::string &name, const std::string &text, const R
 int fileExit(const FileReport &report);
 
 int runAnalysis(const RunOptions &options);
+
+// True when the run holds results against limits (--check or --limits).
+bool checking(const RunOptions &options);
+// The limits the run holds results against: --check's category or --limits' file's.
+Category checkCategory(const RunOptions &options);
 
 // What every run checks before it reads a file: the standard input named at most once,
 // and every output one that may be written (checkOutputs). False after a message on

@@ -11,7 +11,9 @@ namespace tool {
 
 bool readInput(const std::string &path, std::string &text, std::string &error, InputKind kind) {
     text.clear();
-    const std::string what = kind == InputKind::FileList ? "the file list" : "the file";
+    const std::string what = kind == InputKind::FileList ? "the file list"
+                             : kind == InputKind::Limits ? "the limits file"
+                                                         : "the file";
     const bool standard = path == kStandardStream;
     std::FILE *file = standard ? stdin : platform::openForReading(path);
     if (file == nullptr) {
@@ -33,7 +35,9 @@ bool readInput(const std::string &path, std::string &text, std::string &error, I
     if (!standard) std::fclose(file);
     if (tooLarge) {
         error = path + ": larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB, not a " +
-                (kind == InputKind::FileList ? "file list" : "measurement file");
+                (kind == InputKind::FileList ? "file list"
+                 : kind == InputKind::Limits ? "limits file"
+                                             : "measurement file");
         return false;
     }
     if (failed) {

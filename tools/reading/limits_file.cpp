@@ -164,7 +164,6 @@ Limit readLimit(const Json &v, const std::string &path) {
             l.wavelengthNm =
                 readNumber(requireMember(v, path, "wavelengthNm"), memberPath(path, "wavelengthNm"),
                            0.0, kMaxWavelengthNm, true);
-            l.text += " at " + number(l.wavelengthNm) + " nm";
         }
         for (const char *k : {"formula", "note"})
             if (const Json *m = findMember(v, k)) readString(*m, memberPath(path, k));
@@ -294,6 +293,7 @@ bool parseLimits(const std::string &name, const std::string &text, const std::st
     }
     try {
         out = readLimitsFile(root, category);
+        out.file = name;
     } catch (const FieldError &e) {
         error = name + ": " + (e.field.empty() ? "" : e.field + ": ") + e.message;
         return false;

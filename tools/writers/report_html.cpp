@@ -94,10 +94,11 @@ section.fibre { margin-top: 28px; }
 )";
 
 std::string limitHeading(const LimitResult &l) {
-    const bool wavelength = l.quantity == "zeroDispersionWavelength";
-    return std::string(wavelength ? "Check \xCE\xBB"
-                                    "0"
-                                  : "Check S0") +
+    const bool wavelength = l.kind == LimitKind::Lambda0;
+    return std::string(wavelength                ? "Check \xCE\xBB"
+                                                   "0"
+                       : l.kind == LimitKind::S0 ? "Check S0"
+                                                 : "Check " + text(limitName(l))) +
            "<span class=\"small\">" + unit(l.limit) + "</span>";
 }
 
@@ -117,9 +118,14 @@ std::string checkCells(const FileReport &f, const ReportHeader &header) {
                    "\" data-pass=\"false\" data-verdict=\"not evaluated\">not evaluated</td>";
             continue;
         }
+        // A customer's limits show how far inside (or outside) the value lies.
+        const std::string margin = f.check.limitsFile.empty() || !l.available
+                                       ? ""
+                                       : " <span class=\"small\">margin " +
+                                             shown(limitFormat(l.kind), l.margin) + "</span>";
         out += "<td class=\"" + std::string(l.pass ? "pass" : "fail") + "\" data-quantity=\"" +
                quantity + "\" data-pass=\"" + (l.pass ? "true" : "false") + "\" data-verdict=\"" +
-               verdictKey(l.verdict) + "\">" + (l.pass ? "pass" : "FAIL") + "</td>";
+               verdictKey(l.verdict) + "\">" + (l.pass ? "pass" : "FAIL") + margin + "</td>";
     }
     return out;
 }
@@ -238,11 +244,21 @@ std::string runHeader(const ReportHeader &header, const ReportCounts &counts) {
     std::string limits = "none (run without --check)";
     if (header.checked) {
         limits = text(header.limits.title) + ":";
-        for (const LimitResult &l : header.limits.limits)
-            limits += std::string(l.quantity == "zeroDispersionWavelength"
-                                      ? " zero-dispersion wavelength "
-                                      : "; slope there ") +
-                      unit(l.limit);
+        if (!header.limits.limitsFile.empty()) {
+            limits = text(header.limits.title) + " (limits file " + text(header.limits.limitsFile) +
+                     "):";
+            for (size_t i = 0; i < header.limits.limits.size(); ++i) {
+                const LimitResult &l = header.limits.limits[i];
+                limits +=
+                    std::string(i == 0 ? " " : "; ") + text(limitName(l)) + " " + unit(l.limit);
+            }
+        } else {
+            for (const LimitResult &l : header.limits.limits)
+                limits += std::string(l.quantity == "zeroDispersionWavelength"
+                                          ? " zero-dispersion wavelength "
+                                          : "; slope there ") +
+                          unit(l.limit);
+        }
     }
     out += "<tr><th>Limits</th><td data-quantity=\"limits\">" + limits + "</td></tr>\n";
     out += "<tr><th>Selections</th><td>" +

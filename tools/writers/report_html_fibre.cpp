@@ -46,24 +46,38 @@ std::string fibreRecord(const FileReport &f) {
 }
 
 std::string checkTable(const CheckResult &c) {
+    // A customer's limits add each one's margin; the built-in category's table is kept.
+    const bool customer = !c.limitsFile.empty();
     std::string out =
-        "<table class=\"check\">\n<tr><th colspan=\"4\">Check against " + text(c.title) +
+        "<table class=\"check\">\n<tr><th colspan=\"" + std::string(customer ? "5" : "4") +
+        "\">Check against " + text(c.title) +
         (c.verdict == Verdict::NotEvaluated ? ": not evaluated (" + text(c.notEvaluated) + ")"
                                             : std::string()) +
         "</th></tr>\n";
     for (const LimitResult &l : c.limits) {
         const bool wavelength = l.quantity == "zeroDispersionWavelength";
-        const std::string value = !l.available    ? "not available"
-                                  : !l.determined ? "not determined"
-                                  : wavelength    ? shown("%.3f", l.value) + " nm"
-                                                  : shown("%.5f", l.value) + " ps/(nm\xC2\xB2 km)";
-        out += "<tr><td>" + std::string(wavelength ? "zero-dispersion wavelength" : "slope there") +
-               "</td><td>" + unit(l.limit) + "</td><td class=\"num\">" + value +
+        std::string value =
+            !l.available    ? "not available"
+            : !l.determined ? "not determined"
+            : !customer     ? (wavelength ? shown("%.3f", l.value) + " nm"
+                                          : shown("%.5f", l.value) + " ps/(nm\xC2\xB2 km)")
+                            : shown(limitFormat(l.kind), l.value) + " " + unit(limitUnit(l.kind));
+        if (customer && l.available && l.determined && l.banded)
+            value += " at " + shown("%.3f", l.worstNm) + " nm";
+        const std::string name = !customer
+                                     ? (wavelength ? "zero-dispersion wavelength" : "slope there")
+                                     : text(limitName(l));
+        const std::string margin =
+            !customer ? ""
+            : l.available && l.verdict != Verdict::NotEvaluated
+                ? "<td class=\"num\">margin " + shown(limitFormat(l.kind), l.margin) + "</td>"
+                : "<td></td>";
+        out += "<tr><td>" + name + "</td><td>" + unit(l.limit) + "</td><td class=\"num\">" + value +
                "</td><td class=\"" +
                (l.verdict == Verdict::Pass   ? "pass\">pass"
                 : l.verdict == Verdict::Fail ? "fail\">FAIL"
                                              : "na\">not evaluated") +
-               "</td></tr>\n";
+               "</td>" + margin + "</tr>\n";
     }
     return out + "</table>\n";
 }

@@ -119,6 +119,16 @@ Json dispersionJson(const FileReport &f) {
             limit["value"] = l.available ? Json(l.value) : Json(nullptr);
             limit["pass"] = l.pass;
             limit["verdict"] = verdictKey(l.verdict);
+            // A customer's limits carry how far inside each value lies, and where a band's
+            // least margin is; the built-in category's members are kept as they were.
+            if (!f.check.limitsFile.empty()) {
+                const bool shown = l.available && l.verdict != Verdict::NotEvaluated;
+                limit["margin"] = shown ? Json(l.margin) : Json(nullptr);
+                if (l.kind == LimitKind::Dispersion || l.kind == LimitKind::Slope ||
+                    l.kind == LimitKind::TotalDispersion)
+                    limit["wavelengthNm"] = l.wavelengthNm;
+                if (l.banded) limit["worstWavelengthNm"] = shown ? Json(l.worstNm) : Json(nullptr);
+            }
             limits.push_back(limit);
         }
         out["check"] = {{"standard", f.check.standard},
@@ -127,6 +137,7 @@ Json dispersionJson(const FileReport &f) {
                         {"verdict", verdictKey(f.check.verdict)}};
         if (f.check.verdict == Verdict::NotEvaluated)
             out["check"]["notEvaluated"] = f.check.notEvaluated;
+        if (!f.check.limitsFile.empty()) out["check"]["limitsFile"] = f.check.limitsFile;
         out["check"]["limits"] = limits;
     }
     return out;

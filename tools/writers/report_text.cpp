@@ -137,18 +137,28 @@ const char *verdictWord(Verdict v) {
 }
 
 std::string checkSection(const CheckResult &c) {
-    std::string out = "  check against " + c.title + ": " + verdictWord(c.verdict) +
+    std::string out = "  check against " + printable(c.title) + ": " + verdictWord(c.verdict) +
                       (c.verdict == Verdict::NotEvaluated ? " (" + c.notEvaluated + ")" : "") +
                       "\n";
+    const bool customer = !c.limitsFile.empty();
+    if (customer) out += "    limits file " + printable(c.limitsFile) + "\n";
     for (const LimitResult &l : c.limits) {
-        const bool wavelength = l.quantity == "zeroDispersionWavelength";
-        const std::string value = !l.available    ? "not available"
-                                  : !l.determined ? "not determined"
-                                  : wavelength    ? format("%.3f nm", l.value)
-                                                  : format("%.5f %s", l.value, kSlopeUnit);
-        out += format("    %-27s %-27s %-26s %s\n",
-                      wavelength ? "zero-dispersion wavelength" : "zero-dispersion slope",
-                      l.limit.c_str(), value.c_str(), verdictWord(l.verdict));
+        const bool shown = l.available && l.determined;
+        std::string value = !l.available ? "not available"
+                            : !l.determined
+                                ? "not determined"
+                                : format(limitFormat(l.kind), l.value) + " " + limitUnit(l.kind);
+        if (shown && l.banded) value += format(" at %.3f nm", l.worstNm);
+        // A customer's limits show how far inside (or outside) each value lies; the built-in
+        // category's lines are kept as they were.
+        const std::string margin =
+            customer && shown && l.verdict != Verdict::NotEvaluated
+                ? format("  margin %s %s", format(limitFormat(l.kind), l.margin).c_str(),
+                         limitUnit(l.kind))
+                : "";
+        out +=
+            format("    %-27s %-27s %-26s %s%s\n", limitName(l).c_str(), printable(l.limit).c_str(),
+                   value.c_str(), verdictWord(l.verdict), margin.c_str());
     }
     return out;
 }

@@ -377,3 +377,44 @@ TEST(LimitsOption, RefusedBeforeAnyFileIsRead) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LimitsOption, ALimitWithinTheMarkerResolutionOfItsValueIsMarginal) {
+    TempDir dir;
+    const std::string smf = examplePath("smf-25km.json"), json = dir.file("r.json");
+    ASSERT_EQ(0, runAnalyzer({"cd", smf, "--json", "-o", json}).status);
+    const nlohmann::json r = readJson(json)["results"][0]["dispersion"];
+    const double zero = r["zeroDispersion"]["wavelengthNm"].get<double>();
+    const double plusMinus =
+        r["markerResolution"]["zeroDispersionWavelengthNm"]["plusMinus"].get<double>();
+    ASSERT_GT(plusMinus, 0.1);
+    const struct {
+        double max; // the limit on lambda0
+        const char *verdict;
+        int status;
+    } cases[] = {
+        {zero + plusMinus * 0.5, "marginal", 0}, // inside, by less than the +-
+        {zero - plusMinus * 0.5, "marginal", 0}, // outside, by less than the +-
+        {zero + plusMinus * 2.0, "pass", 0},
+        {zero - plusMinus * 2.0, "fail", 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.max);
+        const std::string limits = dir.file("l.json");
+        writeText(limits, limitsFile(R"({"kind": "lambda0", "max": )" +
+                                     nlohmann::json(c.max).dump() + "}"));
+        const ToolRun run = runAnalyzer({"cd", smf, "--limits", limits, "--json", "-o", json});
+        EXPECT_EQ(c.status, run.status) << run.err;
+        EXPECT_EQ(std::string(c.verdict) == "marginal",
+                  run.err.find("marginal against Cable 7") != std::string::npos)
+            << run.err;
+        const nlohmann::json check = readJson(json)["results"][0]["dispersion"]["check"];
+        EXPECT_EQ(c.verdict, check["verdict"]);
+        EXPECT_EQ(c.verdict, check["limits"][0]["verdict"]);
+        const ToolRun schema = validateReport(json);
+        EXPECT_EQ(0, schema.status) << schema.out << schema.err;
+    }
+}
+
+} // namespace

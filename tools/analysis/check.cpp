@@ -87,6 +87,8 @@ const char *verdictKey(Verdict v) {
         return "pass";
     case Verdict::Fail:
         return "fail";
+    case Verdict::Marginal:
+        return "marginal";
     default:
         return "not evaluated";
     }
@@ -216,6 +218,15 @@ CheckResult checkAgainst(const Category &c, const DispersionResult &r) {
             break;
         }
         judge(res, inside, out.notEvaluated);
+        // Within the marker-resolution +- of its bound, a verdict is marker resolution's.
+        const bool spread = r.spread.available && res.verdict != Verdict::NotEvaluated;
+        const double plusMinus = l.kind == LimitKind::Lambda0 ? r.spread.zeroPlusMinusNm
+                                 : l.kind == LimitKind::S0    ? r.spread.slopePlusMinus
+                                                              : -1.0;
+        if (spread && plusMinus >= 0.0 && std::fabs(res.margin) <= plusMinus) {
+            res.verdict = Verdict::Marginal;
+            res.pass = false;
+        }
         out.limits.push_back(res);
     }
     // A limit outside decides; otherwise one without a verdict leaves the file without one.
@@ -225,6 +236,9 @@ CheckResult checkAgainst(const Category &c, const DispersionResult &r) {
     if (out.verdict == Verdict::Pass)
         for (const LimitResult &l : out.limits)
             if (l.verdict == Verdict::NotEvaluated) out.verdict = Verdict::NotEvaluated;
+    if (out.verdict == Verdict::Pass)
+        for (const LimitResult &l : out.limits)
+            if (l.verdict == Verdict::Marginal) out.verdict = Verdict::Marginal;
     if (out.verdict != Verdict::NotEvaluated) out.notEvaluated.clear();
     return out;
 }

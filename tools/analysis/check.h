@@ -11,8 +11,10 @@ namespace tool {
 
 // What a limit, or a file's check, says: within the limit, outside it, or no verdict because
 // the analysis failed or the fit does not determine the quantity.
-enum class Verdict { Pass, Fail, NotEvaluated };
-// "pass", "fail", "not evaluated": as the JSON and the summary CSV write it.
+// Marginal: the limit lies within the marker-resolution +- of the value (judged for lambda0
+// and S0, the quantities with a +-), so marker resolution alone could change the verdict.
+enum class Verdict { Pass, Fail, NotEvaluated, Marginal };
+// "pass", "fail", "not evaluated", "marginal": as the JSON and the summary CSV write it.
 const char *verdictKey(Verdict verdict);
 
 // The forms a limit takes, as a limits file (schemas/limits.schema.json) names them.

@@ -218,6 +218,10 @@ std::string checkMessage(const FileReport &r) {
     if (r.check.verdict == Verdict::NotEvaluated)
         return printable(r.path) + ": the check against " + r.check.title +
                " is not evaluated: " + r.check.notEvaluated;
+    // Not a failure (the status stays 0), but a verdict marker resolution alone could turn.
+    if (r.check.verdict == Verdict::Marginal)
+        return printable(r.path) + ": marginal against " + r.check.title +
+               ": a limit lies within the marker-resolution +- of its value";
     return "";
 }
 

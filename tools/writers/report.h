@@ -77,6 +77,7 @@ struct SummaryLayout {
     std::string checkTitle;
     // Files with a verdict, those of them that pass, and files without one.
     size_t passed = 0, files = 0, notEvaluated = 0;
+    bool marginal = false; // a row's check is marginal: the column is as wide as the word
     void add(const SummaryRow &row);
 };
 SummaryRow textSummaryRow(Command command, const FileReport &file);

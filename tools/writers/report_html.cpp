@@ -123,9 +123,17 @@ std::string checkCells(const FileReport &f, const ReportHeader &header) {
                                        ? ""
                                        : " <span class=\"small\">margin " +
                                              shown(limitFormat(l.kind), l.margin) + "</span>";
-        out += "<td class=\"" + std::string(l.pass ? "pass" : "fail") + "\" data-quantity=\"" +
-               quantity + "\" data-pass=\"" + (l.pass ? "true" : "false") + "\" data-verdict=\"" +
-               verdictKey(l.verdict) + "\">" + (l.pass ? "pass" : "FAIL") + margin + "</td>";
+        const bool marginal = l.verdict == Verdict::Marginal;
+        out += "<td class=\"" +
+               std::string(marginal ? "marginal"
+                           : l.pass ? "pass"
+                                    : "fail") +
+               "\" data-quantity=\"" + quantity + "\" data-pass=\"" + (l.pass ? "true" : "false") +
+               "\" data-verdict=\"" + verdictKey(l.verdict) + "\">" +
+               (marginal ? "marginal"
+                : l.pass ? "pass"
+                         : "FAIL") +
+               margin + "</td>";
     }
     return out;
 }

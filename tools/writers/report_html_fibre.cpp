@@ -74,9 +74,10 @@ std::string checkTable(const CheckResult &c) {
                 : "<td></td>";
         out += "<tr><td>" + name + "</td><td>" + unit(l.limit) + "</td><td class=\"num\">" + value +
                "</td><td class=\"" +
-               (l.verdict == Verdict::Pass   ? "pass\">pass"
-                : l.verdict == Verdict::Fail ? "fail\">FAIL"
-                                             : "na\">not evaluated") +
+               (l.verdict == Verdict::Pass       ? "pass\">pass"
+                : l.verdict == Verdict::Fail     ? "fail\">FAIL"
+                : l.verdict == Verdict::Marginal ? "marginal\">marginal"
+                                                 : "na\">not evaluated") +
                "</td>" + margin + "</tr>\n";
     }
     return out + "</table>\n";

@@ -105,6 +105,7 @@ SummaryRow textSummaryRow(Command command, const FileReport &f) {
     row.check = !f.checked                                 ? "-"
                 : f.check.verdict == Verdict::Pass         ? "pass"
                 : f.check.verdict == Verdict::NotEvaluated ? "not evaluated"
+                : f.check.verdict == Verdict::Marginal     ? "marginal"
                                                            : "FAIL";
     row.after = format("%-7s  %s\n", statusKey(f.status), fileCell(f).c_str());
     return row;
@@ -116,6 +117,7 @@ void SummaryLayout::add(const SummaryRow &row) {
         checked = true;
         checkTitle = row.checkTitle;
     }
+    if (row.check == "marginal") marginal = true;
     // A file not read, or whose check has no verdict, is counted apart from those judged.
     if (row.notEvaluated) {
         ++notEvaluated;
@@ -129,7 +131,7 @@ namespace {
 
 // The check column: as wide as "not evaluated" once a row shows it.
 size_t checkWidth(const SummaryLayout &layout) {
-    return layout.notEvaluated > 0 ? 13 : 5;
+    return layout.notEvaluated > 0 ? 13 : layout.marginal ? 8 : 5;
 }
 
 } // namespace

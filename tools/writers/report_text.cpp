@@ -133,7 +133,10 @@ std::string dispersionResults(const DispersionResult &r) {
 }
 
 const char *verdictWord(Verdict v) {
-    return v == Verdict::Pass ? "pass" : v == Verdict::Fail ? "FAIL" : "not evaluated";
+    return v == Verdict::Pass       ? "pass"
+           : v == Verdict::Fail     ? "FAIL"
+           : v == Verdict::Marginal ? "marginal"
+                                    : "not evaluated";
 }
 
 std::string checkSection(const CheckResult &c) {

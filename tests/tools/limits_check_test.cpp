@@ -394,8 +394,8 @@ TEST(LimitsOption, ALimitWithinTheMarkerResolutionOfItsValueIsMarginal) {
         const char *verdict;
         int status;
     } cases[] = {
-        {zero + plusMinus * 0.5, "marginal", 0}, // inside, by less than the +-
-        {zero - plusMinus * 0.5, "marginal", 0}, // outside, by less than the +-
+        {zero + plusMinus * 0.5, "marginal", 4}, // inside, by less than the +-
+        {zero - plusMinus * 0.5, "marginal", 4}, // outside, by less than the +-
         {zero + plusMinus * 2.0, "pass", 0},
         {zero - plusMinus * 2.0, "fail", 3},
     };

@@ -218,7 +218,7 @@ std::string checkMessage(const FileReport &r) {
     if (r.check.verdict == Verdict::NotEvaluated)
         return printable(r.path) + ": the check against " + r.check.title +
                " is not evaluated: " + r.check.notEvaluated;
-    // Not a failure (the status stays 0), but a verdict marker resolution alone could turn.
+    // Not a failure, nor a clear pass (status 4): a verdict marker resolution alone could turn.
     if (r.check.verdict == Verdict::Marginal)
         return printable(r.path) + ": marginal against " + r.check.title +
                ": a limit lies within the marker-resolution +- of its value";
@@ -280,7 +280,8 @@ int fileExit(const FileReport &r) {
     // not a fibre out of its limits (3), nor one within them (0).
     if (status != kExitOk || !r.checked) return status;
     if (r.check.verdict == Verdict::Fail) return kExitCheckFailed;
-    if (r.check.verdict == Verdict::NotEvaluated) return kExitNotEvaluated;
+    if (r.check.verdict == Verdict::NotEvaluated || r.check.verdict == Verdict::Marginal)
+        return kExitNotEvaluated;
     return status;
 }
 

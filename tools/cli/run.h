@@ -16,9 +16,10 @@ constexpr int kExitFailed = 1;      // an export returned -1
 constexpr int kExitBadInput = 2;    // bad command line, unreadable or invalid file, or an
                                     // output that cannot be written
 constexpr int kExitCheckFailed = 3; // every file analysed, and one fails --check
-// Every file analysed, none fails --check, and the check could not judge one (a fit that the
-// measurement does not determine): not a pass, so that a script reading the status alone
-// does not take it for one.
+// Every file analysed, none fails --check, and the check gave one no clear pass: a fit that
+// the measurement does not determine (not evaluated), or a value whose limit lies within
+// its marker-resolution spread (marginal, on either side of the limit). Not a pass, so that
+// a script reading the status alone does not take it for one.
 constexpr int kExitNotEvaluated = 4;
 
 // The worse of two exit statuses. Bad input and unwritable outputs rank first, then a

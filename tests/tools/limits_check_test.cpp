@@ -170,7 +170,7 @@ namespace {
 // A limits file around one category's limits (JSON text).
 std::string limitsFile(const std::string &limits, const std::string &more = "") {
     return R"({"format": "dar4410-limits", "version": 1, "categories": [)" + more +
-           R"({"name": "Cable 7", "source": {"recommendation": "customer spec 7"}, "limits": [)" +
+           R"({"name": "Cable 7", "source": {"recommendation": "customer limits 7"}, "limits": [)" +
            limits + "]}]}";
 }
 

@@ -138,6 +138,17 @@ void appendChart(std::string &out, const Plot &plot) {
     auto x = [&](double position) { return kLeft + position / lastPosition * width; };
     auto y = [&](double value) { return kTop + (top - value) / (top - plot.yOffset) * height; };
     auto fixed2 = [&](double value) { appendFixed(out, value, 2); };
+    // A line at horizontal pixel px across the plotting area, its attributes still open.
+    auto verticalLine = [&](double px) {
+        out += "<line x1=\"";
+        fixed2(px);
+        out += "\" y1=\"";
+        out += frm.top;
+        out += "\" x2=\"";
+        fixed2(px);
+        out += "\" y2=\"";
+        out += frm.bottom;
+    };
     // Room for the frame and the curve's points ("L123.45 678.90 " a point).
     out.reserve(out.size() + plot.values.size() * 16 + 8192);
     // Without its legend row the drawing ends below the horizontal axis's title.
@@ -176,15 +187,7 @@ void appendChart(std::string &out, const Plot &plot) {
     // Grid and labels: a vertical line every 50 positions, five horizontal divisions.
     out += "<g stroke=\"#d0d0d0\" stroke-width=\"1\">\n";
     for (size_t d = 0; d < plot.xLabels.size(); ++d) {
-        const double px = x(static_cast<double>(d * kPositionsPerDivision));
-        out += "<line x1=\"";
-        fixed2(px);
-        out += "\" y1=\"";
-        out += frm.top;
-        out += "\" x2=\"";
-        fixed2(px);
-        out += "\" y2=\"";
-        out += frm.bottom;
+        verticalLine(x(static_cast<double>(d * kPositionsPerDivision)));
         out += "\"/>\n";
     }
     for (int d = 0; d <= kYDivisions; ++d) {
@@ -287,14 +290,7 @@ void appendChart(std::string &out, const Plot &plot) {
     }
     if (plot.marker) {
         const double px = x(plot.markerPosition);
-        out += "<line x1=\"";
-        fixed2(px);
-        out += "\" y1=\"";
-        out += frm.top;
-        out += "\" x2=\"";
-        fixed2(px);
-        out += "\" y2=\"";
-        out += frm.bottom;
+        verticalLine(px);
         appendFormat(out, "\" stroke=\"%s\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n",
                      kMarkerColour);
         out += "<text x=\"";

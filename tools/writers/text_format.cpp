@@ -16,13 +16,13 @@ namespace tool {
 
 namespace {
 
-// One conversion of `spec` (a whole "%...c" with its width and precision written out) of a
+// One directive, `directive` (a whole "%...c" with its width and precision written out) of a
 // value that to_chars does not take, by vsnprintf.
-template <typename T> void appendPrinted(std::string &out, const std::string &spec, T value) {
-    const int length = std::snprintf(nullptr, 0, spec.c_str(), value);
+template <typename T> void appendPrinted(std::string &out, const std::string &directive, T value) {
+    const int length = std::snprintf(nullptr, 0, directive.c_str(), value);
     if (length <= 0) return;
     std::vector<char> text(static_cast<size_t>(length) + 1);
-    std::snprintf(text.data(), text.size(), spec.c_str(), value);
+    std::snprintf(text.data(), text.size(), directive.c_str(), value);
     out.append(text.data(), static_cast<size_t>(length));
 }
 
@@ -175,7 +175,7 @@ void appendFormatV(std::string &out, const char *fmt, va_list args) {
         const bool left = (flags & kLeft) != 0;
         const bool plain = flags == 0 && width == 0 && precision < 0;
         // The conversion written out whole for printf, its '*'s replaced by their values.
-        auto spec = [&]() {
+        auto directive = [&]() {
             return "%" + std::string(flagsFrom, static_cast<size_t>(flagsTo - flagsFrom)) +
                    (starLeft ? "-" : "") + (width > 0 ? std::to_string(width) : "") +
                    (precision >= 0 ? "." + std::to_string(precision) : "") +
@@ -208,9 +208,9 @@ void appendFormatV(std::string &out, const char *fmt, va_list args) {
                     text.erase(0, 1);
                 appendPadded(out, text, width, left, (flags & kZeros) != 0 && std::isfinite(value));
             } else if (length == Length::L) {
-                appendPrinted(out, spec(), va_arg(args, long double));
+                appendPrinted(out, directive(), va_arg(args, long double));
             } else {
-                appendPrinted(out, spec(), va_arg(args, double));
+                appendPrinted(out, directive(), va_arg(args, double));
             }
             break;
         case 'F':
@@ -219,9 +219,9 @@ void appendFormatV(std::string &out, const char *fmt, va_list args) {
         case 'a':
         case 'A':
             if (length == Length::L)
-                appendPrinted(out, spec(), va_arg(args, long double));
+                appendPrinted(out, directive(), va_arg(args, long double));
             else
-                appendPrinted(out, spec(), va_arg(args, double));
+                appendPrinted(out, directive(), va_arg(args, double));
             break;
         case 's': {
             const char *text = va_arg(args, const char *);
@@ -234,10 +234,10 @@ void appendFormatV(std::string &out, const char *fmt, va_list args) {
             break;
         }
         case 'c':
-            appendPrinted(out, spec(), va_arg(args, int));
+            appendPrinted(out, directive(), va_arg(args, int));
             break;
         case 'p':
-            appendPrinted(out, spec(), va_arg(args, void *));
+            appendPrinted(out, directive(), va_arg(args, void *));
             break;
         case 'd':
         case 'i':
@@ -252,30 +252,30 @@ void appendFormatV(std::string &out, const char *fmt, va_list args) {
                 if (plain && conversion == 'u')
                     appendWhole(out, v, false);
                 else
-                    appendPrinted(out, spec(), v);
+                    appendPrinted(out, directive(), v);
             } else if (length == Length::l) {
                 const long v = va_arg(args, long);
                 if (plain && decimal)
                     isSigned ? appendSigned(out, v)
                              : appendWhole(out, static_cast<unsigned long>(v), false);
                 else
-                    appendPrinted(out, spec(), v);
+                    appendPrinted(out, directive(), v);
             } else if (length == Length::ll || length == Length::j) {
                 const long long v = va_arg(args, long long);
                 if (plain && decimal)
                     isSigned ? appendSigned(out, v)
                              : appendWhole(out, static_cast<unsigned long long>(v), false);
                 else
-                    appendPrinted(out, spec(), v);
+                    appendPrinted(out, directive(), v);
             } else if (length == Length::t) {
-                appendPrinted(out, spec(), va_arg(args, ptrdiff_t));
+                appendPrinted(out, directive(), va_arg(args, ptrdiff_t));
             } else {
                 const int v = va_arg(args, int);
                 if (plain && decimal && length == Length::None)
                     isSigned ? appendSigned(out, v)
                              : appendWhole(out, static_cast<unsigned>(v), false);
                 else
-                    appendPrinted(out, spec(), v);
+                    appendPrinted(out, directive(), v);
             }
             break;
         }

@@ -334,7 +334,7 @@ const VerdictCase kVerdicts[] = {
      {},
      {"  check against ITU-T G.652.D: not evaluated (the analysis failed)"},
      ""},
-    {"OutOfSpecification",
+    {"OutOfItsLimits",
      "nzdsf-50km.json",
      json::object(),
      {},

@@ -296,7 +296,7 @@ TEST(LimitsOption, EveryOutputShowsTheCustomersLimitsTheirMarginAndVerdict) {
     const std::string smf = examplePath("smf-25km.json"), json = dir.file("r.json");
     const ToolRun text = runAnalyzer({"cd", smf, "--limits", customerLimits()});
     ASSERT_EQ(0, text.status) << text.err;
-    EXPECT_NE(std::string::npos, text.out.find("check against Example cable specification: pass"));
+    EXPECT_NE(std::string::npos, text.out.find("check against Example cable requirements: pass"));
     EXPECT_NE(std::string::npos, text.out.find("D at 1625 nm"));
     EXPECT_EQ(2u, occurrences(text.out, "pass  margin "));
     ASSERT_EQ(0,

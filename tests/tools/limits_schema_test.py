@@ -80,8 +80,8 @@ GOOD = {
     "version": 1,
     "categories": [
         {
-            "name": "Example cable specification",
-            "source": {"recommendation": "Example cable specification", "edition": "rev. 1"},
+            "name": "Example cable requirements",
+            "source": {"recommendation": "Example cable requirements", "edition": "rev. 1"},
             "limits": [
                 {"kind": "lambda0", "min": 1300, "max": 1324},
                 {"kind": "s0", "max": 0.1},
@@ -146,7 +146,7 @@ BAD_CASES = [
     ("|D| bound negative", lambda d: limit(d, 6).update(minAbs=-1), True),
     ("|D| without minAbs", lambda d: limit(d, 6).pop("minAbs"), True),
     ("a left-out category without its reason", lambda d: d["notIncluded"][0].pop("reason"), True),
-    ("the same name twice, other case", lambda d: d["categories"][1].update(name="EXAMPLE cable specification"), False),
+    ("the same name twice, other case", lambda d: d["categories"][1].update(name="EXAMPLE cable requirements"), False),
     ("min above max", lambda d: limit(d, 0).update(min=1330), False),
     ("a |D| band from above its end", lambda d: limit(d, 6).update(fromNm=1570), False),
     ("a curve going back", lambda d: limit(d, 5).update(lower=[[1460, 1.0], [1625, 3.0], [1550, 4.5]]), False),

@@ -47,7 +47,7 @@ std::string pick(const std::vector<std::string> &keys, unsigned choice) {
 RunOptions optionsFrom(const uint8_t *b) {
     RunOptions o;
     o.command = (b[0] & 1) != 0 ? Command::Attenuation : Command::Dispersion;
-    if ((b[0] & 2) != 0) o.check = "g652d";
+    if ((b[0] & 2) != 0) o.checks = {"g652d"};
     o.aprox = pick(aproxKeys(), (b[0] >> 2) & 3);
     o.graph = pick(graphKeys(), (b[0] >> 4) & 3);
     o.axis = pick(axisKeys(), (b[0] >> 6) & 3);
@@ -113,9 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         // again, and reads either kind of measurement.
         if ((data[3] & 4) != 0) {
             ReportHeader header;
-            if (!o.check.empty()) {
+            if (!o.checks.empty()) {
                 header.checked = true;
-                header.limits = checkAgainst(o.check, DispersionResult{});
+                header.limits = checkAgainst(o.checks[0], DispersionResult{});
             }
             (void)htmlReport(header, {reportEntry(name, text, o)});
         }

@@ -63,7 +63,7 @@ TEST(LimitsBand, WorstWavelengthAndMarginFromTheSamples) {
     Limit lower = upperBand(1460.0, 1460.4, {});
     lower.lower = {{1460.0, 2.0}, {1460.4, 2.4}}; // 2.0 + (λ - 1460)
     lower.upper = {{1460.0, 4.0}, {1460.4, 3.6}}; // 4.0 - (λ - 1460)
-    Category c{"customer", "a customer's cable", {lower}, ""};
+    Category c{"customer", "a customer's cable", {lower}, "", ""};
     DispersionResult r;
     r.zeroFound = true;
     r.takingPart = 4; // a determined fit of the default approximation
@@ -107,7 +107,7 @@ TEST(LimitsBand, AFibreJustInsideAndJustOutsideACurve) {
     at.wavelengthNm = 1550.0;
     at.hasMax = true;
     at.max = 1e6;
-    const DispersionResult probe = fitted(Category{"probe", "probe", {at}, ""});
+    const DispersionResult probe = fitted(Category{"probe", "probe", {at}, "", ""});
     ASSERT_EQ(1u, probe.limitSamples.size());
     const double d0 = probe.limitSamples[0].dispersion, s0 = probe.limitSamples[0].slope;
     ASSERT_GT(d0, 10.0); // a standard single-mode fibre
@@ -132,7 +132,7 @@ TEST(LimitsBand, AFibreJustInsideAndJustOutsideACurve) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const Limit band = upperBand(c.upper.front().nm, c.upper.back().nm, c.upper);
-        const Category category{"customer", "a customer's cable", {band}, ""};
+        const Category category{"customer", "a customer's cable", {band}, "", ""};
         const CheckResult check = checkAgainst(category, fitted(category));
         ASSERT_EQ(1u, check.limits.size());
         EXPECT_EQ(1550.0, check.limits[0].worstNm);
@@ -151,7 +151,7 @@ TEST(LimitsAtWavelength, DispersionSlopeAndTotalAgainstTheirBounds) {
     Limit d1625 = d1550;
     d1625.wavelengthNm = 1625.0;
     d1625.max = 22.0;
-    Category c{"customer", "D(1550) <= 18, D(1625) <= 22", {d1550, d1625}, ""};
+    Category c{"customer", "D(1550) <= 18, D(1625) <= 22", {d1550, d1625}, "", ""};
     const DispersionResult r = fitted(c);
     CheckResult check = checkAgainst(c, r);
     ASSERT_EQ(2u, check.limits.size());

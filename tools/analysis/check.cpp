@@ -89,6 +89,8 @@ const char *verdictKey(Verdict v) {
         return "fail";
     case Verdict::Marginal:
         return "marginal";
+    case Verdict::NotChecked:
+        return "not checked";
     default:
         return "not evaluated";
     }
@@ -117,6 +119,61 @@ Category builtInCategory(const std::string &key) {
     slope.max = kG652dSlopeMax;
     c.limits = {zero, slope};
     return c;
+}
+
+namespace {
+
+// "ITU-T G.652.D" as "g.652.d": the name a file gives compared without the organisation's
+// prefix, without regard to case.
+std::string categoryKey(const std::string &name) {
+    std::string out;
+    for (char c : name)
+        out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::string prefix = "itu-t ";
+    if (out.compare(0, prefix.size(), prefix) == 0) out.erase(0, prefix.size());
+    return out;
+}
+
+} // namespace
+
+Category categoryNamed(const std::string &name) {
+    std::string known;
+    for (const std::string &key : checkKeys()) {
+        Category c = builtInCategory(key);
+        if (!name.empty() && categoryKey(c.title) == categoryKey(name)) return c;
+        std::string title = c.title;
+        if (title.compare(0, 6, "ITU-T ") == 0) title.erase(0, 6);
+        known += (known.empty() ? "" : ", ") + title;
+    }
+    Category none;
+    none.key = name.empty() ? kCheckAuto : name;
+    none.title = name.empty() ? "no category" : name;
+    none.notChecked = name.empty() ? "the file names no fibre.category"
+                                   : "no built-in limits for " + name + " (built in: " + known +
+                                         "; limits/SOURCES.md)";
+    return none;
+}
+
+Verdict overallVerdict(const std::vector<CheckResult> &checks) {
+    // Rank of each verdict, worst highest; a check not made ranks below every verdict.
+    const auto rank = [](Verdict v) {
+        switch (v) {
+        case Verdict::Fail:
+            return 4;
+        case Verdict::NotEvaluated:
+            return 3;
+        case Verdict::Marginal:
+            return 2;
+        case Verdict::Pass:
+            return 1;
+        default:
+            return 0;
+        }
+    };
+    Verdict worst = Verdict::NotChecked;
+    for (const CheckResult &c : checks)
+        if (rank(c.verdict) > rank(worst)) worst = c.verdict;
+    return worst;
 }
 
 double curveAt(const std::vector<Breakpoint> &curve, double nm) {
@@ -176,6 +233,11 @@ CheckResult checkAgainst(const Category &c, const DispersionResult &r) {
     out.limitsFile = c.file;
     out.standard = c.key;
     out.title = c.title;
+    if (!c.notChecked.empty()) {
+        out.verdict = Verdict::NotChecked;
+        out.notChecked = c.notChecked;
+        return out;
+    }
     out.notEvaluated = whyNotEvaluated(r);
     Samples samples;
     for (const LevelRow &row : r.limitSamples)

@@ -13,8 +13,11 @@ namespace tool {
 // the analysis failed or the fit does not determine the quantity.
 // Marginal: the limit lies within the marker-resolution +- of the value (judged for lambda0
 // and S0, the quantities with a +-), so marker resolution alone could change the verdict.
-enum class Verdict { Pass, Fail, NotEvaluated, Marginal };
-// "pass", "fail", "not evaluated", "marginal": as the JSON and the summary CSV write it.
+// NotChecked: no limits were held against the file (--check auto, and the file names no
+// category or one without built-in limits); not a verdict, it never changes the exit status.
+enum class Verdict { Pass, Fail, NotEvaluated, Marginal, NotChecked };
+// "pass", "fail", "not evaluated", "marginal", "not checked": as the JSON and the summary
+// CSV write it.
 const char *verdictKey(Verdict verdict);
 
 // The forms a limit takes, as a limits file (schemas/limits.schema.json) names them.
@@ -46,6 +49,9 @@ struct Category {
     std::string title; // ITU-T G.652.D
     std::vector<Limit> limits;
     std::string file; // the limits file it was read from; empty for a built-in category
+    // Why no limits are held against the file, in words; empty when `limits` apply. A
+    // category chosen by the file (--check auto) that has no built-in limits.
+    std::string notChecked;
 };
 
 struct LimitResult {
@@ -74,10 +80,20 @@ struct CheckResult {
     std::vector<LimitResult> limits;
     Verdict verdict = Verdict::NotEvaluated;
     std::string notEvaluated; // why, in words, when the verdict is NotEvaluated
+    std::string notChecked;   // why, in words, when the verdict is NotChecked
 };
 
 // The standards known, by key.
 std::vector<std::string> checkKeys();
+// --check's word for "the category each file names" (its fibre.category).
+constexpr const char *kCheckAuto = "auto";
+// The built-in category that a file's fibre.category names ("G.652.D", "ITU-T G.652.D",
+// without regard to case); when none has built-in limits, a category without limits whose
+// notChecked says so. An empty `name`: the file names no category.
+Category categoryNamed(const std::string &name);
+// The overall verdict of a file's checks: the worst of those made, ranked as a check ranks
+// its limits (fail, then not evaluated, then marginal, then pass); NotChecked when none was.
+Verdict overallVerdict(const std::vector<CheckResult> &checks);
 // The built-in category `key` (one of checkKeys()).
 Category builtInCategory(const std::string &key);
 // Where a band or |D| limit is evaluated: every 0.1 nm from fromNm (fromNm + k/10), toNm, and

@@ -79,7 +79,8 @@ void putSummary(std::string &out, const SummaryRow &r) {
     for (const std::string *t : {&r.fibre, &r.before, &r.check, &r.after, &r.checkTitle})
         putText(out, *t);
     putNumber(out, r.fibreWidth);
-    putNumber(out, (r.checked ? 1 : 0) | (r.passes ? 2 : 0) | (r.notEvaluated ? 4 : 0));
+    putNumber(out, (r.checked ? 1 : 0) | (r.passes ? 2 : 0) | (r.notEvaluated ? 4 : 0) |
+                       (r.notChecked ? 8 : 0) | (r.checkList ? 16 : 0));
 }
 
 SummaryRow getSummary(Reader &in) {
@@ -91,6 +92,8 @@ SummaryRow getSummary(Reader &in) {
     r.checked = (flags & 1) != 0;
     r.passes = (flags & 2) != 0;
     r.notEvaluated = (flags & 4) != 0;
+    r.notChecked = (flags & 8) != 0;
+    r.checkList = (flags & 16) != 0;
     return r;
 }
 
@@ -126,7 +129,8 @@ std::string encode(const FileParts &p) {
     putSummary(out, p.summary);
     putCsv(out, p.csv);
     putNumber(out, static_cast<uint64_t>(p.status));
-    putNumber(out, (p.checked ? 1 : 0) | (p.passed ? 2 : 0) | (p.notEvaluated ? 4 : 0));
+    putNumber(out, (p.checked ? 1 : 0) | (p.passed ? 2 : 0) | (p.notEvaluated ? 4 : 0) |
+                       (p.notChecked ? 8 : 0));
     putText(out, p.row);
     putText(out, p.section);
     return out;
@@ -144,6 +148,7 @@ bool decode(const std::string &data, FileParts &p) {
     p.checked = (flags & 1) != 0;
     p.passed = (flags & 2) != 0;
     p.notEvaluated = (flags & 4) != 0;
+    p.notChecked = (flags & 8) != 0;
     p.row = in.text();
     p.section = in.text();
     return in.good();
@@ -409,7 +414,7 @@ int runAnalysisBatch(const RunOptions &o) {
         ok = ok && error.empty() && set.append(0, textSummaryEnd(layout), error);
     }
     if (ok && csv) {
-        ok = csvRows.rewind(error) && set.append(1, summaryCsvHeading(o.command, levels), error);
+        ok = csvRows.rewind(error) && set.append(1, summaryCsvHeading(o.command, levels, csvCategories(o)), error);
         std::string record;
         while (ok && csvRows.readRecord(record, error)) {
             Reader in(record);
@@ -444,7 +449,7 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header) {
     const auto take = [&](size_t, const FileParts &p) {
         printMessages(p, false);
         status = worseExit(status, p.exit);
-        counts.add(p.status, p.checked, p.passed, p.notEvaluated);
+        counts.add(p.status, p.checked, p.passed, p.notEvaluated, p.notChecked);
         return rows.write(p.row, error) && sections.write(p.section, error);
     };
     // The report holds every file, the failed ones with the reason, so it is written

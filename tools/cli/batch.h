@@ -33,7 +33,7 @@ struct FileParts {
     CsvRow csv;
     // report: the file's counts, its summary row and its section (empty: none).
     Status status = Status::Ok;
-    bool checked = false, passed = false, notEvaluated = false;
+    bool checked = false, passed = false, notEvaluated = false, notChecked = false;
     std::string row, section;
 };
 

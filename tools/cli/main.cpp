@@ -115,6 +115,17 @@ void addAt(CLI::App &cmd, RunOptions &o, const std::string &what) {
         ->type_name("NM,NM,...");
 }
 
+// --check NAME[,NAME...] or --check auto.
+CLI::Option *addCheck(CLI::App &cmd, RunOptions &o) {
+    std::vector<std::string> names = checkKeys();
+    names.push_back(kCheckAuto);
+    return addNameList(cmd, "--check", o.checks, names, kCheckAuto,
+                       "hold the results against built-in categories: " + oneOf(checkKeys()) +
+                           ", several comma-separated or repeated, or auto: each file's own "
+                           "fibre.category (default: none)")
+        ->type_name("NAME,...|auto");
+}
+
 // --limits FILE and --limits-category NAME, either excluding --check.
 void addLimits(CLI::App &cmd, RunOptions &o, CLI::Option *check) {
     CLI::Option *limits = cmd.add_option("--limits", o.limits,
@@ -153,6 +164,8 @@ void addFibre(CLI::App &sim, FibreInfo &f) {
         ->type_name("CELSIUS")
         ->each([&f](const std::string &) { f.hasTemperature = true; });
     sim.add_option("--notes", f.notes, "free text")->type_name("TEXT");
+    sim.add_option("--category", f.category, "the fibre's category, e.g. G.655.D")
+        ->type_name("TEXT");
 }
 
 void addSimulate(CLI::App &app, SimulateOptions &s, std::string &output) {
@@ -214,11 +227,7 @@ CLI::App *addReport(CLI::App &app, RunOptions &o) {
         ->check(CLI::IsMember(axisKeys()));
     addScale(*cmd, o.scale);
     addAt(*cmd, o, "wavelengths (nm) for levels and total dispersion, e.g. 1310,1550");
-    CLI::Option *check = cmd->add_option("--check", o.check,
-                                         "hold the results against a standard: g652d (default: "
-                                         "none)")
-                             ->check(CLI::IsMember(checkKeys()));
-    addLimits(*cmd, o, check);
+    addLimits(*cmd, o, addCheck(*cmd, o));
     cmd->add_option("-o,--output", o.output,
                     "write the report to PATH (a name ending in .html or .htm) instead of stdout")
         ->type_name("PATH.html")
@@ -343,12 +352,7 @@ static int runCommandLine(int argc, char **argv) {
         ->check(CLI::IsMember(axisKeys()));
     addScale(*cdCmd, cd.scale);
     addAt(*cdCmd, cd, "wavelengths (nm) for levels and total dispersion, e.g. 1310,1550");
-    CLI::Option *cdCheck =
-        cdCmd
-            ->add_option("--check", cd.check,
-                         "hold the results against a standard: g652d (default: none)")
-            ->check(CLI::IsMember(checkKeys()));
-    addLimits(*cdCmd, cd, cdCheck);
+    addLimits(*cdCmd, cd, addCheck(*cdCmd, cd));
     addOutputs(*cdCmd, cd);
 
     RunOptions sa;

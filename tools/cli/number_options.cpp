@@ -1,5 +1,6 @@
 #include "cli/number_options.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -182,6 +183,37 @@ CLI::Option *addNumberList(CLI::App &cmd, const std::string &name, std::vector<d
         help);
     o->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     if (showDefault) o->default_str(defaultText(target));
+    return o;
+}
+
+CLI::Option *addNameList(CLI::App &cmd, const std::string &name, std::vector<std::string> &target,
+                         const std::vector<std::string> &allowed, const std::string &alone,
+                         const std::string &help) {
+    const std::string flag = name.substr(name.rfind(',') + 1);
+    CLI::Option *o = cmd.add_option_function<std::vector<std::string>>(
+        name,
+        [&target, flag, allowed, alone](const std::vector<std::string> &given) {
+            std::vector<std::string> names;
+            for (const std::string &item : items(flag, given)) {
+                const std::string n = trimmed(item);
+                if (std::find(allowed.begin(), allowed.end(), n) == allowed.end()) {
+                    std::string list;
+                    for (const std::string &a : allowed)
+                        list += (list.empty() ? "" : ", ") + a;
+                    throw CLI::ValidationError(flag, n + " is not one of " + list);
+                }
+                if (std::find(names.begin(), names.end(), n) != names.end())
+                    throw CLI::ValidationError(flag, n + " is given twice");
+                names.push_back(n);
+            }
+            for (const std::string &n : names)
+                if (n == alone && names.size() > 1)
+                    throw CLI::ValidationError(flag, alone + " takes each file's own category and "
+                                                             "is given alone");
+            target = names;
+        },
+        help);
+    o->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     return o;
 }
 

@@ -24,14 +24,11 @@ const int kGraphs[3] = {CD_GRAPH_DELAY, CD_GRAPH_DISPERSION, CD_GRAPH_SLOPE};
 const int kAproxes[3] = {APROX_SELLMEIER3, APROX_QUADRATIC, APROX_SELLMEIER5};
 
 void analyzeDispersion(const DispersionInput &in, const RunOptions &o, ReportEntry &entry) {
-    const DispersionSettings settings = dispersionSettings(in, o);
     FileReport &file = entry.file;
+    const DispersionSettings settings = dispersionSettings(in, o, file.fibre);
     file.dispersion = runDispersion(in, settings);
     entry.hasDispersion = true;
-    if (checking(o)) {
-        file.checked = true;
-        file.check = checkAgainst(checkCategory(o), file.dispersion);
-    }
+    checkFile(o, file);
     // The run's own selection is one of each set; the others are fitted again, for their
     // graphs and fits alone (the marker-resolution spread is the run's own selection's).
     for (int g = 0; g < 3; ++g) {
@@ -94,7 +91,7 @@ ReportEntry reportEntry(const std::string &name, const std::string &text, const 
     file.fibre = m.fibre;
     if (m.dispersion.present) {
         // A scale whose graph exceeds the analyzer's buffer refuses the file, as cd does.
-        const DispersionSettings settings = dispersionSettings(m.dispersion, o);
+        const DispersionSettings settings = dispersionSettings(m.dispersion, o, m.fibre);
         std::string problem = dispersionWavelengthProblem(m.dispersion, settings, o);
         if (problem.empty()) problem = scaleProblem(settings, o);
         if (!problem.empty()) return refused(name, problem);
@@ -151,7 +148,14 @@ ReportHeader reportHeader(const RunOptions &o, std::time_t when) {
     header.selections = selections(o);
     if (checking(o)) {
         header.checked = true;
-        header.limits = checkAgainst(checkCategory(o), DispersionResult{});
+        header.checkList = checkingList(o);
+        // A list's categories differ from file to file (auto): the header names none.
+        if (!header.checkList)
+            header.limits = checkAgainst(checkCategories(o, FibreInfo{}).front(), DispersionResult{});
+        else
+            for (const std::string &key : o.checks)
+                header.listTitles.push_back(key == kCheckAuto ? "each file's own category (--check auto)"
+                                                              : builtInCategory(key).title);
     }
     if (o.pages != "all") header.pages = o.pages;
     return header;
@@ -171,10 +175,13 @@ FileParts reportParts(const RunOptions &o, const ReportHeader &header, size_t in
         parts.messages = "dar4410: " + checkMessage(f) + "\n";
     parts.status = f.status;
     parts.checked = f.checked;
-    parts.passed = f.checked && f.check.verdict == Verdict::Pass;
-    parts.notEvaluated = f.checked && f.check.verdict == Verdict::NotEvaluated;
-    // A fibre is failing when it was not analysed, fails the check or has no verdict.
-    const bool failing = f.status != Status::Ok || (f.checked && !passes(f.check));
+    parts.passed = f.checked && f.verdict == Verdict::Pass;
+    parts.notEvaluated = f.checked && f.verdict == Verdict::NotEvaluated;
+    parts.notChecked = f.checked && f.verdict == Verdict::NotChecked;
+    // A fibre is failing when it was not analysed, fails the check or has no verdict (a
+    // fibre not checked is not failing: no limits were held against it).
+    const bool failing = f.status != Status::Ok ||
+                         (f.checked && f.verdict != Verdict::Pass && f.verdict != Verdict::NotChecked);
     const bool page = o.pages == "all" || (o.pages == "failing" && failing);
     parts.row = htmlSummaryRow(entry, index, header, page);
     if (page) parts.section = htmlFibreSection(entry, index, count);

@@ -36,7 +36,8 @@ std::string failureText(const StepFailure &f) {
            (f.called ? " returned -1: " : " was not called: ") + f.cause;
 }
 
-DispersionSettings dispersionSettings(const DispersionInput &in, const RunOptions &o) {
+DispersionSettings dispersionSettings(const DispersionInput &in, const RunOptions &o,
+                                      const FibreInfo &fibre) {
     DispersionSettings s;
     s.aprox = o.aprox.empty() ? in.aprox : findAprox(o.aprox)->code;
     s.graph = o.graph.empty() ? in.graph : findGraph(o.graph)->code;
@@ -56,16 +57,50 @@ DispersionSettings dispersionSettings(const DispersionInput &in, const RunOption
         for (int n = 0; n < 4; ++n)
             if (in.wavelengthThousandths[n] > 0)
                 s.levelsAtNm.push_back(in.wavelengthThousandths[n] * 0.001);
-    if (checking(o)) s.limitSamplesAtNm = limitSampleWavelengths(checkCategory(o));
+    if (checking(o)) {
+        Category all;
+        for (const Category &c : checkCategories(o, fibre))
+            all.limits.insert(all.limits.end(), c.limits.begin(), c.limits.end());
+        s.limitSamplesAtNm = limitSampleWavelengths(all);
+    }
     return s;
 }
 
 bool checking(const RunOptions &o) {
-    return !o.check.empty() || !o.limits.empty();
+    return !o.checks.empty() || !o.limits.empty();
 }
 
-Category checkCategory(const RunOptions &o) {
-    return o.check.empty() ? o.limitsFile : builtInCategory(o.check);
+bool checkingList(const RunOptions &o) {
+    return o.checks.size() > 1 || (o.checks.size() == 1 && o.checks[0] == kCheckAuto);
+}
+
+std::vector<Category> checkCategories(const RunOptions &o, const FibreInfo &fibre) {
+    if (o.checks.empty()) return {o.limitsFile};
+    std::vector<Category> out;
+    for (const std::string &key : o.checks)
+        out.push_back(key == kCheckAuto ? categoryNamed(fibre.category) : builtInCategory(key));
+    return out;
+}
+
+std::vector<Category> csvCategories(const RunOptions &o) {
+    if (!checking(o)) return {};
+    if (o.checks.empty()) return {o.limitsFile};
+    std::vector<std::string> keys = o.checks;
+    if (keys[0] == kCheckAuto) keys = checkKeys();
+    std::vector<Category> out;
+    for (const std::string &key : keys)
+        out.push_back(builtInCategory(key));
+    return out;
+}
+
+void checkFile(const RunOptions &o, FileReport &r) {
+    if (!checking(o)) return;
+    r.checked = true;
+    r.checkList = checkingList(o);
+    r.checks.clear();
+    for (const Category &c : checkCategories(o, r.fibre))
+        r.checks.push_back(checkAgainst(c, r.dispersion));
+    r.verdict = overallVerdict(r.checks);
 }
 
 std::vector<double> attenuationLevels(const AttenuationInput &in, const RunOptions &o) {
@@ -211,18 +246,32 @@ void reportCheckFailure(const FileReport &r) {
     std::fprintf(stderr, "dar4410: %s\n", checkMessage(r).c_str());
 }
 
+namespace {
+
+// One check's message without the path; empty when it passes.
+std::string checkText(const CheckResult &c) {
+    if (c.verdict == Verdict::Fail) return "fails the check against " + printable(c.title);
+    if (c.verdict == Verdict::NotEvaluated)
+        return "the check against " + printable(c.title) + " is not evaluated: " + c.notEvaluated;
+    // Not a failure, nor a clear pass (status 4): a verdict marker resolution alone could turn.
+    if (c.verdict == Verdict::Marginal)
+        return "marginal against " + printable(c.title) +
+               ": a limit lies within the marker-resolution +- of its value";
+    if (c.verdict == Verdict::NotChecked) return "not checked: " + printable(c.notChecked);
+    return "";
+}
+
+} // namespace
+
 std::string checkMessage(const FileReport &r) {
     if (!r.checked || r.status != Status::Ok) return "";
-    if (r.check.verdict == Verdict::Fail)
-        return printable(r.path) + ": fails the check against " + r.check.title;
-    if (r.check.verdict == Verdict::NotEvaluated)
-        return printable(r.path) + ": the check against " + r.check.title +
-               " is not evaluated: " + r.check.notEvaluated;
-    // Not a failure, nor a clear pass (status 4): a verdict marker resolution alone could turn.
-    if (r.check.verdict == Verdict::Marginal)
-        return printable(r.path) + ": marginal against " + r.check.title +
-               ": a limit lies within the marker-resolution +- of its value";
-    return "";
+    // A list of checks: each that is no pass, one line each.
+    std::string out;
+    for (const CheckResult &c : r.checks) {
+        const std::string text = checkText(c);
+        if (!text.empty()) out += (out.empty() ? "" : "\ndar4410: ") + printable(r.path) + ": " + text;
+    }
+    return out;
 }
 
 namespace {
@@ -251,7 +300,7 @@ FileParts analysisParts(const RunOptions &o, size_t index, const std::string &pa
         parts.json = jsonReportFile(o.command, r, index == 0);
     else
         parts.summary = textSummaryRow(o.command, r);
-    if (!o.summaryCsv.empty()) parts.csv = summaryCsvRow(o.command, r);
+    if (!o.summaryCsv.empty()) parts.csv = summaryCsvRow(o.command, r, csvCategories(o));
     return parts;
 }
 
@@ -278,9 +327,10 @@ int fileExit(const FileReport &r) {
     const int status = exitCode(r.status);
     // A failed analysis has its 1 or 2 already; a fit that does not determine the result is
     // not a fibre out of its limits (3), nor one within them (0).
+    // A check not made (not checked) is no verdict: it leaves the status as it is.
     if (status != kExitOk || !r.checked) return status;
-    if (r.check.verdict == Verdict::Fail) return kExitCheckFailed;
-    if (r.check.verdict == Verdict::NotEvaluated || r.check.verdict == Verdict::Marginal)
+    if (r.verdict == Verdict::Fail) return kExitCheckFailed;
+    if (r.verdict == Verdict::NotEvaluated || r.verdict == Verdict::Marginal)
         return kExitNotEvaluated;
     return status;
 }
@@ -301,7 +351,7 @@ FileReport analyzeText(const std::string &name, const std::string &text, const R
     report.fibre = m.fibre;
     StepFailure failure;
     if (o.command == Command::Dispersion) {
-        const DispersionSettings settings = dispersionSettings(m.dispersion, o);
+        const DispersionSettings settings = dispersionSettings(m.dispersion, o, m.fibre);
         std::string problem = dispersionWavelengthProblem(m.dispersion, settings, o);
         if (problem.empty()) problem = scaleProblem(settings, o);
         if (!problem.empty()) {
@@ -311,10 +361,7 @@ FileReport analyzeText(const std::string &name, const std::string &text, const R
         }
         report.dispersion = runDispersion(m.dispersion, settings);
         failure = report.dispersion.failure;
-        if (checking(o)) {
-            report.checked = true;
-            report.check = checkAgainst(checkCategory(o), report.dispersion);
-        }
+        checkFile(o, report);
     } else {
         const std::string problem = attenuationLevelProblem(m.attenuation, o);
         if (!problem.empty()) {
@@ -377,7 +424,7 @@ int runAnalysis(const RunOptions &o) {
     // The summary CSV records the file's outcome, a failed one with its error, so it is
     // written whatever the file gave.
     if (!o.summaryCsv.empty())
-        written.push_back({o.summaryCsv, summaryCsv(o.command, reports), "the summary CSV"});
+        written.push_back({o.summaryCsv, summaryCsv(o.command, reports, csvCategories(o)), "the summary CSV"});
     std::string error;
     if (!writeOutputs(written, o.files, error, o.filesFrom)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());

@@ -34,7 +34,9 @@ struct RunOptions {
     std::string aprox, graph, axis;
     double scale = 0.0;
     std::vector<double> at;
-    std::string check;
+    // --check: the built-in categories, in the order given, or {"auto"}: each file's own
+    // (fibre.category). One name: the check is written as it always was.
+    std::vector<std::string> checks;
     std::string limits;         // --limits: a limits file, exclusive with --check
     std::string limitsCategory; // --limits-category: its category, when it has several
     Category limitsFile;        // the category read from `limits`, by main
@@ -56,8 +58,17 @@ int runAnalysis(const RunOptions &options);
 
 // True when the run holds results against limits (--check or --limits).
 bool checking(const RunOptions &options);
-// The limits the run holds results against: --check's category or --limits' file's.
-Category checkCategory(const RunOptions &options);
+// True when every output carries each check and an overall verdict: --check with several
+// names, or auto.
+bool checkingList(const RunOptions &options);
+// The limits the run holds a file against: --check's categories (auto: the one the file's
+// fibre.category names, or one that says why it is not checked) or --limits' file's.
+std::vector<Category> checkCategories(const RunOptions &options, const FibreInfo &fibre);
+// Every category the run can hold a file against, for the summary CSV's limit columns:
+// --limits' file's, each --check name's, or for auto every built-in category.
+std::vector<Category> csvCategories(const RunOptions &options);
+// The file's checks, overall verdict and whether it was checked, into `report`.
+void checkFile(const RunOptions &options, FileReport &report);
 
 // What every run checks before it reads a file: the standard input named at most once,
 // and every output one that may be written (checkOutputs). False after a message on
@@ -82,7 +93,9 @@ std::string dispersionWavelengthProblem(const DispersionInput &input,
                                         const RunOptions &options);
 
 // The selections of a run: the file's, overridden by the command line.
-DispersionSettings dispersionSettings(const DispersionInput &input, const RunOptions &options);
+// `fibre` chooses the categories of --check auto (their wavelengths of limits).
+DispersionSettings dispersionSettings(const DispersionInput &input, const RunOptions &options,
+                                      const FibreInfo &fibre = FibreInfo{});
 std::vector<double> attenuationLevels(const AttenuationInput &input, const RunOptions &options);
 // Why an output wavelength or a level wavelength (the command line's, the file's or by
 // default a measured one) is refused: it lies off the attenuation graph. Empty when every

@@ -81,7 +81,8 @@ bool isIsoDate(const std::string &text) {
 
 const std::vector<const char *> &fibreKeys() {
     static const std::vector<const char *> keys{"identifier", "cable",        "operator", "date",
-                                                "instrument", "temperatureC", "notes"};
+                                                "instrument", "temperatureC", "notes",
+                                                "category"};
     return keys;
 }
 
@@ -107,6 +108,7 @@ FibreInfo readFibre(const Json &object) {
         fibre.hasTemperature = true;
     }
     fibre.notes = readText(object, "notes");
+    fibre.category = readText(object, "category");
     return fibre;
 }
 

@@ -41,6 +41,7 @@ struct AttenuationInput {
 struct FibreInfo {
     bool present = false;
     std::string identifier, cable, operatorName, date, instrument, notes; // empty: not given
+    std::string category; // the fibre's category, e.g. G.655.D; --check auto holds it to it
     bool hasTemperature = false;
     double temperatureC = 0.0;
 };

@@ -102,6 +102,7 @@ std::string simulateMeasurement(const SimulateOptions &o, std::string &error) {
         if (!m.second->empty()) fibre[m.first] = *m.second;
     if (o.fibre.hasTemperature) fibre["temperatureC"] = jsonNumber(o.fibre.temperatureC);
     if (!o.fibre.notes.empty()) fibre["notes"] = o.fibre.notes;
+    if (!o.fibre.category.empty()) fibre["category"] = o.fibre.category;
     if (!fibre.empty()) doc["fibre"] = fibre;
     Json model;
     model["generator"] = "dar4410 simulate";

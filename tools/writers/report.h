@@ -36,8 +36,14 @@ struct FileReport {
     std::string error; // the message, when not Ok
     DispersionResult dispersion;
     AttenuationResult attenuation;
-    bool checked = false;
-    CheckResult check;
+    bool checked = false; // held against limits (--check or --limits)
+    // --check with several names, or auto: every output carries each check and the file's
+    // overall verdict. Otherwise the one check is written as it always was.
+    bool checkList = false;
+    std::vector<CheckResult> checks; // one per category, in the order --check names them
+    Verdict verdict = Verdict::NotChecked; // overallVerdict(checks)
+    // The one check of a run that is not a list (checked, !checkList).
+    const CheckResult &check() const { return checks.front(); }
 };
 
 // The analyzer's version, the project's (cli/version.cpp).
@@ -52,8 +58,11 @@ std::string jsonReport(Command command, const std::vector<FileReport> &files);
 // attenuation graph over its 451 positions.
 std::string csvGraph(Command command, const FileReport &file);
 // One row per file: its identification, the main results, the fit quality, the check and
-// the error, for a spreadsheet (summary_csv.cpp).
-std::string summaryCsv(Command command, const std::vector<FileReport> &files);
+// the error, for a spreadsheet (summary_csv.cpp); then the fibre's record, a verdict
+// column for each limit of `categories` (the categories the run can hold a file against),
+// the overall verdict and the warnings.
+std::string summaryCsv(Command command, const std::vector<FileReport> &files,
+                       const std::vector<Category> &categories = {});
 
 // The same outputs a file at a time, for a batch that writes each file's part as it is made
 // (the whole-run functions above are made of these).
@@ -68,6 +77,8 @@ struct SummaryRow {
     std::string after;     // the status and the file, with the line end
     bool checked = false, passes = false;
     bool notEvaluated = false; // not checked (not read), or checked without a verdict
+    bool notChecked = false;   // --check auto held no limits against the file
+    bool checkList = false;    // the check column is the overall verdict of several checks
     std::string checkTitle;
 };
 // What the rows seen so far call for.
@@ -77,6 +88,8 @@ struct SummaryLayout {
     std::string checkTitle;
     // Files with a verdict, those of them that pass, and files without one.
     size_t passed = 0, files = 0, notEvaluated = 0;
+    size_t notChecked = 0; // files against which --check auto held no limits
+    bool checkList = false;
     bool marginal = false; // a row's check is marginal: the column is as wide as the word
     void add(const SummaryRow &row);
 };
@@ -101,9 +114,11 @@ struct CsvRow {
     std::string tail;  // the last cells, each with the comma before, and the line end
     size_t levelCells; // cells in one level's part: 2 for dispersion, 1 for attenuation
 };
-CsvRow summaryCsvRow(Command command, const FileReport &file);
+CsvRow summaryCsvRow(Command command, const FileReport &file,
+                     const std::vector<Category> &categories = {});
 // The heading over the union of level wavelengths, ascending.
-std::string summaryCsvHeading(Command command, const std::vector<double> &levels);
+std::string summaryCsvHeading(Command command, const std::vector<double> &levels,
+                              const std::vector<Category> &categories = {});
 std::string summaryCsvLine(const CsvRow &row, const std::vector<double> &levels);
 
 } // namespace tool

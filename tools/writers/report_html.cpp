@@ -103,15 +103,49 @@ std::string limitHeading(const LimitResult &l) {
            "<span class=\"small\">" + unit(l.limit) + "</span>";
 }
 
-std::string checkCells(const FileReport &f, const ReportHeader &header) {
+// A verdict's cell: its class, its data attributes and its word.
+std::string verdictCell(const std::string &quantity, Verdict v, const std::string &extra) {
+    const char *cls = v == Verdict::Pass       ? "pass"
+                      : v == Verdict::Fail     ? "fail"
+                      : v == Verdict::Marginal ? "marginal"
+                                               : "na";
+    const char *word = v == Verdict::Fail ? "FAIL" : verdictKey(v);
+    return std::string("<td class=\"") + cls + "\" data-quantity=\"" + quantity +
+           "\" data-verdict=\"" + verdictKey(v) + "\">" + word + extra + "</td>";
+}
+
+// A list of checks: a cell per check (the category, for auto, with its verdict or why it
+// was not checked) and the overall verdict's.
+std::string listCells(const FileReport &f, const ReportHeader &header) {
     std::string out;
-    for (size_t i = 0; i < header.limits.limits.size(); ++i) {
-        const std::string quantity = "check." + header.limits.limits[i].quantity;
-        if (!f.checked || i >= f.check.limits.size()) {
+    for (size_t i = 0; i < header.listTitles.size(); ++i) {
+        const std::string quantity = "check." + std::to_string(i);
+        if (!f.checked || i >= f.checks.size()) {
             out += "<td class=\"na\" data-quantity=\"" + quantity + "\">not checked</td>";
             continue;
         }
-        const LimitResult &l = f.check.limits[i];
+        const CheckResult &c = f.checks[i];
+        const std::string why = c.verdict == Verdict::NotChecked ? c.notChecked
+                                : c.verdict == Verdict::NotEvaluated ? c.notEvaluated
+                                                                     : std::string();
+        out += verdictCell(quantity, c.verdict,
+                           " <span class=\"small\">" + text(c.title) +
+                               (why.empty() ? "" : ": " + text(why)) + "</span>");
+    }
+    return out + (f.checked ? verdictCell("check.overall", f.verdict, "")
+                            : "<td class=\"na\" data-quantity=\"check.overall\">not checked</td>");
+}
+
+std::string checkCells(const FileReport &f, const ReportHeader &header) {
+    if (header.checkList) return listCells(f, header);
+    std::string out;
+    for (size_t i = 0; i < header.limits.limits.size(); ++i) {
+        const std::string quantity = "check." + header.limits.limits[i].quantity;
+        if (!f.checked || i >= f.check().limits.size()) {
+            out += "<td class=\"na\" data-quantity=\"" + quantity + "\">not checked</td>";
+            continue;
+        }
+        const LimitResult &l = f.check().limits[i];
         // No verdict (a failed analysis, a fit that does not determine the value) is not a
         // fibre out of its limits: grey, not red.
         if (l.verdict == Verdict::NotEvaluated) {
@@ -120,7 +154,7 @@ std::string checkCells(const FileReport &f, const ReportHeader &header) {
             continue;
         }
         // A customer's limits show how far inside (or outside) the value lies.
-        const std::string margin = f.check.limitsFile.empty() || !l.available
+        const std::string margin = f.check().limitsFile.empty() || !l.available
                                        ? ""
                                        : " <span class=\"small\">margin " +
                                              shown(limitFormat(l.kind), l.margin) + "</span>";
@@ -240,6 +274,9 @@ std::string summaryStart(const ReportHeader &header) {
            "<th>RMS residual (ps/km)</th>";
     for (const LimitResult &l : header.limits.limits)
         out += "<th>" + limitHeading(l) + "</th>";
+    for (const std::string &title : header.listTitles)
+        out += "<th>Check " + text(title) + "</th>";
+    if (header.checkList) out += "<th>Overall verdict</th>";
     return out + "<th>Failures and warnings</th></tr></thead>\n<tbody>\n";
 }
 
@@ -251,7 +288,12 @@ std::string runHeader(const ReportHeader &header, const ReportCounts &counts) {
     out += "<tr><th>Analyzer</th><td data-quantity=\"version\">dar4410 " + text(header.version) +
            "</td></tr>\n";
     std::string limits = "none (run without --check)";
-    if (header.checked) {
+    if (header.checkList) {
+        limits.clear();
+        for (const std::string &title : header.listTitles)
+            limits += (limits.empty() ? "" : "; ") + text(title);
+        limits += "; the overall verdict the worst of them";
+    } else if (header.checked) {
         limits = text(header.limits.title) + ":";
         if (!header.limits.limitsFile.empty()) {
             limits = text(header.limits.title) + " (limits file " + text(header.limits.limitsFile) +
@@ -280,6 +322,8 @@ std::string runHeader(const ReportHeader &header, const ReportCounts &counts) {
     // Files whose check has no verdict are not among the checked ones.
     if (header.checked && counts.notEvaluated > 0)
         out += format(", %zu not evaluated", counts.notEvaluated);
+    if (header.checked && counts.notChecked > 0)
+        out += format(", %zu not checked", counts.notChecked);
     out += "</td></tr>\n";
     if (!header.pages.empty())
         out += "<tr><th>Sections</th><td data-quantity=\"pages\">" +
@@ -294,15 +338,22 @@ std::string runHeader(const ReportHeader &header, const ReportCounts &counts) {
 } // namespace
 
 void ReportCounts::add(const FileReport &f) {
-    add(f.status, f.checked, f.checked && f.check.verdict == Verdict::Pass,
-        f.checked && f.check.verdict == Verdict::NotEvaluated);
+    add(f.status, f.checked, f.checked && f.verdict == Verdict::Pass,
+        f.checked && f.verdict == Verdict::NotEvaluated,
+        f.checked && f.verdict == Verdict::NotChecked);
 }
 
-void ReportCounts::add(Status status, bool isChecked, bool passedAll, bool noVerdict) {
+void ReportCounts::add(Status status, bool isChecked, bool passedAll, bool noVerdict,
+                       bool noLimits) {
     ok += status == Status::Ok;
     failed += status == Status::Failed;
     invalid += status == Status::Invalid;
     if (!isChecked) return;
+    // Not checked: no limits were held against the file; counted apart from the checked.
+    if (noLimits) {
+        ++notChecked;
+        return;
+    }
     if (noVerdict) {
         ++notEvaluated;
         return;

@@ -27,7 +27,11 @@ struct ReportHeader {
     std::string date;    // of the run, UTC
     std::string version; // of the analyzer
     bool checked = false;
-    CheckResult limits;     // the limit set, when checked (its values are not used)
+    CheckResult limits; // the limit set, when checked and not a list (its values are not used)
+    // --check with several names or auto: a column for each check and one for the overall
+    // verdict, headed by these (the category's title, or what auto means).
+    bool checkList = false;
+    std::vector<std::string> listTitles;
     std::string selections; // the command line's overrides in words; empty: the files'
     std::string pages;      // which fibres have a section: empty for all, "failing", "none"
 };
@@ -39,12 +43,14 @@ std::string htmlReport(const ReportHeader &header, const std::vector<ReportEntry
 // table's end, a section per file, the end. A fibre's summary row links to its section when
 // the page has one (`linked`).
 struct ReportCounts {
-    // checked: files whose check gave a verdict; notEvaluated: those whose check gave none.
-    size_t ok = 0, failed = 0, invalid = 0, checked = 0, passed = 0, notEvaluated = 0;
+    // checked: files whose check gave a verdict; notEvaluated: those whose check gave none;
+    // notChecked: those against which no limits were held (--check auto).
+    size_t ok = 0, failed = 0, invalid = 0, checked = 0, passed = 0, notEvaluated = 0,
+           notChecked = 0;
     void add(const FileReport &file);
-    // A file by its status, whether it was checked, whether it passed every limit and
-    // whether its check gave no verdict.
-    void add(Status status, bool checked, bool passed, bool notEvaluated);
+    // A file by its status, whether it was checked, whether it passed every limit, whether
+    // its check gave no verdict and whether no limits were held against it.
+    void add(Status status, bool checked, bool passed, bool notEvaluated, bool notChecked = false);
     size_t files() const { return ok + failed + invalid; }
 };
 std::string htmlReportStart(const ReportHeader &header, const ReportCounts &counts);

@@ -42,10 +42,34 @@ std::string fibreRecord(const FileReport &f) {
     std::string notes = given("fibre.notes", fi.notes);
     notes.insert(3, " colspan=\"3\"");
     out += "<tr><th>Notes</th>" + notes + "</tr>\n";
+    // The category only where the file names one: --check auto's choice of limits.
+    if (!fi.category.empty()) {
+        std::string category = given("fibre.category", fi.category);
+        category.insert(3, " colspan=\"3\"");
+        out += "<tr><th>Category</th>" + category + "</tr>\n";
+    }
     return out + "</table>\n";
 }
 
+std::string checkTable(const CheckResult &c);
+
+// Each check's table; with several, the overall verdict after them.
+std::string checkTables(const FileReport &f) {
+    if (!f.checked) return "";
+    std::string out;
+    for (const CheckResult &c : f.checks)
+        out += checkTable(c);
+    if (f.checkList)
+        out += "<p class=\"verdict\" data-quantity=\"check.overall\" data-verdict=\"" +
+               std::string(verdictKey(f.verdict)) + "\">Overall verdict: " +
+               (f.verdict == Verdict::Fail ? "FAIL" : verdictKey(f.verdict)) + "</p>\n";
+    return out;
+}
+
 std::string checkTable(const CheckResult &c) {
+    if (c.verdict == Verdict::NotChecked)
+        return "<table class=\"check\">\n<tr><th>Not checked: " + text(c.notChecked) +
+               "</th></tr>\n</table>\n";
     // A customer's limits add each one's margin; the built-in category's table is kept.
     const bool customer = !c.limitsFile.empty();
     std::string out =
@@ -327,7 +351,7 @@ std::string fibreSection(const ReportEntry &e, size_t index, size_t count) {
     if (!f.description.empty()) out += "<p class=\"desc\">" + text(f.description) + "</p>\n";
     if (f.status == Status::Invalid)
         return out + failureBox("The file could not be used:", f.error) + "</section>\n";
-    out += "<div class=\"facts\">\n" + fibreRecord(f) + (f.checked ? checkTable(f.check) : "") +
+    out += "<div class=\"facts\">\n" + fibreRecord(f) + checkTables(f) +
            "</div>\n";
     if (e.hasDispersion) dispersionPart(out, e, index);
     if (e.hasAttenuation) attenuationPart(out, e, index);

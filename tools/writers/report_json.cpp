@@ -35,6 +35,37 @@ Json spreadJson(const DispersionResult &r) {
             {"totalDispersionPsPerNm", totals}};
 }
 
+// One check: the category, its verdict and each limit's.
+Json checkJson(const CheckResult &c) {
+    Json limits = Json::array();
+    for (const LimitResult &l : c.limits) {
+        Json limit = {{"quantity", l.quantity}, {"limit", l.limit}};
+        limit["value"] = l.available ? Json(l.value) : Json(nullptr);
+        limit["pass"] = l.pass;
+        limit["verdict"] = verdictKey(l.verdict);
+        // A customer's limits carry how far inside each value lies, and where a band's
+        // least margin is; the built-in category's members are kept as they were.
+        if (!c.limitsFile.empty()) {
+            const bool shown = l.available && l.verdict != Verdict::NotEvaluated;
+            limit["margin"] = shown ? Json(l.margin) : Json(nullptr);
+            if (l.kind == LimitKind::Dispersion || l.kind == LimitKind::Slope ||
+                l.kind == LimitKind::TotalDispersion)
+                limit["wavelengthNm"] = l.wavelengthNm;
+            if (l.banded) limit["worstWavelengthNm"] = shown ? Json(l.worstNm) : Json(nullptr);
+        }
+        limits.push_back(limit);
+    }
+    Json out = {{"standard", c.standard},
+                {"title", c.title},
+                {"pass", passes(c)},
+                {"verdict", verdictKey(c.verdict)}};
+    if (c.verdict == Verdict::NotEvaluated) out["notEvaluated"] = c.notEvaluated;
+    if (c.verdict == Verdict::NotChecked) out["notChecked"] = c.notChecked;
+    if (!c.limitsFile.empty()) out["limitsFile"] = c.limitsFile;
+    out["limits"] = limits;
+    return out;
+}
+
 Json fibreJson(const FibreInfo &fibre) {
     Json out = Json::object();
     const std::pair<const char *, const std::string *> members[] = {
@@ -47,6 +78,7 @@ Json fibreJson(const FibreInfo &fibre) {
         if (!m.second->empty()) out[m.first] = *m.second;
     if (fibre.hasTemperature) out["temperatureC"] = fibre.temperatureC;
     if (!fibre.notes.empty()) out["notes"] = fibre.notes;
+    if (!fibre.category.empty()) out["category"] = fibre.category;
     return out;
 }
 
@@ -112,33 +144,14 @@ Json dispersionJson(const FileReport &f) {
                              {"wavelengths", r.takingPart}};
     if (r.fitted) out["markerResolution"] = spreadJson(r);
     out["warnings"] = r.warnings;
-    if (f.checked) {
-        Json limits = Json::array();
-        for (const LimitResult &l : f.check.limits) {
-            Json limit = {{"quantity", l.quantity}, {"limit", l.limit}};
-            limit["value"] = l.available ? Json(l.value) : Json(nullptr);
-            limit["pass"] = l.pass;
-            limit["verdict"] = verdictKey(l.verdict);
-            // A customer's limits carry how far inside each value lies, and where a band's
-            // least margin is; the built-in category's members are kept as they were.
-            if (!f.check.limitsFile.empty()) {
-                const bool shown = l.available && l.verdict != Verdict::NotEvaluated;
-                limit["margin"] = shown ? Json(l.margin) : Json(nullptr);
-                if (l.kind == LimitKind::Dispersion || l.kind == LimitKind::Slope ||
-                    l.kind == LimitKind::TotalDispersion)
-                    limit["wavelengthNm"] = l.wavelengthNm;
-                if (l.banded) limit["worstWavelengthNm"] = shown ? Json(l.worstNm) : Json(nullptr);
-            }
-            limits.push_back(limit);
-        }
-        out["check"] = {{"standard", f.check.standard},
-                        {"title", f.check.title},
-                        {"pass", passes(f.check)},
-                        {"verdict", verdictKey(f.check.verdict)}};
-        if (f.check.verdict == Verdict::NotEvaluated)
-            out["check"]["notEvaluated"] = f.check.notEvaluated;
-        if (!f.check.limitsFile.empty()) out["check"]["limitsFile"] = f.check.limitsFile;
-        out["check"]["limits"] = limits;
+    if (f.checked && !f.checkList) out["check"] = checkJson(f.check());
+    // A list of checks: each, in the order --check names them, and the overall verdict.
+    if (f.checked && f.checkList) {
+        Json checks = Json::array();
+        for (const CheckResult &c : f.checks)
+            checks.push_back(checkJson(c));
+        out["checks"] = checks;
+        out["verdict"] = verdictKey(f.verdict);
     }
     return out;
 }

@@ -71,14 +71,29 @@ std::string fibreColumn(const std::string &cell, size_t width) {
 
 } // namespace
 
+namespace {
+
+// A verdict as the summary's check column writes it.
+std::string verdictText(Verdict v) {
+    return v == Verdict::Pass           ? "pass"
+           : v == Verdict::NotEvaluated ? "not evaluated"
+           : v == Verdict::Marginal     ? "marginal"
+           : v == Verdict::NotChecked   ? "not checked"
+                                        : "FAIL";
+}
+
+} // namespace
+
 SummaryRow textSummaryRow(Command command, const FileReport &f) {
     SummaryRow row;
     row.fibre = fibreCell(f);
     row.fibreWidth = f.fibre.identifier.empty() ? 0 : characters(row.fibre);
     row.checked = f.checked;
-    row.passes = f.checked && passes(f.check);
-    row.notEvaluated = !f.checked || f.check.verdict == Verdict::NotEvaluated;
-    if (f.checked) row.checkTitle = f.check.title;
+    row.checkList = f.checkList;
+    row.passes = f.checked && f.verdict == Verdict::Pass;
+    row.notEvaluated = !f.checked || f.verdict == Verdict::NotEvaluated;
+    row.notChecked = f.checked && f.verdict == Verdict::NotChecked;
+    if (f.checked && !f.checkList) row.checkTitle = f.check().title;
     if (command == Command::Attenuation) {
         const AttenuationResult &r = f.attenuation;
         row.before = format("%7s %12s %12s  %-7s  %s\n",
@@ -102,12 +117,17 @@ SummaryRow textSummaryRow(Command command, const FileReport &f) {
                    cell(r.zeroFound, format("%.3f", r.zeroNm)).c_str(),
                    cell(r.zeroFound, format("%.5f", r.zeroSlope)).c_str());
     }
-    row.check = !f.checked                                 ? "-"
-                : f.check.verdict == Verdict::Pass         ? "pass"
-                : f.check.verdict == Verdict::NotEvaluated ? "not evaluated"
-                : f.check.verdict == Verdict::Marginal     ? "marginal"
-                                                           : "FAIL";
+    row.check = !f.checked ? "-" : verdictText(f.verdict);
     row.after = format("%-7s  %s\n", statusKey(f.status), fileCell(f).c_str());
+    // Several checks: the column holds the overall verdict, each check on a line under it.
+    if (f.checked && f.checkList) {
+        std::string line;
+        for (const CheckResult &c : f.checks)
+            line += (line.empty() ? "" : "; ") +
+                    (c.verdict == Verdict::NotChecked ? "not checked: " + printable(c.notChecked)
+                                                      : printable(c.title) + " " + verdictText(c.verdict));
+        row.after += "    checks: " + line + "\n";
+    }
     return row;
 }
 
@@ -118,6 +138,12 @@ void SummaryLayout::add(const SummaryRow &row) {
         checkTitle = row.checkTitle;
     }
     if (row.check == "marginal") marginal = true;
+    if (row.checkList) checkList = true;
+    // A file against which no limits were held is counted apart, as one without a verdict.
+    if (row.notChecked) {
+        ++notChecked;
+        return;
+    }
     // A file not read, or whose check has no verdict, is counted apart from those judged.
     if (row.notEvaluated) {
         ++notEvaluated;
@@ -131,7 +157,7 @@ namespace {
 
 // The check column: as wide as "not evaluated" once a row shows it.
 size_t checkWidth(const SummaryLayout &layout) {
-    return layout.notEvaluated > 0 ? 13 : layout.marginal ? 8 : 5;
+    return layout.notEvaluated > 0 ? 13 : layout.notChecked > 0 ? 11 : layout.marginal ? 8 : 5;
 }
 
 } // namespace
@@ -161,10 +187,14 @@ std::string textSummaryLine(const SummaryRow &row, const SummaryLayout &layout) 
 // failed analysis, a fit that does not determine the result) counted apart, not as failing.
 std::string textSummaryEnd(const SummaryLayout &layout) {
     if (!layout.checked) return "";
-    return format("check against %s: %zu of %zu files pass", layout.checkTitle.c_str(),
-                  layout.passed, layout.files) +
+    const std::string head =
+        layout.checkList ? std::string("overall verdict")
+                         : "check against " + printable(layout.checkTitle);
+    return format("%s: %zu of %zu files pass", head.c_str(), layout.passed, layout.files) +
            (layout.notEvaluated == 0 ? std::string()
                                      : format("; %zu not evaluated", layout.notEvaluated)) +
+           (layout.notChecked == 0 ? std::string()
+                                   : format("; %zu not checked", layout.notChecked)) +
            "\n";
 }
 

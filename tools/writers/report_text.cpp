@@ -135,11 +135,13 @@ std::string dispersionResults(const DispersionResult &r) {
 const char *verdictWord(Verdict v) {
     return v == Verdict::Pass       ? "pass"
            : v == Verdict::Fail     ? "FAIL"
-           : v == Verdict::Marginal ? "marginal"
-                                    : "not evaluated";
+           : v == Verdict::Marginal   ? "marginal"
+           : v == Verdict::NotChecked ? "not checked"
+                                      : "not evaluated";
 }
 
 std::string checkSection(const CheckResult &c) {
+    if (c.verdict == Verdict::NotChecked) return "  not checked: " + printable(c.notChecked) + "\n";
     std::string out = "  check against " + printable(c.title) + ": " + verdictWord(c.verdict) +
                       (c.verdict == Verdict::NotEvaluated ? " (" + c.notEvaluated + ")" : "") +
                       "\n";
@@ -174,7 +176,11 @@ std::string dispersionReport(const FileReport &f) {
         for (const std::string &w : r.warnings)
             out += "    " + w + "\n";
     }
-    if (f.checked) out += "\n" + checkSection(f.check);
+    if (f.checked) {
+        for (const CheckResult &c : f.checks)
+            out += "\n" + checkSection(c);
+        if (f.checkList) out += "\n  overall verdict: " + std::string(verdictWord(f.verdict)) + "\n";
+    }
     return out;
 }
 
@@ -218,6 +224,8 @@ std::string fibreSection(const FibreInfo &fibre) {
     if (fibre.hasTemperature)
         out += format("  %-17s %g \u00b0C\n", "temperature", fibre.temperatureC);
     if (!fibre.notes.empty()) out += format("  %-17s ", "notes") + printable(fibre.notes) + "\n";
+    if (!fibre.category.empty())
+        out += format("  %-17s ", "category") + printable(fibre.category) + "\n";
     return out;
 }
 

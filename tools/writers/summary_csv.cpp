@@ -8,6 +8,7 @@
 #include "writers/text_format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace tool {
@@ -17,6 +18,18 @@ namespace {
 // The shortest decimal that reads back to the same double.
 std::string number(double v) {
     return shortestGeneral(v);
+}
+
+// A number as the file gives it, in fixed notation (50, 25.5, -3.25): the fewest decimals
+// that read back to the same double, for the fibre's length and temperature, which a file
+// writes so; shortestGeneral's exponent form (5e+01) where fixed notation would not do.
+std::string plain(double v) {
+    if (std::fabs(v) < 1e15)
+        for (int decimals = 0; decimals <= 17; ++decimals) {
+            const std::string t = format("%.*f", decimals, v);
+            if (std::strtod(t.c_str(), nullptr) == v) return t;
+        }
+    return number(v);
 }
 
 // A text cell (a file name, the fibre's identifier, the description, the error) that a
@@ -54,9 +67,65 @@ std::string row(const std::vector<std::string> &cells) {
     return out + "\n";
 }
 
+// The file's verdict: its check's, or with several checks the overall one.
 std::string checkCell(const FileReport &f) {
     if (!f.checked) return "";
-    return verdictKey(f.check.verdict);
+    return verdictKey(f.verdict);
+}
+
+// A wavelength in a limit's column name: as %g writes it, at most six digits.
+std::string nm(double wl) {
+    return format("%g", wl) + "nm";
+}
+
+// A limit's column: the category (its key, "limits" for --limits' file), the quantity and
+// where it applies, "_verdict"; "g652d_lambda0_verdict", "limits_dispersion_1550nm_verdict",
+// "limits_band_1460-1625nm_verdict". A name met before gets "_2", "_3", ...
+std::vector<std::string> limitColumns(const std::vector<Category> &categories) {
+    std::vector<std::string> out;
+    for (const Category &c : categories)
+        for (const Limit &l : c.limits) {
+            const std::string band = format("%g-%g", l.fromNm, l.toNm) + "nm";
+            const std::string what = l.kind == LimitKind::Lambda0      ? "lambda0"
+                                     : l.kind == LimitKind::S0         ? "s0"
+                                     : l.kind == LimitKind::Dispersion ? "dispersion_" + nm(l.wavelengthNm)
+                                     : l.kind == LimitKind::Slope      ? "slope_" + nm(l.wavelengthNm)
+                                     : l.kind == LimitKind::TotalDispersion
+                                         ? "total_dispersion_" + nm(l.wavelengthNm)
+                                     : l.kind == LimitKind::Band ? "band_" + band
+                                                                 : "min_abs_dispersion_" + band;
+            const std::string base = (c.file.empty() ? c.key : "limits") + "_" + what + "_verdict";
+            std::string name = base;
+            for (int n = 2; std::find(out.begin(), out.end(), name) != out.end(); ++n)
+                name = base + "_" + std::to_string(n);
+            out.push_back(name);
+        }
+    return out;
+}
+
+// A verdict cell for each limit of `categories`: the file's check against that category's,
+// empty where the file was not held against it.
+std::vector<std::string> limitCells(const FileReport &f, const std::vector<Category> &categories) {
+    std::vector<std::string> out;
+    for (const Category &c : categories) {
+        const CheckResult *check = nullptr;
+        for (const CheckResult &r : f.checks)
+            if (r.verdict != Verdict::NotChecked && r.standard == c.key && r.limitsFile == c.file)
+                check = &r;
+        for (size_t i = 0; i < c.limits.size(); ++i)
+            out.push_back(check != nullptr && i < check->limits.size()
+                              ? verdictKey(check->limits[i].verdict)
+                              : "");
+    }
+    return out;
+}
+
+// The warnings in one cell, each after the one before and "; ".
+std::string joined(const std::vector<std::string> &items) {
+    std::string out;
+    for (const std::string &w : items)
+        out += (out.empty() ? "" : "; ") + w;
+    return out;
 }
 
 // A level wavelength in a heading: %g's six digits, more where needed to read back as the
@@ -78,7 +147,8 @@ std::string cellsAfter(const std::vector<std::string> &cells) {
     return out;
 }
 
-std::vector<std::string> dispersionHeading(const std::vector<double> &at) {
+std::vector<std::string> dispersionHeading(const std::vector<double> &at,
+                                           const std::vector<Category> &categories) {
     std::vector<std::string> heading = {"file",
                                         "fibre_identifier",
                                         "description",
@@ -91,10 +161,16 @@ std::vector<std::string> dispersionHeading(const std::vector<double> &at) {
         heading.push_back("total_dispersion_" + wavelengthLabel(wl) + "nm_ps_per_nm");
     }
     heading.insert(heading.end(), {"rms_residual_ps_per_km", "check", "status", "error"});
+    // Added after the columns that were there first, so that a sheet reading those by
+    // position still finds them.
+    heading.insert(heading.end(), {"length_km", "date", "temperature_c", "cable", "category"});
+    for (const std::string &c : limitColumns(categories))
+        heading.push_back(c);
+    heading.insert(heading.end(), {"overall_verdict", "warnings"});
     return heading;
 }
 
-CsvRow dispersionRow(const FileReport &f) {
+CsvRow dispersionRow(const FileReport &f, const std::vector<Category> &categories) {
     const DispersionResult &r = f.dispersion;
     const bool loaded = f.status != Status::Invalid;
     CsvRow row;
@@ -111,9 +187,16 @@ CsvRow dispersionRow(const FileReport &f) {
     for (const LevelRow &l : r.levels)
         row.levels.push_back({l.wavelengthNm, cellsAfter({r.levelled ? number(l.dispersion) : "",
                                                           r.levelled ? number(l.total) : ""})});
-    row.tail = cellsAfter({r.quality.available ? number(r.quality.rmsResidual) : "", checkCell(f),
-                           statusKey(f.status), text(f.error)}) +
-               "\n";
+    std::vector<std::string> tail = {r.quality.available ? number(r.quality.rmsResidual) : "",
+                                     checkCell(f), statusKey(f.status), text(f.error)};
+    const FibreInfo &fi = f.fibre;
+    tail.insert(tail.end(),
+                {loaded ? plain(r.lengthKm) : "", text(fi.date),
+                 fi.hasTemperature ? plain(fi.temperatureC) : "", text(fi.cable), text(fi.category)});
+    for (const std::string &c : limitCells(f, categories))
+        tail.push_back(c);
+    tail.insert(tail.end(), {checkCell(f), text(joined(r.warnings))});
+    row.tail = cellsAfter(tail) + "\n";
     return row;
 }
 
@@ -142,12 +225,14 @@ CsvRow attenuationRow(const FileReport &f) {
 
 } // namespace
 
-CsvRow summaryCsvRow(Command command, const FileReport &file) {
-    return command == Command::Dispersion ? dispersionRow(file) : attenuationRow(file);
+CsvRow summaryCsvRow(Command command, const FileReport &file,
+                     const std::vector<Category> &categories) {
+    return command == Command::Dispersion ? dispersionRow(file, categories) : attenuationRow(file);
 }
 
-std::string summaryCsvHeading(Command command, const std::vector<double> &levels) {
-    return row(command == Command::Dispersion ? dispersionHeading(levels)
+std::string summaryCsvHeading(Command command, const std::vector<double> &levels,
+                              const std::vector<Category> &categories) {
+    return row(command == Command::Dispersion ? dispersionHeading(levels, categories)
                                               : attenuationHeading(levels));
 }
 
@@ -164,17 +249,18 @@ std::string summaryCsvLine(const CsvRow &r, const std::vector<double> &levels) {
     return out + r.tail;
 }
 
-std::string summaryCsv(Command command, const std::vector<FileReport> &files) {
+std::string summaryCsv(Command command, const std::vector<FileReport> &files,
+                       const std::vector<Category> &categories) {
     std::vector<CsvRow> rows;
     std::vector<double> levels;
     for (const FileReport &f : files) {
-        rows.push_back(summaryCsvRow(command, f));
+        rows.push_back(summaryCsvRow(command, f, categories));
         for (const auto &l : rows.back().levels)
             if (std::find(levels.begin(), levels.end(), l.first) == levels.end())
                 levels.push_back(l.first);
     }
     std::sort(levels.begin(), levels.end());
-    std::string out = summaryCsvHeading(command, levels);
+    std::string out = summaryCsvHeading(command, levels, categories);
     for (const CsvRow &r : rows)
         out += summaryCsvLine(r, levels);
     return out;

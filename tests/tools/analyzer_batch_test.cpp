@@ -69,13 +69,30 @@ TEST(SummaryCsv, HoldsOneRowPerFileAsTheJsonReportsIt) {
 
     const json rows = readCsv(batch.dir.file("summary.csv"));
     ASSERT_EQ(5u, rows.size());
-    EXPECT_EQ((json{"file", "fibre_identifier", "description", "model", "lambda0_nm",
-                    "lambda0_marker_resolution_nm", "s0_ps_per_nm2_km",
-                    "dispersion_1310nm_ps_per_nm_km", "total_dispersion_1310nm_ps_per_nm",
-                    "dispersion_1550nm_ps_per_nm_km", "total_dispersion_1550nm_ps_per_nm",
-                    "rms_residual_ps_per_km", "check", "status", "error", "length_km", "date",
-                    "temperature_c", "cable", "category", "g652d_lambda0_verdict",
-                    "g652d_s0_verdict", "overall_verdict", "warnings"}),
+    EXPECT_EQ((json{"file",
+                    "fibre_identifier",
+                    "description",
+                    "model",
+                    "lambda0_nm",
+                    "lambda0_marker_resolution_nm",
+                    "s0_ps_per_nm2_km",
+                    "dispersion_1310nm_ps_per_nm_km",
+                    "total_dispersion_1310nm_ps_per_nm",
+                    "dispersion_1550nm_ps_per_nm_km",
+                    "total_dispersion_1550nm_ps_per_nm",
+                    "rms_residual_ps_per_km",
+                    "check",
+                    "status",
+                    "error",
+                    "length_km",
+                    "date",
+                    "temperature_c",
+                    "cable",
+                    "category",
+                    "g652d_lambda0_verdict",
+                    "g652d_s0_verdict",
+                    "overall_verdict",
+                    "warnings"}),
               rows[0]);
     const auto cells = byColumn(rows);
     const json results = json::parse(report.out).at("results");

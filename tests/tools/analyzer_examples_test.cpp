@@ -235,8 +235,8 @@ TEST(Examples, AreWhatSimulateMakes) {
         runProgram({"/bin/bash", examplePath("make-examples.sh"), analyzerPath(), dir.path()});
     ASSERT_EQ(0, run.status) << run.err;
     const std::vector<std::string> made = dir.entries();
-    EXPECT_EQ((std::vector<std::string>{"attenuation-smf.json", "nzdsf-50km.json", "smf-25km.json",
-                                        "smf-40km-1490-off.json"}),
+    EXPECT_EQ((std::vector<std::string>{"attenuation-smf.json", "g654-80km.json", "nzdsf-50km.json",
+                                        "smf-25km.json", "smf-40km-1490-off.json"}),
               made);
     for (const std::string &name : made)
         EXPECT_EQ(readText(examplePath(name)), readText(dir.file(name))) << name;

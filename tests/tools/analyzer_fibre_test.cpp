@@ -30,7 +30,8 @@ TEST(Fibre, AppearsInEveryReportTheJsonAndThePlotCaption) {
                         {"date", "2026-03-14T09:30:00+01:00"},
                         {"instrument", "bench 3"},
                         {"temperatureC", -5.5},
-                        {"notes", "after <repair> & splice"}};
+                        {"notes", "after <repair> & splice"},
+                        {"category", "G.655.D"}};
     const std::string path = withFibre(dir, fibre);
     ASSERT_EQ(0, validateMeasurement(path).status);
 
@@ -40,8 +41,8 @@ TEST(Fibre, AppearsInEveryReportTheJsonAndThePlotCaption) {
          {"\n  fibre identifier  F-0042\n", "\n  cable             K-17, Westring\n",
           "\n  operator          A. Engineer\n",
           "\n  date              2026-03-14T09:30:00+01:00\n", "\n  instrument        bench 3\n",
-          "\n  temperature       -5.5 \u00b0C\n",
-          "\n  notes             after <repair> & splice\n"})
+          "\n  temperature       -5.5 \u00b0C\n", "\n  notes             after <repair> & splice\n",
+          "\n  category          G.655.D\n"})
         EXPECT_NE(std::string::npos, cd.out.find(line)) << line << "\n" << cd.out;
     EXPECT_NE(std::string::npos,
               readText(dir.file("cd.svg"))
@@ -64,10 +65,10 @@ TEST(Fibre, AppearsInEveryReportTheJsonAndThePlotCaption) {
 
     // A file without a fibre object has none in the JSON, and the caption gives the length.
     const ToolRun plain = runAnalyzer(
-        {"cd", examplePath("nzdsf-50km.json"), "--json", "--plot", dir.file("plain.svg")});
+        {"cd", examplePath("smf-40km-1490-off.json"), "--json", "--plot", dir.file("plain.svg")});
     ASSERT_EQ(0, plain.status);
     EXPECT_FALSE(json::parse(plain.out).at("results")[0].contains("fibre"));
-    EXPECT_NE(std::string::npos, readText(dir.file("plain.svg")).find(">fibre length 50 km<"));
+    EXPECT_NE(std::string::npos, readText(dir.file("plain.svg")).find(">fibre length 40 km<"));
 }
 
 TEST(Fibre, DatesAreIso8601CalendarDates) {
@@ -127,6 +128,7 @@ TEST(Fibre, BadMembersAreRefusedByNameAsTheSchemaRefusesThem) {
         {{{"temperatureC", "warm"}}, "fibre.temperatureC: expected a number, got the string"},
         {{{"temperatureC", -300}}, "fibre.temperatureC: expected a number from -273.15 to 1000"},
         {{{"date", 20260314}}, "fibre.date: expected a string, got 20260314"},
+        {{{"category", nullptr}}, "fibre.category: expected a string, got null"},
         {json::array({"F-1"}), "fibre: expected an object, got an array"},
     };
     TempDir dir;

@@ -121,7 +121,7 @@ const Hostile kHostile[] = {
      },
      2,
      "bad.json: dispersion.fibreLengthKm: the number 1e400 lies beyond the range of a double "
-     "(line 17, column 22)"},
+     "(line 18, column 22)"},
     {"NegativeNumberBeyondDouble",
      [](const TempDir &d) {
          return badFile(d, smfWith("\"fibreLengthKm\": 25", "\"fibreLengthKm\": -1e400"));
@@ -129,16 +129,16 @@ const Hostile kHostile[] = {
      2, "dispersion.fibreLengthKm: the number -1e400 lies beyond the range of a double"},
     {"ArrayElementBeyondDouble",
      [](const TempDir &d) { return badFile(d, smfWith("2447228", "1e309")); }, 2,
-     "dispersion.markers[2]: the number 1e309 lies beyond the range of a double (line 14, "
+     "dispersion.markers[2]: the number 1e309 lies beyond the range of a double (line 15, "
      "column 35)"},
     // The text must be one JSON document and nothing but whitespace after it; the parser
     // would take a NUL byte for the end of the text.
     {"GarbageAfterANul",
      [](const TempDir &d) { return badFile(d, readText(smf()) + std::string("\0GARBAGE", 8)); }, 2,
-     "bad.json: not valid JSON at line 33, column 1: a NUL byte"},
+     "bad.json: not valid JSON at line 34, column 1: a NUL byte"},
     {"SecondDocument",
      [](const TempDir &d) { return badFile(d, readText(smf()) + readText(smf())); }, 2,
-     "bad.json: not valid JSON: parse error at line 33, column 1"},
+     "bad.json: not valid JSON: parse error at line 34, column 1"},
     {"NumberBelowTheSmallestDouble",
      [](const TempDir &d) {
          return badFile(d, smfWith("\"fibreLengthKm\": 25", "\"fibreLengthKm\": 1e-400"));

@@ -166,6 +166,13 @@ const BadFile kBadFiles[] = {
      "cd",
      {"fibre.colour: unknown field"},
      true},
+    {"CategoryNotAString",
+     kSmf,
+     [](json &j) { j["fibre"]["category"] = 655; },
+     nullptr,
+     "cd",
+     {"fibre.category: expected a string, got 655"},
+     true},
     {"UnknownAttenuationField",
      kAttenuation,
      [](json &j) { j["attenuation"]["graphEndNm"] = 1650; },
@@ -368,8 +375,8 @@ INSTANTIATE_TEST_SUITE_P(Measurement, BadFiles, ::testing::ValuesIn(kBadFiles),
 
 TEST(Schema, AcceptsEveryExample) {
     std::vector<std::string> files;
-    for (const char *name :
-         {"smf-25km.json", "nzdsf-50km.json", "smf-40km-1490-off.json", "attenuation-smf.json"})
+    for (const char *name : {"smf-25km.json", "nzdsf-50km.json", "smf-40km-1490-off.json",
+                             "g654-80km.json", "attenuation-smf.json"})
         files.push_back(examplePath(name));
     const ToolRun run = validateSchema(files);
     EXPECT_EQ(0, run.status) << run.err;

@@ -298,16 +298,16 @@ TEST(LimitsOption, EveryOutputShowsTheCustomersLimitsTheirMarginAndVerdict) {
     ASSERT_EQ(0, text.status) << text.err;
     EXPECT_NE(std::string::npos, text.out.find("check against Example cable requirements: pass"));
     EXPECT_NE(std::string::npos, text.out.find("D at 1625 nm"));
-    EXPECT_EQ(2u, occurrences(text.out, "pass  margin "));
+    EXPECT_EQ(4u, occurrences(text.out, "pass  margin "));
     ASSERT_EQ(0,
               runAnalyzer({"cd", smf, "--limits", customerLimits(), "--json", "-o", json}).status);
     const ToolRun schema = validateReport(json);
     EXPECT_EQ(0, schema.status) << schema.out << schema.err;
     const nlohmann::json check = readJson(json)["results"][0]["dispersion"]["check"];
     EXPECT_EQ(customerLimits(), check["limitsFile"]);
-    EXPECT_EQ(1625.0, check["limits"][1]["wavelengthNm"]);
-    EXPECT_EQ(22.0 - check["limits"][1]["value"].get<double>(),
-              check["limits"][1]["margin"].get<double>());
+    EXPECT_EQ(1625.0, check["limits"][2]["wavelengthNm"]);
+    EXPECT_EQ(22.0 - check["limits"][2]["value"].get<double>(),
+              check["limits"][2]["margin"].get<double>());
     const std::string html = dir.file("r.html"), csv = dir.file("s.csv");
     ASSERT_EQ(0, runAnalyzer({"report", smf, "--limits", customerLimits(), "-o", html}).status);
     const std::string page = readText(html);
@@ -317,7 +317,10 @@ TEST(LimitsOption, EveryOutputShowsTheCustomersLimitsTheirMarginAndVerdict) {
     ASSERT_EQ(
         0,
         runAnalyzer({"cd", smf, smf, "--limits", customerLimits(), "--summary-csv", csv}).status);
-    EXPECT_EQ(2u, occurrences(readText(csv), ",pass,"));
+    // The check column, each limit's and the overall verdict: pass in each row.
+    const std::string line = "pass,ok,,25,2026-03-14,20,\"Simulated cable A, 48 fibres\",G.652.D,"
+                             "pass,pass,pass,pass,pass,\n";
+    EXPECT_EQ(2u, occurrences(readText(csv), line)) << readText(csv);
 }
 
 TEST(LimitsOption, ABandFailsAtItsWorstWavelength) {

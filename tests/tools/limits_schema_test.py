@@ -180,6 +180,11 @@ def main():
             document = json.load(f)
         for message in refusals(document) + semantic_errors(document):
             failures.append(f"{path}: {message}")
+        # Its "$schema", relative to the file, names the schema: the tree and the installed
+        # package keep limits/ and schemas/ side by side so that an editor finds it.
+        named = os.path.join(os.path.dirname(path), document.get("$schema", ""))
+        if not os.path.isfile(named) or not os.path.samefile(named, schema_path):
+            failures.append(f"{path}: $schema {document.get('$schema')!r} does not name {schema_path}")
 
     with open(os.path.join(limits_dir, "itu-t.json")) as f:
         builtin = json.load(f)

@@ -414,7 +414,8 @@ int runAnalysisBatch(const RunOptions &o) {
         ok = ok && error.empty() && set.append(0, textSummaryEnd(layout), error);
     }
     if (ok && csv) {
-        ok = csvRows.rewind(error) && set.append(1, summaryCsvHeading(o.command, levels, csvCategories(o)), error);
+        ok = csvRows.rewind(error) &&
+             set.append(1, summaryCsvHeading(o.command, levels, csvCategories(o)), error);
         std::string record;
         while (ok && csvRows.readRecord(record, error)) {
             Reader in(record);

@@ -151,11 +151,13 @@ ReportHeader reportHeader(const RunOptions &o, std::time_t when) {
         header.checkList = checkingList(o);
         // A list's categories differ from file to file (auto): the header names none.
         if (!header.checkList)
-            header.limits = checkAgainst(checkCategories(o, FibreInfo{}).front(), DispersionResult{});
+            header.limits =
+                checkAgainst(checkCategories(o, FibreInfo{}).front(), DispersionResult{});
         else
             for (const std::string &key : o.checks)
-                header.listTitles.push_back(key == kCheckAuto ? "each file's own category (--check auto)"
-                                                              : builtInCategory(key).title);
+                header.listTitles.push_back(key == kCheckAuto
+                                                ? "each file's own category (--check auto)"
+                                                : builtInCategory(key).title);
     }
     if (o.pages != "all") header.pages = o.pages;
     return header;
@@ -180,8 +182,8 @@ FileParts reportParts(const RunOptions &o, const ReportHeader &header, size_t in
     parts.notChecked = f.checked && f.verdict == Verdict::NotChecked;
     // A fibre is failing when it was not analysed, fails the check or has no verdict (a
     // fibre not checked is not failing: no limits were held against it).
-    const bool failing = f.status != Status::Ok ||
-                         (f.checked && f.verdict != Verdict::Pass && f.verdict != Verdict::NotChecked);
+    const bool failing = f.status != Status::Ok || (f.checked && f.verdict != Verdict::Pass &&
+                                                    f.verdict != Verdict::NotChecked);
     const bool page = o.pages == "all" || (o.pages == "failing" && failing);
     parts.row = htmlSummaryRow(entry, index, header, page);
     if (page) parts.section = htmlFibreSection(entry, index, count);

@@ -269,7 +269,8 @@ std::string checkMessage(const FileReport &r) {
     std::string out;
     for (const CheckResult &c : r.checks) {
         const std::string text = checkText(c);
-        if (!text.empty()) out += (out.empty() ? "" : "\ndar4410: ") + printable(r.path) + ": " + text;
+        if (!text.empty())
+            out += (out.empty() ? "" : "\ndar4410: ") + printable(r.path) + ": " + text;
     }
     return out;
 }
@@ -424,7 +425,8 @@ int runAnalysis(const RunOptions &o) {
     // The summary CSV records the file's outcome, a failed one with its error, so it is
     // written whatever the file gave.
     if (!o.summaryCsv.empty())
-        written.push_back({o.summaryCsv, summaryCsv(o.command, reports, csvCategories(o)), "the summary CSV"});
+        written.push_back(
+            {o.summaryCsv, summaryCsv(o.command, reports, csvCategories(o)), "the summary CSV"});
     std::string error;
     if (!writeOutputs(written, o.files, error, o.filesFrom)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());

@@ -80,9 +80,9 @@ bool isIsoDate(const std::string &text) {
 }
 
 const std::vector<const char *> &fibreKeys() {
-    static const std::vector<const char *> keys{"identifier", "cable",        "operator", "date",
-                                                "instrument", "temperatureC", "notes",
-                                                "category"};
+    static const std::vector<const char *> keys{"identifier", "cable",      "operator",
+                                                "date",       "instrument", "temperatureC",
+                                                "notes",      "category"};
     return keys;
 }
 

@@ -40,7 +40,7 @@ struct FileReport {
     // --check with several names, or auto: every output carries each check and the file's
     // overall verdict. Otherwise the one check is written as it always was.
     bool checkList = false;
-    std::vector<CheckResult> checks; // one per category, in the order --check names them
+    std::vector<CheckResult> checks;       // one per category, in the order --check names them
     Verdict verdict = Verdict::NotChecked; // overallVerdict(checks)
     // The one check of a run that is not a list (checked, !checkList).
     const CheckResult &check() const { return checks.front(); }

@@ -125,7 +125,7 @@ std::string listCells(const FileReport &f, const ReportHeader &header) {
             continue;
         }
         const CheckResult &c = f.checks[i];
-        const std::string why = c.verdict == Verdict::NotChecked ? c.notChecked
+        const std::string why = c.verdict == Verdict::NotChecked     ? c.notChecked
                                 : c.verdict == Verdict::NotEvaluated ? c.notEvaluated
                                                                      : std::string();
         out += verdictCell(quantity, c.verdict,

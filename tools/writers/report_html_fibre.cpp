@@ -351,8 +351,7 @@ std::string fibreSection(const ReportEntry &e, size_t index, size_t count) {
     if (!f.description.empty()) out += "<p class=\"desc\">" + text(f.description) + "</p>\n";
     if (f.status == Status::Invalid)
         return out + failureBox("The file could not be used:", f.error) + "</section>\n";
-    out += "<div class=\"facts\">\n" + fibreRecord(f) + checkTables(f) +
-           "</div>\n";
+    out += "<div class=\"facts\">\n" + fibreRecord(f) + checkTables(f) + "</div>\n";
     if (e.hasDispersion) dispersionPart(out, e, index);
     if (e.hasAttenuation) attenuationPart(out, e, index);
     return out + "</section>\n";

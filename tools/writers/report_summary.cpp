@@ -124,8 +124,9 @@ SummaryRow textSummaryRow(Command command, const FileReport &f) {
         std::string line;
         for (const CheckResult &c : f.checks)
             line += (line.empty() ? "" : "; ") +
-                    (c.verdict == Verdict::NotChecked ? "not checked: " + printable(c.notChecked)
-                                                      : printable(c.title) + " " + verdictText(c.verdict));
+                    (c.verdict == Verdict::NotChecked
+                         ? "not checked: " + printable(c.notChecked)
+                         : printable(c.title) + " " + verdictText(c.verdict));
         row.after += "    checks: " + line + "\n";
     }
     return row;
@@ -187,9 +188,8 @@ std::string textSummaryLine(const SummaryRow &row, const SummaryLayout &layout) 
 // failed analysis, a fit that does not determine the result) counted apart, not as failing.
 std::string textSummaryEnd(const SummaryLayout &layout) {
     if (!layout.checked) return "";
-    const std::string head =
-        layout.checkList ? std::string("overall verdict")
-                         : "check against " + printable(layout.checkTitle);
+    const std::string head = layout.checkList ? std::string("overall verdict")
+                                              : "check against " + printable(layout.checkTitle);
     return format("%s: %zu of %zu files pass", head.c_str(), layout.passed, layout.files) +
            (layout.notEvaluated == 0 ? std::string()
                                      : format("; %zu not evaluated", layout.notEvaluated)) +

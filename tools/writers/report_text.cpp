@@ -133,8 +133,8 @@ std::string dispersionResults(const DispersionResult &r) {
 }
 
 const char *verdictWord(Verdict v) {
-    return v == Verdict::Pass       ? "pass"
-           : v == Verdict::Fail     ? "FAIL"
+    return v == Verdict::Pass         ? "pass"
+           : v == Verdict::Fail       ? "FAIL"
            : v == Verdict::Marginal   ? "marginal"
            : v == Verdict::NotChecked ? "not checked"
                                       : "not evaluated";
@@ -179,7 +179,8 @@ std::string dispersionReport(const FileReport &f) {
     if (f.checked) {
         for (const CheckResult &c : f.checks)
             out += "\n" + checkSection(c);
-        if (f.checkList) out += "\n  overall verdict: " + std::string(verdictWord(f.verdict)) + "\n";
+        if (f.checkList)
+            out += "\n  overall verdict: " + std::string(verdictWord(f.verdict)) + "\n";
     }
     return out;
 }

@@ -86,14 +86,14 @@ std::vector<std::string> limitColumns(const std::vector<Category> &categories) {
     for (const Category &c : categories)
         for (const Limit &l : c.limits) {
             const std::string band = format("%g-%g", l.fromNm, l.toNm) + "nm";
-            const std::string what = l.kind == LimitKind::Lambda0      ? "lambda0"
-                                     : l.kind == LimitKind::S0         ? "s0"
-                                     : l.kind == LimitKind::Dispersion ? "dispersion_" + nm(l.wavelengthNm)
-                                     : l.kind == LimitKind::Slope      ? "slope_" + nm(l.wavelengthNm)
-                                     : l.kind == LimitKind::TotalDispersion
-                                         ? "total_dispersion_" + nm(l.wavelengthNm)
-                                     : l.kind == LimitKind::Band ? "band_" + band
-                                                                 : "min_abs_dispersion_" + band;
+            const std::string what =
+                l.kind == LimitKind::Lambda0           ? "lambda0"
+                : l.kind == LimitKind::S0              ? "s0"
+                : l.kind == LimitKind::Dispersion      ? "dispersion_" + nm(l.wavelengthNm)
+                : l.kind == LimitKind::Slope           ? "slope_" + nm(l.wavelengthNm)
+                : l.kind == LimitKind::TotalDispersion ? "total_dispersion_" + nm(l.wavelengthNm)
+                : l.kind == LimitKind::Band            ? "band_" + band
+                                                       : "min_abs_dispersion_" + band;
             const std::string base = (c.file.empty() ? c.key : "limits") + "_" + what + "_verdict";
             std::string name = base;
             for (int n = 2; std::find(out.begin(), out.end(), name) != out.end(); ++n)
@@ -190,9 +190,9 @@ CsvRow dispersionRow(const FileReport &f, const std::vector<Category> &categorie
     std::vector<std::string> tail = {r.quality.available ? number(r.quality.rmsResidual) : "",
                                      checkCell(f), statusKey(f.status), text(f.error)};
     const FibreInfo &fi = f.fibre;
-    tail.insert(tail.end(),
-                {loaded ? plain(r.lengthKm) : "", text(fi.date),
-                 fi.hasTemperature ? plain(fi.temperatureC) : "", text(fi.cable), text(fi.category)});
+    tail.insert(tail.end(), {loaded ? plain(r.lengthKm) : "", text(fi.date),
+                             fi.hasTemperature ? plain(fi.temperatureC) : "", text(fi.cable),
+                             text(fi.category)});
     for (const std::string &c : limitCells(f, categories))
         tail.push_back(c);
     tail.insert(tail.end(), {checkCell(f), text(joined(r.warnings))});

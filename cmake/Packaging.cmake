@@ -72,14 +72,19 @@ if(TARGET dar4410_analyzer)
   endif()
   install(TARGETS dar4410_analyzer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-# The bundled measurement files and the schemas of the measurement format and of the
-# analyzer's JSON output, for the analyzer's users.
+# The bundled measurement files, the schemas (the measurement format, the analyzer's JSON
+# output, the limits files) and the limits files with where their values come from, for the
+# analyzer's users. limits/ and schemas/ side by side, as in the tree, so that each limits
+# file's relative "$schema" still names its schema.
 set(DAR_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/dar4410)
 file(GLOB dar_examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.json)
 install(FILES ${dar_examples} DESTINATION ${DAR_SHARE_DIR}/examples)
-install(FILES ${PROJECT_SOURCE_DIR}/schemas/measurement.schema.json
-              ${PROJECT_SOURCE_DIR}/schemas/report.schema.json
-        DESTINATION ${DAR_SHARE_DIR}/schemas)
+file(GLOB dar_schemas CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/schemas/*.json)
+install(FILES ${dar_schemas} DESTINATION ${DAR_SHARE_DIR}/schemas)
+install(FILES ${PROJECT_SOURCE_DIR}/limits/itu-t.json ${PROJECT_SOURCE_DIR}/limits/SOURCES.md
+        DESTINATION ${DAR_SHARE_DIR}/limits)
+file(GLOB dar_limits_examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/limits/examples/*.json)
+install(FILES ${dar_limits_examples} DESTINATION ${DAR_SHARE_DIR}/limits/examples)
 
 install(EXPORT dar4410Targets NAMESPACE dar4410:: DESTINATION ${DAR_CMAKE_DIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/dar4410Config.cmake.in

@@ -62,7 +62,9 @@ linux_package() {
     ./usr/include/vudu4410.h ./usr/include/vudu4410_sim.h \
     ./usr/lib/cmake/dar4410/dar4410Config.cmake ./usr/lib/pkgconfig/dar4410.pc \
     ./usr/share/dar4410/examples/smf-25km.json ./usr/share/dar4410/schemas/measurement.schema.json \
-    ./usr/share/dar4410/schemas/report.schema.json
+    ./usr/share/dar4410/schemas/report.schema.json ./usr/share/dar4410/schemas/limits.schema.json \
+    ./usr/share/dar4410/limits/itu-t.json ./usr/share/dar4410/limits/SOURCES.md \
+    ./usr/share/dar4410/limits/examples/customer-limits.json
 
   local root=$build/package-test
   rm -rf "$root"
@@ -76,6 +78,10 @@ linux_package() {
   "$build/tools/dar4410" cd "$example" >"$root/report.build.txt"
   cmp "$root/report.txt" "$root/report.build.txt" ||
     fail "the packaged analyzer's report differs from the build's"
+  # The packaged limits file is one the packaged analyzer reads.
+  env -u LD_LIBRARY_PATH "$usr/bin/dar4410" cd "$example" \
+    --limits "$usr/share/dar4410/limits/examples/customer-limits.json" >/dev/null ||
+    fail "the packaged analyzer does not judge the example against the packaged limits file"
 
   cp -a "$root/unpacked" "$root/incomplete"
   rm "$root/incomplete/usr/lib/libvudu4410.so"
@@ -111,7 +117,9 @@ windows_package() {
     ./bin/DAR4410.dll ./bin/VUDU4410.dll ./lib/DAR4410.def ./lib/DAR4410.lib \
     ./lib/libDAR4410.dll.a ./include/dar4410.h ./include/dar4410_version.h \
     ./include/vudu4410.h ./README.txt ./share/dar4410/examples/smf-25km.json \
-    ./share/dar4410/schemas/measurement.schema.json ./share/dar4410/schemas/report.schema.json
+    ./share/dar4410/schemas/measurement.schema.json ./share/dar4410/schemas/report.schema.json \
+    ./share/dar4410/schemas/limits.schema.json ./share/dar4410/limits/itu-t.json \
+    ./share/dar4410/limits/SOURCES.md ./share/dar4410/limits/examples/customer-limits.json
 
   # The program links nothing but the bundle's import library; it goes beside the DLLs.
   local probe=$root/probe

@@ -114,6 +114,24 @@ TEST(CheckAuto, ABatchCountsTheFilesNotCheckedApartAndKeepsTheirStatus) {
     for (size_t r = 0; r < 3; ++r)
         for (size_t c = 0; c < 4; ++c)
             EXPECT_EQ(expected[r][c], rows[r + 1][n - 5 + c]) << r << " " << c;
+
+    // The report: a column for the check and one for the overall verdict, each check's
+    // table or its reason in the fibre's section; the counts keep the files apart.
+    const std::string html = dir.file("r.html");
+    ASSERT_EQ(0, runAnalyzer({"report", examplePath("smf-25km.json"),
+                              examplePath("nzdsf-50km.json"), "--check", "auto", "-o", html})
+                     .status);
+    const std::string page = readText(html);
+    for (const char *part :
+         {"<th>Check each file's own category (--check auto)</th><th>Overall verdict</th>",
+          "data-quantity=\"check.0\" data-verdict=\"pass\">pass <span class=\"small\">ITU-T "
+          "G.652.D</span>",
+          "data-quantity=\"check.0\" data-verdict=\"not checked\">not checked <span "
+          "class=\"small\">no built-in limits for G.655.D",
+          "data-quantity=\"check.overall\" data-verdict=\"not checked\">not checked</td>",
+          "<th>Not checked: no built-in limits for G.655.D", "Overall verdict: pass</p>",
+          "1 of 1 checked pass every limit, 1 not checked"})
+        EXPECT_NE(std::string::npos, page.find(part)) << part;
 }
 
 TEST(CheckOption, NamesAreCheckedAndAutoStandsAlone) {

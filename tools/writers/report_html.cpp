@@ -128,9 +128,12 @@ std::string listCells(const FileReport &f, const ReportHeader &header) {
         const std::string why = c.verdict == Verdict::NotChecked     ? c.notChecked
                                 : c.verdict == Verdict::NotEvaluated ? c.notEvaluated
                                                                      : std::string();
+        // A check not made names no category of its own: its reason says which.
+        const std::string title = c.verdict == Verdict::NotChecked ? "" : text(c.title);
         out += verdictCell(quantity, c.verdict,
-                           " <span class=\"small\">" + text(c.title) +
-                               (why.empty() ? "" : ": " + text(why)) + "</span>");
+                           " <span class=\"small\">" + title +
+                               (why.empty() ? "" : (title.empty() ? "" : ": ") + text(why)) +
+                               "</span>");
     }
     return out + (f.checked ? verdictCell("check.overall", f.verdict, "")
                             : "<td class=\"na\" data-quantity=\"check.overall\">not checked</td>");

@@ -23,11 +23,11 @@ out=${2:-$here}
   --lambda0 1314 --slope 0.086 --length 40 --wavelengths 1310,1490,1550,1625 \
   --takes-part 1,0,1,1
 
-# A cut-off shifted fibre whose zero-dispersion wavelength lies at 1300 nm, within the
+# A cut-off shifted fibre whose zero-dispersion wavelength lies at 1302 nm, within the
 # marker resolution of a lower bound there (limits/examples/customer-limits.json: marginal).
 "$tool" simulate -o "$out/g654-80km.json" \
   --description "Cut-off shifted fibre (G.654), 80 km" \
-  --lambda0 1300.05 --slope 0.084 --length 80 --group-index 1.4640 \
+  --lambda0 1302.05 --slope 0.084 --length 80 --group-index 1.4640 \
   --wavelengths 1310,1490,1550,1625 --fibre-id "G654-80-S12" --category G.654.D
 
 "$tool" simulate -o "$out/attenuation-smf.json" --measure sa \

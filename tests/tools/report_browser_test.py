@@ -355,8 +355,8 @@ def test(analyzer, examples, work):
     check(curve > 2000, "screenshot without the curves: %d pixels" % curve)
     check(point > 300, "screenshot without the measured points: %d pixels" % point)
 
-    # Printed on Letter (Chromium's default) and on A4: a summary page, then one page for
-    # each file, each starting with its heading and holding its whole section.
+    # Printed on Letter (Chromium's default) and on A4: the summary, then one page for each
+    # file, each starting with its heading and holding its whole section.
     a4 = os.path.join(work, "report-a4.html")
     open(a4, "w", encoding="utf-8").write(
         text.replace("</style>", "@page { size: A4; }</style>", 1))
@@ -378,15 +378,21 @@ def test(analyzer, examples, work):
         check(full > 0 and abs(printed - full) < 0.01 * full,
               "%s: printed shrunk to fit, heading %.2f pt wide instead of %.2f" %
               (paper, printed, full))
-        check(len(pages) == 1 + len(every), "%s: %d pages for %d files" %
-              (paper, len(pages), len(every)))
+        # The summary's pages: those before the first fibre's heading (a table of many files
+        # runs onto more than one).
+        first = "1 of %d" % len(every)
+        summary = next((i for i, body in enumerate(pages) if first in body.split("\n\n")[0]),
+                       1)
+        check(summary >= 1 and len(pages) == summary + len(every),
+              "%s: %d pages for %d files after %d of the summary" %
+              (paper, len(pages), len(every), summary))
         for n, path in enumerate(every):
-            if n + 1 >= len(pages):
+            if n + summary >= len(pages):
                 break
-            body = pages[n + 1]
+            body = pages[n + summary]
             heading = "%d of %d" % (n + 1, len(every))
             check(heading in body.split("\n\n")[0] and os.path.basename(path) in body,
-                  "%s: page %d does not start fibre %s" % (paper, n + 2, heading))
+                  "%s: page %d does not start fibre %s" % (paper, n + summary + 1, heading))
             if path in cd_files and rows[path]["status"] == "ok":
                 check("dispersion slope" in body, "%s: fibre %s's last graph is not on its page"
                       % (paper, heading))

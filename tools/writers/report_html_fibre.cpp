@@ -40,13 +40,14 @@ std::string fibreRecord(const FileReport &f) {
     out += "<tr><th>Instrument</th>" + given("fibre.instrument", fi.instrument) +
            "<th>Temperature</th>" + temperature + "</tr>\n";
     std::string notes = given("fibre.notes", fi.notes);
-    notes.insert(3, " colspan=\"3\"");
-    out += "<tr><th>Notes</th>" + notes + "</tr>\n";
-    // The category only where the file names one: --check auto's choice of limits.
-    if (!fi.category.empty()) {
-        std::string category = given("fibre.category", fi.category);
-        category.insert(3, " colspan=\"3\"");
-        out += "<tr><th>Category</th>" + category + "</tr>\n";
+    // The category (--check auto's choice of limits) only where the file names one, beside
+    // the notes: a row of its own would push a full section past its printed page.
+    if (fi.category.empty()) {
+        notes.insert(3, " colspan=\"3\"");
+        out += "<tr><th>Notes</th>" + notes + "</tr>\n";
+    } else {
+        out += "<tr><th>Notes</th>" + notes + "<th>Category</th>" +
+               given("fibre.category", fi.category) + "</tr>\n";
     }
     return out + "</table>\n";
 }

@@ -62,6 +62,16 @@ if(WIN32 AND MINGW)
   install(FILES ${PROJECT_SOURCE_DIR}/windows/README-windows.txt DESTINATION . RENAME README.txt)
 endif()
 
+# The licence and the notices of the code the binaries carry: at the top of the ZIP, and as
+# Debian's machine-readable copyright file where Debian looks for it.
+if(WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt DESTINATION .)
+else()
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/dar4410)
+endif()
+
 # The analyzer, beside the libraries' folder on Linux (it finds them through its run
 # path relative to itself, so that an unpacked package runs with no library path set)
 # and beside the DLLs on Windows, where the loader looks first.

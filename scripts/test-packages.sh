@@ -62,7 +62,7 @@ linux_package() {
     ./usr/include/vudu4410.h ./usr/include/vudu4410_sim.h \
     ./usr/lib/cmake/dar4410/dar4410Config.cmake ./usr/lib/pkgconfig/dar4410.pc \
     ./usr/share/dar4410/examples/smf-25km.json ./usr/share/dar4410/schemas/measurement.schema.json \
-    ./usr/share/dar4410/schemas/report.schema.json
+    ./usr/share/dar4410/schemas/report.schema.json ./usr/share/doc/dar4410/copyright
 
   local root=$build/package-test
   rm -rf "$root"
@@ -111,7 +111,8 @@ windows_package() {
     ./bin/DAR4410.dll ./bin/VUDU4410.dll ./lib/DAR4410.def ./lib/DAR4410.lib \
     ./lib/libDAR4410.dll.a ./include/dar4410.h ./include/dar4410_version.h \
     ./include/vudu4410.h ./README.txt ./share/dar4410/examples/smf-25km.json \
-    ./share/dar4410/schemas/measurement.schema.json ./share/dar4410/schemas/report.schema.json
+    ./share/dar4410/schemas/measurement.schema.json ./share/dar4410/schemas/report.schema.json \
+    ./LICENSE.txt ./THIRD-PARTY-NOTICES.txt
 
   # The program links nothing but the bundle's import library; it goes beside the DLLs.
   local probe=$root/probe

@@ -62,7 +62,8 @@ linux_package() {
     ./usr/include/vudu4410.h ./usr/include/vudu4410_sim.h \
     ./usr/lib/cmake/dar4410/dar4410Config.cmake ./usr/lib/pkgconfig/dar4410.pc \
     ./usr/share/dar4410/examples/smf-25km.json ./usr/share/dar4410/schemas/measurement.schema.json \
-    ./usr/share/dar4410/schemas/report.schema.json ./usr/share/doc/dar4410/copyright
+    ./usr/share/dar4410/schemas/report.schema.json ./usr/share/doc/dar4410/copyright \
+    ./usr/share/man/man1/dar4410.1.gz ./usr/share/bash-completion/completions/dar4410
 
   local root=$build/package-test
   rm -rf "$root"
@@ -76,6 +77,16 @@ linux_package() {
   "$build/tools/dar4410" cd "$example" >"$root/report.build.txt"
   cmp "$root/report.txt" "$root/report.build.txt" ||
     fail "the packaged analyzer's report differs from the build's"
+
+  # The manual page as `man dar4410` shows it once installed, naming every subcommand.
+  MANPATH=$usr/share/man MANWIDTH=80 man dar4410 >"$root/man.txt" 2>&1 ||
+    fail "man dar4410 failed: $(cat "$root/man.txt")"
+  for sub in cd sa report simulate; do
+    grep -q "^   $sub\$" "$root/man.txt" || fail "man dar4410 has no section for $sub"
+  done
+  # The completion loads into bash and offers the subcommands.
+  bash -c 'source "$1" && COMP_WORDS=(dar4410 re) COMP_CWORD=1 && _dar4410 && [ "${COMPREPLY[*]}" = report ]' \
+    _ "$usr/share/bash-completion/completions/dar4410" || fail "the bash completion does not complete 're'"
 
   cp -a "$root/unpacked" "$root/incomplete"
   rm "$root/incomplete/usr/lib/libvudu4410.so"

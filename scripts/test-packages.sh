@@ -138,8 +138,8 @@ windows_package() {
     fi
     fields=$(i686-w64-mingw32-objdump -p "$top/$bin" | awk '
       $1 == "MajorOSystemVersion" {os = $2} $1 == "MinorOSystemVersion" {os = os "." $2}
-      $1 == "MajorSubsystemVersion" {sub = $2} $1 == "MinorSubsystemVersion" {sub = sub "." $2}
-      END {print os, sub}')
+      $1 == "MajorSubsystemVersion" {subsys = $2} $1 == "MinorSubsystemVersion" {subsys = subsys "." $2}
+      END {print os, subsys}')
     [ "$fields" = "$expected $expected" ] ||
       fail "$bin: operating-system and subsystem versions $fields, not $expected"
     echo "$bin: stripped, debug file $bin.debug, Windows version $expected in its header"

@@ -712,15 +712,11 @@ void prepareStandardStreams() {
 
 namespace {
 
-// An argument of the command line, and whether any part of it stood between double quotes.
-struct CommandLineArgument {
-    std::wstring text;
-    bool quoted = false;
-};
-
 bool isBlank(wchar_t c) {
     return c == L' ' || c == L'\t';
 }
+
+} // namespace
 
 // The command line split by the C run-time's rules ("Parsing C command-line arguments",
 // learn.microsoft.com/cpp/c-language/parsing-c-command-line-arguments): arguments are
@@ -728,7 +724,8 @@ bool isBlank(wchar_t c) {
 // the first blank outside quotes, its quotes dropped, backslashes as they are. After it,
 // 2n backslashes before a quote stand for n and the quote opens or closes a quoted part,
 // 2n+1 for n and a literal quote; within a quoted part two quotes stand for one literal
-// quote; other backslashes are literal; a quoted part left open runs to the end.
+// quote and end the part (the page's example: a"b"" c d gives ab", c and d); other
+// backslashes are literal; a quoted part left open runs to the end.
 std::vector<CommandLineArgument> splitCommandLine(const wchar_t *line) {
     std::vector<CommandLineArgument> args;
     CommandLineArgument program;
@@ -764,6 +761,7 @@ std::vector<CommandLineArgument> splitCommandLine(const wchar_t *line) {
                 arg.text += L'"';
             } else if (inQuotes && line[1] == L'"') {
                 arg.text += L'"';
+                inQuotes = false;
                 ++line;
             } else {
                 inQuotes = !inQuotes;
@@ -775,6 +773,8 @@ std::vector<CommandLineArgument> splitCommandLine(const wchar_t *line) {
     }
     return args;
 }
+
+namespace {
 
 bool isPathSeparator(wchar_t c) {
     return c == L'\\' || c == L'/';
@@ -812,8 +812,8 @@ std::vector<std::wstring> wildcardMatches(const std::wstring &arg) {
 
 std::vector<std::string> arguments(int argc, char **argv) {
     const std::vector<CommandLineArgument> split = splitCommandLine(GetCommandLineW());
-    // The C run-time's own split, should it disagree with these rules on the count (its
-    // msvcrt.dll reads a pair of quotes in a quoted part otherwise); nothing is expanded.
+    // The C run-time's own split, should it disagree with these rules on the count; nothing
+    // is expanded then.
     if (static_cast<int>(split.size()) != argc) return std::vector<std::string>(argv, argv + argc);
     std::vector<std::string> args;
     for (size_t i = 0; i < split.size(); ++i) {

@@ -71,25 +71,29 @@ if(WIN32 AND MINGW)
   endfunction()
   dar_install_windows_imports(dar4410)
   dar_install_windows_imports(vudu4410)
-  # README.txt with Windows line ends (CR LF); the source keeps LF, as every file of the
-  # tree does.
-  set(dar_readme_txt ${PROJECT_BINARY_DIR}/README.txt)
-  add_custom_command(OUTPUT ${dar_readme_txt}
-    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/windows/README-windows.txt
-            -DOUT=${dar_readme_txt} -P ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/windows/README-windows.txt ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
-    COMMENT "README.txt with CR LF line ends"
-    VERBATIM)
-  add_custom_target(dar4410_readme_txt ALL DEPENDS ${dar_readme_txt})
-  install(FILES ${dar_readme_txt} DESTINATION .)
+  # The ZIP's text files with Windows line ends (CR LF): its README, the licence and the
+  # notices; the sources keep LF, as every file of the tree does.
+  set(dar_crlf_files "")
+  foreach(pair "windows/README-windows.txt:README.txt" "LICENSE:LICENSE.txt"
+               "THIRD-PARTY-NOTICES.txt:THIRD-PARTY-NOTICES.txt")
+    string(REPLACE ":" ";" pair "${pair}")
+    list(GET pair 0 source)
+    list(GET pair 1 name)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/zip-text/${name}
+      COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/${source}
+              -DOUT=${PROJECT_BINARY_DIR}/zip-text/${name} -P ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
+      DEPENDS ${PROJECT_SOURCE_DIR}/${source} ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
+      COMMENT "${name} with CR LF line ends"
+      VERBATIM)
+    list(APPEND dar_crlf_files ${PROJECT_BINARY_DIR}/zip-text/${name})
+  endforeach()
+  add_custom_target(dar4410_zip_text ALL DEPENDS ${dar_crlf_files})
+  install(FILES ${dar_crlf_files} DESTINATION .)
 endif()
 
-# The licence and the notices of the code the binaries carry: at the top of the ZIP, and as
-# Debian's machine-readable copyright file where Debian looks for it.
-if(WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
-  install(FILES ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt DESTINATION .)
-else()
+# The licence and the notices of the code the binaries carry: at the top of the ZIP (above),
+# and as Debian's machine-readable copyright file where Debian looks for it.
+if(NOT WIN32)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/dar4410)
 endif()

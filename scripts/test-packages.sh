@@ -129,10 +129,13 @@ windows_package() {
     ./share/dar4410/schemas/measurement.schema.json ./share/dar4410/schemas/report.schema.json \
     ./LICENSE.txt ./THIRD-PARTY-NOTICES.txt
 
-  # README.txt as Windows editors expect it: every line ends in CR LF.
-  if LC_ALL=C grep -q $'[^\r]$\|^$' "$top/README.txt" || [ "$(tail -c 2 "$top/README.txt" | od -An -c | tr -d ' ')" != '\r\n' ]; then
-    fail "README.txt has a line that does not end in CR LF"
-  fi
+  # The text files as Windows editors expect them: every line ends in CR LF.
+  local text
+  for text in README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+    if LC_ALL=C grep -q $'[^\r]$\|^$' "$top/$text" || [ "$(tail -c 2 "$top/$text" | od -An -c | tr -d ' ')" != '\r\n' ]; then
+      fail "$text has a line that does not end in CR LF"
+    fi
+  done
 
   # Each binary stripped, its symbols in the debug file that its .gnu_debuglink names, and
   # the lowest Windows version in its PE header: the exe imports functions of Windows

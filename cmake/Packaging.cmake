@@ -2,8 +2,9 @@
 # data library it is linked against (with its control header), a CMake package
 # (find_package(dar4410) gives dar4410::dar4410), a pkg-config file, the analyzer dar4410
 # with the bundled examples and the measurement schema under share/dar4410/; on Windows
-# also mingw's import libraries, the .def of the exports and an import library for
-# Microsoft's linker made from it, the DLL's debug file and a README for Windows users.
+# also mingw's import libraries, the .def of each DLL's exports and an import library for
+# Microsoft's linker made from it, the debug files of the stripped binaries and a README
+# for Windows users.
 #
 # The stand-in is shipped because the analysis library is linked against a library of
 # that name: on Linux a program that links libdar4410.so needs a libvudu4410.so to link
@@ -29,37 +30,72 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/dar4410.h
               ${PROJECT_SOURCE_DIR}/sim/include/vudu4410_sim.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 if(WIN32 AND MINGW)
-  set(dar_def ${PROJECT_BINARY_DIR}/src/DAR4410.def)
-  install(FILES ${dar_def} DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  # The stripped DLL's symbols, beside it, where a debugger looks for the file that its
-  # .gnu_debuglink names; in a component of their own, which a package may leave out.
-  install(FILES $<TARGET_FILE:dar4410>.debug DESTINATION ${CMAKE_INSTALL_BINDIR}
-          COMPONENT debug)
+  # The stripped binaries' symbols, beside them, where a debugger looks for the file that
+  # each .gnu_debuglink names; in a component of their own, which a package may leave out
+  # (the ZIP takes every component). The analyzer's is installed with it, below.
+  install(FILES $<TARGET_FILE:dar4410>.debug $<TARGET_FILE:vudu4410>.debug
+          DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT debug)
   # Microsoft's linker reads import libraries of its own format; LLVM's linker makes one
   # from the .def as Microsoft's "lib /def:" does, binding the symbol that Visual C++ makes
   # of a __stdcall declaration (_a_CDCalcLevel@20) to the same name in the DLL's export
-  # table. (LLVM 14's llvm-dlltool reads a .def by mingw's rules and binds
-  # __a_CDCalcLevel@20 instead, which no Visual C++ object refers to.) The package stage
-  # links a program against it with LLVM's linker and runs it.
+  # table, and that of a cdecl one (_vsim_reset) to the plain name (vsim_reset). (LLVM
+  # 14's llvm-dlltool reads a .def by mingw's rules and binds __a_CDCalcLevel@20 instead,
+  # which no Visual C++ object refers to.) The package stage links a program against
+  # both with LLVM's linker and runs it.
   find_program(DAR_LLD_LINK NAMES lld-link lld-link-14)
-  if(DAR_LLD_LINK)
-    set(dar_msvc_dir ${PROJECT_BINARY_DIR}/src/msvc)
-    set(dar_msvc_lib ${dar_msvc_dir}/DAR4410.lib)
-    # Given only a .def, lld-link writes the import library and no DLL.
-    add_custom_command(OUTPUT ${dar_msvc_lib}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${dar_msvc_dir}
-      COMMAND ${DAR_LLD_LINK} /nologo /dll /noentry /machine:x86 /def:${dar_def}
-              /out:${dar_msvc_dir}/DAR4410.dll
-      DEPENDS ${dar_def}
-      COMMENT "Import library of DAR4410.dll for Microsoft's linker (lld-link)"
-      VERBATIM)
-    add_custom_target(dar4410_msvc_import_library ALL DEPENDS ${dar_msvc_lib})
-    install(FILES ${dar_msvc_lib} DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  else()
+  if(NOT DAR_LLD_LINK)
     message(WARNING "lld-link not found (Debian package lld): the Windows package will "
-                    "have no DAR4410.lib for Microsoft's linker")
+                    "have no DAR4410.lib and VUDU4410.lib for Microsoft's linker")
   endif()
-  install(FILES ${PROJECT_SOURCE_DIR}/windows/README-windows.txt DESTINATION . RENAME README.txt)
+  # dar_install_windows_imports(<DLL target>): the DLL's names-only .def (from
+  # dar_windows_dll) and, with lld-link, <base>.lib made from it, both into lib/.
+  function(dar_install_windows_imports target)
+    get_target_property(def ${target} DAR_NAMES_DEF)
+    get_target_property(base ${target} OUTPUT_NAME)
+    install(FILES ${def} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    if(NOT DAR_LLD_LINK)
+      return()
+    endif()
+    get_filename_component(dir ${def} DIRECTORY)
+    set(msvc_dir ${dir}/msvc)
+    # Given only a .def, lld-link writes the import library and no DLL.
+    add_custom_command(OUTPUT ${msvc_dir}/${base}.lib
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${msvc_dir}
+      COMMAND ${DAR_LLD_LINK} /nologo /dll /noentry /machine:x86 /def:${def}
+              /out:${msvc_dir}/${base}.dll
+      DEPENDS ${def}
+      COMMENT "Import library of ${base}.dll for Microsoft's linker (lld-link)"
+      VERBATIM)
+    add_custom_target(${target}_msvc_import_library ALL DEPENDS ${msvc_dir}/${base}.lib)
+    install(FILES ${msvc_dir}/${base}.lib DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  endfunction()
+  dar_install_windows_imports(dar4410)
+  dar_install_windows_imports(vudu4410)
+  # The ZIP's text files with Windows line ends (CR LF): its README, the licence and the
+  # notices; the sources keep LF, as every file of the tree does.
+  set(dar_crlf_files "")
+  foreach(pair "windows/README-windows.txt:README.txt" "LICENSE:LICENSE.txt"
+               "THIRD-PARTY-NOTICES.txt:THIRD-PARTY-NOTICES.txt")
+    string(REPLACE ":" ";" pair "${pair}")
+    list(GET pair 0 source)
+    list(GET pair 1 name)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/zip-text/${name}
+      COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/${source}
+              -DOUT=${PROJECT_BINARY_DIR}/zip-text/${name} -P ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
+      DEPENDS ${PROJECT_SOURCE_DIR}/${source} ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
+      COMMENT "${name} with CR LF line ends"
+      VERBATIM)
+    list(APPEND dar_crlf_files ${PROJECT_BINARY_DIR}/zip-text/${name})
+  endforeach()
+  add_custom_target(dar4410_zip_text ALL DEPENDS ${dar_crlf_files})
+  install(FILES ${dar_crlf_files} DESTINATION .)
+endif()
+
+# The licence and the notices of the code the binaries carry: at the top of the ZIP (above),
+# and as Debian's machine-readable copyright file where Debian looks for it.
+if(NOT WIN32)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/dar4410)
 endif()
 
 # The analyzer, beside the libraries' folder on Linux (it finds them through its run
@@ -71,6 +107,10 @@ if(TARGET dar4410_analyzer)
     set_target_properties(dar4410_analyzer PROPERTIES INSTALL_RPATH "$ORIGIN/${dar_bin_to_lib}")
   endif()
   install(TARGETS dar4410_analyzer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  if(WIN32 AND MINGW)
+    install(FILES $<TARGET_FILE:dar4410_analyzer>.debug DESTINATION ${CMAKE_INSTALL_BINDIR}
+            COMPONENT debug)
+  endif()
 endif()
 # The bundled measurement files, the schemas (the measurement format, the analyzer's JSON
 # output, the limits files) and the limits files with where their values come from, for the

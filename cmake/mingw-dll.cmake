@@ -44,6 +44,8 @@ function(dar_windows_dll target base def)
   file(WRITE ${import_def_file} "${import_def}")
   file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/${base}.def
        "; Exports of ${base}.dll, by the names in its export table.\n${names_def}")
+  # For the install rules: the .def shipped, and the import library made from it.
+  set_target_properties(${target} PROPERTIES DAR_NAMES_DEF ${CMAKE_CURRENT_BINARY_DIR}/${base}.def)
 
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_DLLTOOL} -d ${import_def_file} -D ${base}.dll
@@ -64,10 +66,8 @@ endfunction()
 # being pulled from elsewhere. The code must not need static constructors or thread-local
 # storage, which nothing would run or set up; the Windows tests check it has neither.
 #
-# The DLL is stripped; its symbols (and line tables when compiled with -g) go to
-# <dll>.debug beside it, named in the DLL's .gnu_debuglink section, where gdb finds them.
+# The DLL is stripped, its symbols in a debug file beside it (dar_strip_to_debug_file).
 function(dar_plain_dll target)
-  get_target_property(base ${target} OUTPUT_NAME)
   target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/windows/dll_entry.c)
   # No auto-import: a data symbol of another DLL would need mingw-w64's pseudo-relocation
   # code at load; without it such a reference fails the link, naming the symbol.
@@ -75,6 +75,16 @@ function(dar_plain_dll target)
   # msvcrt.dll first, so that its functions are the ones imported; then libmingwex for the
   # C99 functions it lacks (trunc and floor, which an optimised build expands inline).
   target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,msvcrt,mingwex,gcc>")
+  dar_strip_to_debug_file(${target})
+endfunction()
+
+# dar_strip_to_debug_file(<target>)
+#
+# Strips the program or DLL after each link; its symbols (and line tables when compiled
+# with -g) go to <file>.debug beside it (objcopy --only-keep-debug), named in the binary's
+# .gnu_debuglink section, where gdb finds them. cmake/Packaging.cmake installs the debug
+# files in the component "debug".
+function(dar_strip_to_debug_file target)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:${target}>
             $<TARGET_FILE_NAME:${target}>.debug
@@ -82,8 +92,20 @@ function(dar_plain_dll target)
             --add-gnu-debuglink=$<TARGET_FILE_NAME:${target}>.debug
             $<TARGET_FILE_NAME:${target}>
     WORKING_DIRECTORY $<TARGET_FILE_DIR:${target}>
-    COMMENT "Stripping ${base}.dll; its symbols in ${base}.dll.debug"
+    COMMENT "Stripping ${target}; its symbols in a .debug file beside it"
     VERBATIM)
   set_property(TARGET ${target} APPEND PROPERTY ADDITIONAL_CLEAN_FILES
                $<TARGET_FILE:${target}>.debug)
+endfunction()
+
+# dar_windows_version(<target> <major> <minor>)
+#
+# The lowest Windows version that the binary runs on, written into its PE header as the
+# operating-system and the subsystem version (mingw-w64's ld writes 4.0, Windows NT 4.0,
+# whatever the binary imports). The version is that of the newest system function among
+# the binary's imports; the package stage (scripts/test-packages.sh) reads it back.
+function(dar_windows_version target major minor)
+  target_link_options(${target} PRIVATE LINKER:--major-os-version,${major}
+                      LINKER:--minor-os-version,${minor} LINKER:--major-subsystem-version,${major}
+                      LINKER:--minor-subsystem-version,${minor})
 endfunction()

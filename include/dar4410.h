@@ -71,12 +71,19 @@ typedef struct CdGraphPos {
     double scale; /* horizontal scale per division (50 positions): nm or THz */
 } CdGraphPos;
 
-#ifdef __cplusplus
+/* The record's layout, checked where it is compiled. MSVC reports __cplusplus as 199711L
+ * unless /Zc:__cplusplus is given, so its _MSVC_LANG decides there; C89, C99 and C++98 get
+ * an array whose size is negative when the layout is wrong. */
+#if defined(__cplusplus) &&                                                                        \
+    (__cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L))
 static_assert(offsetof(CdGraphPos, axisKind) == 0, "axisKind at byte 0");
 static_assert(offsetof(CdGraphPos, scale) == 8, "scale at byte 8");
-#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#elif !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 _Static_assert(offsetof(CdGraphPos, axisKind) == 0, "axisKind at byte 0");
 _Static_assert(offsetof(CdGraphPos, scale) == 8, "scale at byte 8");
+#else
+typedef char dar_cd_graph_pos_layout
+    [(offsetof(CdGraphPos, axisKind) == 0 && offsetof(CdGraphPos, scale) == 8) ? 1 : -1];
 #endif
 
 /* ---- Graph axis and unit conversions ------------------------------------------------

@@ -6,7 +6,7 @@ set -euo pipefail
 stage=${1:-all}
 
 base=(cmake make g++ googletest libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev
-      librsvg2-bin python3-jsonschema pkg-config dpkg-dev file strace)
+      librsvg2-bin python3-jsonschema pkg-config dpkg-dev file strace man-db groff-base)
 extra=(clang libclang-rt-14-dev llvm lld libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386
        chromium poppler-utils valgrind)
 

@@ -3,9 +3,12 @@
 #   linux    the Debian package of build/default: its files and the dependencies that
 #            dpkg-shlibdeps computed; then, unpacked into an empty folder, the analyzer
 #            run from there with no library path set;
-#   windows  the ZIP of build/windows, unpacked into an empty folder: a program built as
-#            Microsoft's tools build one, against the bundle's DAR4410.lib, run there
-#            under wine (and the analyzer, once the Windows build makes dar4410.exe).
+#   windows  the ZIP of build/windows, unpacked into an empty folder: its files, README.txt's
+#            CR LF line ends, each binary stripped with its debug file and its Windows
+#            version in the PE header; a program built as Microsoft's tools build one,
+#            against the bundle's DAR4410.lib and VUDU4410.lib (directly, and by CMake with
+#            clang-cl through the bundle's CMake package), run there under wine, and the
+#            analyzer.
 # Each run is repeated with one library removed from the unpacked copy, and must then
 # fail: the files are taken from the package and from nowhere else.
 # Usage: test-packages.sh [linux|windows|all]   (default all)
@@ -64,7 +67,9 @@ linux_package() {
     ./usr/share/dar4410/examples/smf-25km.json ./usr/share/dar4410/schemas/measurement.schema.json \
     ./usr/share/dar4410/schemas/report.schema.json ./usr/share/dar4410/schemas/limits.schema.json \
     ./usr/share/dar4410/limits/itu-t.json ./usr/share/dar4410/limits/SOURCES.md \
-    ./usr/share/dar4410/limits/examples/customer-limits.json
+    ./usr/share/dar4410/limits/examples/customer-limits.json \
+    ./usr/share/doc/dar4410/copyright ./usr/share/man/man1/dar4410.1.gz \
+    ./usr/share/bash-completion/completions/dar4410
 
   local root=$build/package-test
   rm -rf "$root"
@@ -82,6 +87,16 @@ linux_package() {
   env -u LD_LIBRARY_PATH "$usr/bin/dar4410" cd "$example" \
     --limits "$usr/share/dar4410/limits/examples/customer-limits.json" >/dev/null ||
     fail "the packaged analyzer does not judge the example against the packaged limits file"
+
+  # The manual page as `man dar4410` shows it once installed, naming every subcommand.
+  MANPATH=$usr/share/man MANWIDTH=80 man dar4410 >"$root/man.txt" 2>&1 ||
+    fail "man dar4410 failed: $(cat "$root/man.txt")"
+  for sub in cd sa report simulate; do
+    grep -q "^   $sub\$" "$root/man.txt" || fail "man dar4410 has no section for $sub"
+  done
+  # The completion loads into bash and offers the subcommands.
+  bash -c 'source "$1" && COMP_WORDS=(dar4410 re) COMP_CWORD=1 && _dar4410 && [ "${COMPREPLY[*]}" = report ]' \
+    _ "$usr/share/bash-completion/completions/dar4410" || fail "the bash completion does not complete 're'"
 
   cp -a "$root/unpacked" "$root/incomplete"
   rm "$root/incomplete/usr/lib/libvudu4410.so"
@@ -114,25 +129,75 @@ windows_package() {
   echo "--- $zip"
   (cd "$top" && find . -type f | sort)
   expect_files "$(cd "$top" && find . -type f)" \
-    ./bin/DAR4410.dll ./bin/VUDU4410.dll ./lib/DAR4410.def ./lib/DAR4410.lib \
-    ./lib/libDAR4410.dll.a ./include/dar4410.h ./include/dar4410_version.h \
-    ./include/vudu4410.h ./README.txt ./share/dar4410/examples/smf-25km.json \
+    ./bin/DAR4410.dll ./bin/VUDU4410.dll ./bin/DAR4410.dll.debug ./bin/VUDU4410.dll.debug \
+    ./lib/DAR4410.def ./lib/DAR4410.lib ./lib/VUDU4410.def ./lib/VUDU4410.lib \
+    ./lib/libDAR4410.dll.a ./lib/libVUDU4410.dll.a ./include/dar4410.h ./include/dar4410_version.h \
+    ./include/vudu4410.h ./include/vudu4410_sim.h ./README.txt ./share/dar4410/examples/smf-25km.json \
     ./share/dar4410/schemas/measurement.schema.json ./share/dar4410/schemas/report.schema.json \
+    ./LICENSE.txt ./THIRD-PARTY-NOTICES.txt \
     ./share/dar4410/schemas/limits.schema.json ./share/dar4410/limits/itu-t.json \
     ./share/dar4410/limits/SOURCES.md ./share/dar4410/limits/examples/customer-limits.json
 
-  # The program links nothing but the bundle's import library; it goes beside the DLLs.
+  # The text files as Windows editors expect them: every line ends in CR LF.
+  local text
+  for text in README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+    if LC_ALL=C grep -q $'[^\r]$\|^$' "$top/$text" || [ "$(tail -c 2 "$top/$text" | od -An -c | tr -d ' ')" != '\r\n' ]; then
+      fail "$text has a line that does not end in CR LF"
+    fi
+  done
+
+  # Each binary stripped, its symbols in the debug file that its .gnu_debuglink names, and
+  # the lowest Windows version in its PE header: the exe imports functions of Windows
+  # Vista (6.0), the DLLs nothing beyond Windows XP (5.1).
+  local bin expected fields
+  for bin in bin/dar4410.exe:6.0 bin/DAR4410.dll:5.1 bin/VUDU4410.dll:5.1; do
+    expected=${bin#*:}
+    bin=${bin%%:*}
+    [ -f "$top/$bin" ] || continue
+    i686-w64-mingw32-objdump -h "$top/$bin" | grep -q '\.gnu_debuglink' ||
+      fail "$bin has no .gnu_debuglink"
+    [ -f "$top/$bin.debug" ] || fail "the package has no $bin.debug"
+    if i686-w64-mingw32-nm "$top/$bin" 2>/dev/null | grep -q .; then
+      fail "$bin is not stripped"
+    fi
+    fields=$(i686-w64-mingw32-objdump -p "$top/$bin" | awk '
+      $1 == "MajorOSystemVersion" {os = $2} $1 == "MinorOSystemVersion" {os = os "." $2}
+      $1 == "MajorSubsystemVersion" {subsys = $2} $1 == "MinorSubsystemVersion" {subsys = subsys "." $2}
+      END {print os, subsys}')
+    [ "$fields" = "$expected $expected" ] ||
+      fail "$bin: operating-system and subsystem versions $fields, not $expected"
+    echo "$bin: stripped, debug file $bin.debug, Windows version $expected in its header"
+  done
+
+  # The program links nothing but the bundle's import libraries, with /safeseh (lld-link's
+  # default for x86, said here): the libraries that lld-link makes hold import entries
+  # only, no object that would need a table of safe exception handlers, where mingw's
+  # libVUDU4410.dll.a, objects written by dlltool without one, is refused. It goes beside
+  # the DLLs.
   local probe=$root/probe
   mkdir -p "$probe"
   clang --target=i686-pc-windows-msvc -ffreestanding -O1 -Wall -Wextra -Werror \
     -I"$top/include" -c tests/package/msvc_import_probe.c -o "$probe/probe.obj"
-  lld-link /nologo /subsystem:console /entry:probe_main /nodefaultlib \
-    /out:"$top/bin/dar_msvc_probe.exe" "$probe/probe.obj" "$top/lib/DAR4410.lib"
+  lld-link /nologo /subsystem:console /entry:probe_main /nodefaultlib /safeseh \
+    /out:"$top/bin/dar_msvc_probe.exe" "$probe/probe.obj" "$top/lib/DAR4410.lib" \
+    "$top/lib/VUDU4410.lib"
+  # The same program built by CMake with clang-cl against the bundle's CMake package, which
+  # names the .lib files for an MSVC compiler.
+  cmake -S tests/package/msvc_consumer -B "$probe/cmake" -DCMAKE_SYSTEM_NAME=Windows \
+    -DCMAKE_SYSTEM_PROCESSOR=x86 -DCMAKE_C_COMPILER=clang-cl-14 \
+    -DCMAKE_C_COMPILER_TARGET=i686-pc-windows-msvc -DCMAKE_LINKER=lld-link \
+    -DCMAKE_AR=llvm-lib -DCMAKE_MT=/bin/true -DCMAKE_RC_COMPILER=/bin/true \
+    -DCMAKE_TRY_COMPILE_TARGET_TYPE=STATIC_LIBRARY -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_PREFIX_PATH="$(cd "$top" && pwd)" -DCMAKE_FIND_ROOT_PATH="$(cd "$top" && pwd)"
+  cmake --build "$probe/cmake"
+  cp "$probe/cmake/dar_msvc_consumer.exe" "$top/bin/"
   run_in_bundle() {
     (cd "$1" && "$wine_run" "${@:2}")
   }
-  echo "--- bin/dar_msvc_probe.exe (linked with lld-link against lib/DAR4410.lib)"
-  run_in_bundle "$top" bin/dar_msvc_probe.exe || fail "the program against DAR4410.lib failed ($?)"
+  echo "--- bin/dar_msvc_probe.exe (linked with lld-link against lib/DAR4410.lib and lib/VUDU4410.lib)"
+  run_in_bundle "$top" bin/dar_msvc_probe.exe || fail "the program against the .lib files failed ($?)"
+  echo "--- bin/dar_msvc_consumer.exe (built by CMake with clang-cl through find_package)"
+  run_in_bundle "$top" bin/dar_msvc_consumer.exe || fail "the CMake-built program failed ($?)"
   # The analyzer, once the Windows build makes it, is in the bundle and runs from there.
   local analyzer=()
   if [ -f "$build/bin/dar4410.exe" ]; then

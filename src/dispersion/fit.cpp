@@ -2,18 +2,16 @@
 
 #include "common/fpenv.h"
 #include "common/power.h"
+#include "common/zero_or_nan.h"
 #include "dar4410.h"
 #include "datalib/datalib.h"
+#include "dispersion/approximation.h"
 #include "dispersion/coefficients.h"
 
 namespace dar {
 namespace {
 
 constexpr int kMaxWavelengths = 4;
-
-bool isZeroOrNaN(double x) {
-    return x == 0.0 || x != x;
-}
 
 // One row of the normal equations: the entries of the coefficients from the highest
 // basis index down (K2 K1 K0, or K4 K3 K2 K1 K0), then the right side.
@@ -184,9 +182,7 @@ void widenDelayRange(double tau, bool first) {
 int32_t cdFitDelay(int16_t kind, int16_t count, int32_t reference, const double *wavelengths,
                    const int32_t *markers) {
     resetFloatingPointState();
-    if (kind != APROX_SELLMEIER3 && kind != APROX_QUADRATIC && kind != APROX_SELLMEIER5) {
-        return DAR_FAIL;
-    }
+    if (!isKnownApproximation(kind)) return DAR_FAIL;
 
     // Delay values of all wavelengths, taking part or not; 300 first, then 1/2.99792458.
     double x[kMaxWavelengths] = {0.0, 0.0, 0.0, 0.0};

@@ -8,6 +8,7 @@
 #include "common/truncate.h"
 #include "dar4410.h"
 #include "datalib/datalib.h"
+#include "dispersion/approximation.h"
 #include "dispersion/coefficients.h"
 #include "dispersion/curves.h"
 #include "dispersion/scan_max_min.h"
@@ -120,154 +121,148 @@ void fillVector(SimdPath path, GraphFormula formula, double constant, double *gr
     }
 }
 
-void noPowers(double, int, RunPowers &) {}
+// ---- The nine graphs: one cell per quantity and approximation --------------------------
+//
+// A cell names the pow calls each point makes, in their order (kExponent), the vector
+// kernel's formula for the rest of the point, and the point's formula over the same powers
+// for the scalar fill. Both fills take their powers from the cell, so no path can call pow
+// with other arguments or in another order than the others.
 
-bool knownKind(int16_t kind) {
-    return kind == APROX_SELLMEIER3 || kind == APROX_QUADRATIC || kind == APROX_SELLMEIER5;
+struct NoConstant {
+    static double constant() { return 0.0; }
+};
+
+struct S3Delay : NoConstant {
+    static constexpr GraphFormula kFormula = kFormulaS3Delay;
+    static constexpr int kPowers = 2;
+    static constexpr double kExponent[4] = {-2.0, 2.0};
+    static double point(const CdCoefficients &k, double, const double *p) {
+        return sellmeier3Delay(k, p[0], p[1]);
+    }
+};
+struct S3Dispersion : NoConstant {
+    static constexpr GraphFormula kFormula = kFormulaS3Dispersion;
+    static constexpr int kPowers = 0;
+    static constexpr double kExponent[4] = {};
+    static double point(const CdCoefficients &k, double l, const double *) {
+        return sellmeier3Dispersion(k, l, (l * l) * l);
+    }
+};
+struct S3Slope : NoConstant {
+    static constexpr GraphFormula kFormula = kFormulaS3Slope;
+    static constexpr int kPowers = 0;
+    static constexpr double kExponent[4] = {};
+    static double point(const CdCoefficients &k, double l, const double *) {
+        return sellmeier3Slope(k, ((l * l) * l) * l);
+    }
+};
+struct QDelay : NoConstant {
+    static constexpr GraphFormula kFormula = kFormulaQDelay;
+    static constexpr int kPowers = 0;
+    static constexpr double kExponent[4] = {};
+    static double point(const CdCoefficients &k, double l, const double *) {
+        return quadraticDelay(k, l, k.K0 * l);
+    }
+};
+struct QDispersion : NoConstant {
+    static constexpr GraphFormula kFormula = kFormulaQDispersion;
+    static constexpr int kPowers = 0;
+    static constexpr double kExponent[4] = {};
+    static double point(const CdCoefficients &k, double l, const double *) {
+        return quadraticDispersion(k, k.K0 * l);
+    }
+};
+// The same value at every point; on a frequency axis each point's wavelength is still
+// formed, with its pow(10, 0), as the scalar fill forms it.
+struct QSlope {
+    static constexpr GraphFormula kFormula = kFormulaConstant;
+    static constexpr int kPowers = 0;
+    static constexpr double kExponent[4] = {};
+    static double constant() { return quadraticSlope(cdCoef); }
+    static double point(const CdCoefficients &k, double, const double *) {
+        return quadraticSlope(k);
+    }
+};
+struct S5Delay : NoConstant {
+    static constexpr GraphFormula kFormula = kFormulaS5Delay;
+    static constexpr int kPowers = 4;
+    static constexpr double kExponent[4] = {-4.0, -2.0, 2.0, 4.0};
+    static double point(const CdCoefficients &k, double, const double *p) {
+        return sellmeier5DelayOnGraph(k, p[0], p[1], p[2], p[3]);
+    }
+};
+struct S5Dispersion : NoConstant {
+    static constexpr GraphFormula kFormula = kFormulaS5Dispersion;
+    static constexpr int kPowers = 3;
+    static constexpr double kExponent[4] = {3.0, -3.0, -5.0};
+    static double point(const CdCoefficients &k, double l, const double *p) {
+        return sellmeier5Dispersion(k, l, p[0], p[1], p[2]);
+    }
+};
+struct S5Slope : NoConstant {
+    static constexpr GraphFormula kFormula = kFormulaS5Slope;
+    static constexpr int kPowers = 3;
+    static constexpr double kExponent[4] = {-6.0, -4.0, 2.0};
+    static double point(const CdCoefficients &k, double, const double *p) {
+        return sellmeier5SlopeOnGraph(k, p[0], p[1], p[2]);
+    }
+};
+
+// One cell's graph on the process's vector path.
+template <typename Cell>
+void makeCell(double *graph, double *maximum, double *minimum, int16_t count) {
+    const SimdPath path = simdPath();
+    if (path == kSimdScalar) {
+        fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
+            double p[4];
+            if (Cell::kPowers > 0) p[0] = runtimePow(l, Cell::kExponent[0]);
+            if (Cell::kPowers > 1) p[1] = runtimePow(l, Cell::kExponent[1]);
+            if (Cell::kPowers > 2) p[2] = runtimePow(l, Cell::kExponent[2]);
+            if (Cell::kPowers > 3) p[3] = runtimePow(l, Cell::kExponent[3]);
+            return Cell::point(k, l, p);
+        });
+    } else {
+        fillVector(path, Cell::kFormula, Cell::constant(), graph, maximum, minimum, count,
+                   Cell::kPowers, [](double l, int i, RunPowers &run) {
+                       if (Cell::kPowers > 0) run.a[i] = runtimePow(l, Cell::kExponent[0]);
+                       if (Cell::kPowers > 1) run.b[i] = runtimePow(l, Cell::kExponent[1]);
+                       if (Cell::kPowers > 2) run.c[i] = runtimePow(l, Cell::kExponent[2]);
+                       if (Cell::kPowers > 3) run.d[i] = runtimePow(l, Cell::kExponent[3]);
+                   });
+    }
+}
+
+using CellFill = void (*)(double *, double *, double *, int16_t);
+
+// A row of cells by approximation kind: sellmeier3, quadratic, and the five-term Sellmeier
+// for any other kind (refused before, unless there is no point to write).
+int32_t makeRow(const CellFill (&row)[3], int16_t kind, double *graph, double *maximum,
+                double *minimum, int16_t count) {
+    if (count > 0 && !isKnownApproximation(kind)) return DAR_FAIL;
+    const int column = kind == APROX_SELLMEIER3 ? 0 : kind == APROX_QUADRATIC ? 1 : 2;
+    row[column](graph, maximum, minimum, count);
+    return DAR_OK;
 }
 
 } // namespace
 
 int32_t makeDelayGraph(int16_t kind, double *graph, double *maximum, double *minimum,
                        int16_t count) {
-    if (count > 0 && !knownKind(kind)) return DAR_FAIL;
-    const SimdPath path = simdPath();
-    switch (kind) {
-    case APROX_SELLMEIER3:
-        if (path == kSimdScalar) {
-            fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
-                const double lm2 = runtimePow(l, -2.0);
-                const double l2 = runtimePow(l, 2.0);
-                return sellmeier3Delay(k, lm2, l2);
-            });
-        } else {
-            fillVector(path, kFormulaS3Delay, 0.0, graph, maximum, minimum, count, 2,
-                       [](double l, int i, RunPowers &run) {
-                           run.a[i] = runtimePow(l, -2.0);
-                           run.b[i] = runtimePow(l, 2.0);
-                       });
-        }
-        break;
-    case APROX_QUADRATIC:
-        if (path == kSimdScalar) {
-            fill(graph, maximum, minimum, count,
-                 [](const CdCoefficients &k, double l) { return quadraticDelay(k, l, k.K0 * l); });
-        } else {
-            fillVector(path, kFormulaQDelay, 0.0, graph, maximum, minimum, count, 0, noPowers);
-        }
-        break;
-    default:
-        if (path == kSimdScalar) {
-            fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
-                const double lm4 = runtimePow(l, -4.0);
-                const double lm2 = runtimePow(l, -2.0);
-                const double l2 = runtimePow(l, 2.0);
-                const double l4 = runtimePow(l, 4.0);
-                return sellmeier5DelayOnGraph(k, lm4, lm2, l2, l4);
-            });
-        } else {
-            fillVector(path, kFormulaS5Delay, 0.0, graph, maximum, minimum, count, 4,
-                       [](double l, int i, RunPowers &run) {
-                           run.a[i] = runtimePow(l, -4.0);
-                           run.b[i] = runtimePow(l, -2.0);
-                           run.c[i] = runtimePow(l, 2.0);
-                           run.d[i] = runtimePow(l, 4.0);
-                       });
-        }
-        break;
-    }
-    return DAR_OK;
+    static const CellFill row[3] = {makeCell<S3Delay>, makeCell<QDelay>, makeCell<S5Delay>};
+    return makeRow(row, kind, graph, maximum, minimum, count);
 }
 
 int32_t makeDispGraph(int16_t kind, double *graph, double *maximum, double *minimum,
                       int16_t count) {
-    if (count > 0 && !knownKind(kind)) return DAR_FAIL;
-    const SimdPath path = simdPath();
-    switch (kind) {
-    case APROX_SELLMEIER3:
-        if (path == kSimdScalar) {
-            fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
-                return sellmeier3Dispersion(k, l, (l * l) * l);
-            });
-        } else {
-            fillVector(path, kFormulaS3Dispersion, 0.0, graph, maximum, minimum, count, 0,
-                       noPowers);
-        }
-        break;
-    case APROX_QUADRATIC:
-        if (path == kSimdScalar) {
-            fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
-                return quadraticDispersion(k, k.K0 * l);
-            });
-        } else {
-            fillVector(path, kFormulaQDispersion, 0.0, graph, maximum, minimum, count, 0, noPowers);
-        }
-        break;
-    default:
-        if (path == kSimdScalar) {
-            fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
-                const double l3 = runtimePow(l, 3.0);
-                const double lm3 = runtimePow(l, -3.0);
-                const double lm5 = runtimePow(l, -5.0);
-                return sellmeier5Dispersion(k, l, l3, lm3, lm5);
-            });
-        } else {
-            fillVector(path, kFormulaS5Dispersion, 0.0, graph, maximum, minimum, count, 3,
-                       [](double l, int i, RunPowers &run) {
-                           run.a[i] = runtimePow(l, 3.0);
-                           run.b[i] = runtimePow(l, -3.0);
-                           run.c[i] = runtimePow(l, -5.0);
-                       });
-        }
-        break;
-    }
-    return DAR_OK;
+    static const CellFill row[3] = {makeCell<S3Dispersion>, makeCell<QDispersion>,
+                                    makeCell<S5Dispersion>};
+    return makeRow(row, kind, graph, maximum, minimum, count);
 }
 
 int32_t makeSlopeGraph(int16_t kind, double *graph, double *maximum, double *minimum,
                        int16_t count) {
-    if (count > 0 && !knownKind(kind)) return DAR_FAIL;
-    const SimdPath path = simdPath();
-    switch (kind) {
-    case APROX_SELLMEIER3:
-        if (path == kSimdScalar) {
-            fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
-                return sellmeier3Slope(k, ((l * l) * l) * l);
-            });
-        } else {
-            fillVector(path, kFormulaS3Slope, 0.0, graph, maximum, minimum, count, 0, noPowers);
-        }
-        break;
-    case APROX_QUADRATIC:
-        if (path == kSimdScalar) {
-            fill(graph, maximum, minimum, count,
-                 [](const CdCoefficients &k, double) { return quadraticSlope(k); });
-        } else {
-            // The same value at every point; on a frequency axis each point's wavelength
-            // is still formed, with its pow(10, 0), as the scalar fill forms it.
-            fillVector(path, kFormulaConstant, quadraticSlope(cdCoef), graph, maximum, minimum,
-                       count, 0, noPowers);
-        }
-        break;
-    default:
-        if (path == kSimdScalar) {
-            fill(graph, maximum, minimum, count, [](const CdCoefficients &k, double l) {
-                const double lm6 = runtimePow(l, -6.0);
-                const double lm4 = runtimePow(l, -4.0);
-                const double l2 = runtimePow(l, 2.0);
-                return sellmeier5SlopeOnGraph(k, lm6, lm4, l2);
-            });
-        } else {
-            fillVector(path, kFormulaS5Slope, 0.0, graph, maximum, minimum, count, 3,
-                       [](double l, int i, RunPowers &run) {
-                           run.a[i] = runtimePow(l, -6.0);
-                           run.b[i] = runtimePow(l, -4.0);
-                           run.c[i] = runtimePow(l, 2.0);
-                       });
-        }
-        break;
-    }
-    return DAR_OK;
+    static const CellFill row[3] = {makeCell<S3Slope>, makeCell<QSlope>, makeCell<S5Slope>};
+    return makeRow(row, kind, graph, maximum, minimum, count);
 }
 
 int16_t graphPointCount() {

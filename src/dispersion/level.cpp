@@ -1,6 +1,7 @@
 // Delay, dispersion and slope of the fitted curve at one wavelength, under the
 // approximation selected at the time of the call.
 #include "common/power.h"
+#include "common/zero_or_nan.h"
 #include "dar4410.h"
 #include "datalib/datalib.h"
 #include "dispersion/coefficients.h"
@@ -15,7 +16,7 @@ extern "C" DAR_API int32_t DAR_CALL a_CDCalcLevel(double wavelength, double *del
     double d, s, t;
     switch (kind) {
     case APROX_SELLMEIER3: {
-        if (l == 0.0 || l != l) return DAR_FAIL;
+        if (isZeroOrNaN(l)) return DAR_FAIL;
         const double lm2 = runtimePow(l, -2.0);
         const double l2 = runtimePow(l, 2.0);
         const double l3 = (l * l) * l;

@@ -3,6 +3,7 @@
 // divisions above the bottom reach the graph's maximum.
 #include "common/power.h"
 #include "common/truncate.h"
+#include "common/zero_or_nan.h"
 #include "dar4410.h"
 #include "datalib/datalib.h"
 #include "dispersion/coefficients.h"
@@ -45,7 +46,7 @@ extern "C" DAR_API int32_t DAR_CALL a_CDGetVertScale(double *division, double *o
         if (minimum > cdCoef.delayMin) minimum = cdCoef.delayMin;
     }
     const double raw = (maximum - minimum) * 0.2;
-    if (raw == 0.0 || raw != raw) {
+    if (isZeroOrNaN(raw)) {
         *division = 1.0;
         *offset = static_cast<double>(truncToInt32(minimum)) - 2.0;
         return DAR_OK;

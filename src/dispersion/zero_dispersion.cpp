@@ -1,16 +1,13 @@
 // Zero-dispersion wavelength of the fitted curve: closed forms for the three-coefficient
 // kinds, a stepwise search from 1300 to 1700 nm for the five-term Sellmeier.
 #include "common/power.h"
+#include "common/zero_or_nan.h"
 #include "dar4410.h"
 #include "datalib/datalib.h"
 #include "dispersion/coefficients.h"
 
 namespace dar {
 namespace {
-
-bool isZeroOrNaN(double x) {
-    return x == 0.0 || x != x;
-}
 
 double dispersionAt(double wavelength) {
     double scratch, dispersion;

@@ -60,5 +60,8 @@ TEST(VersionResource, EachDllCarriesTheProjectVersion) {
         EXPECT_EQ(text(block, "ProductVersion"), DAR4410_VERSION_STRING);
         EXPECT_EQ(text(block, "ProductName"), "DAR4410");
         EXPECT_EQ(text(block, "OriginalFilename"), dll);
+        EXPECT_EQ(text(block, "CompanyName"), "the DAR4410 developers");
+        EXPECT_EQ(text(block, "LegalCopyright"),
+                  "Copyright (c) 2026 the DAR4410 developers. MIT licence.");
     }
 }

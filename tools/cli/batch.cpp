@@ -308,9 +308,24 @@ bool forEachFile(const RunOptions &o, Make make, Take take, std::string &error) 
     return jobs <= 1 || pool.finish(error);
 }
 
-void printMessages(const FileParts &parts, bool progress) {
+// The progress line on stderr, "[3/10] name", drawn over itself: only where stderr is a
+// terminal that can draw it, and not under --quiet.
+struct ProgressLine {
+    bool on;
+    explicit ProgressLine(const RunOptions &o) : on(!o.quiet && platform::stderrIsTerminal()) {}
+    void show(size_t i, const std::vector<std::string> &files) const {
+        if (on)
+            std::fprintf(stderr, "\r[%zu/%zu] %s\x1b[K", i + 1, files.size(),
+                         printable(files[i]).c_str());
+    }
+    void clear() const {
+        if (on) std::fprintf(stderr, "\r\x1b[K");
+    }
+};
+
+void printMessages(const FileParts &parts, const ProgressLine &progress) {
     if (parts.messages.empty()) return;
-    if (progress) std::fprintf(stderr, "\r\x1b[K");
+    progress.clear();
     std::fputs(parts.messages.c_str(), stderr);
 }
 
@@ -370,15 +385,13 @@ int runAnalysisBatch(const RunOptions &o) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
     }
-    const bool progress = platform::stderrIsTerminal();
+    const ProgressLine progress(o);
     int status = kExitOk;
     SummaryLayout layout;
     std::vector<double> levels; // the union of every file's level wavelengths, ascending
     const auto make = [&](size_t i) { return analysisParts(o, i, o.files[i]); };
     const auto take = [&](size_t i, const FileParts &p) {
-        if (progress)
-            std::fprintf(stderr, "\r[%zu/%zu] %s\x1b[K", i + 1, o.files.size(),
-                         printable(o.files[i]).c_str());
+        progress.show(i, o.files);
         printMessages(p, progress);
         status = worseExit(status, p.exit);
         if (o.json) {
@@ -401,7 +414,7 @@ int runAnalysisBatch(const RunOptions &o) {
         return true;
     };
     ok = forEachFile(o, make, take, error);
-    if (progress) std::fprintf(stderr, "\r\x1b[K");
+    progress.clear();
     if (ok && o.json) ok = set.append(0, jsonReportEnd(), error);
     if (ok && !o.json) {
         ok = summaryRows.rewind(error) &&
@@ -447,16 +460,19 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header) {
     const auto make = [&](size_t i) {
         return reportParts(o, header, i, o.files.size(), o.files[i]);
     };
-    const auto take = [&](size_t, const FileParts &p) {
-        printMessages(p, false);
+    const ProgressLine progress(o);
+    const auto take = [&](size_t i, const FileParts &p) {
+        progress.show(i, o.files);
+        printMessages(p, progress);
         status = worseExit(status, p.exit);
         counts.add(p.status, p.checked, p.passed, p.notEvaluated, p.notChecked);
         return rows.write(p.row, error) && sections.write(p.section, error);
     };
     // The report holds every file, the failed ones with the reason, so it is written
     // whatever their status; the exit status is the worst of them.
-    const bool ok = forEachFile(o, make, take, error) &&
-                    set.append(0, htmlReportStart(header, counts), error) &&
+    const bool analysed = forEachFile(o, make, take, error);
+    progress.clear();
+    const bool ok = analysed && set.append(0, htmlReportStart(header, counts), error) &&
                     copyScratch(rows, set, 0, error) && set.append(0, htmlSummaryEnd(), error) &&
                     copyScratch(sections, set, 0, error) && set.append(0, htmlReportEnd(), error) &&
                     set.commit(error);

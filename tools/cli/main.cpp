@@ -10,6 +10,7 @@
 #include "analysis/names.h"
 #include "analysis/units.h"
 #include "cli/batch.h"
+#include "cli/command_line.h"
 #include "cli/file_list.h"
 #include "cli/number_options.h"
 #include "cli/report_run.h"
@@ -91,6 +92,10 @@ void addInputs(CLI::App &cmd, RunOptions &o) {
                    "(default: 1)")
         ->type_name("N")
         ->check(CLI::Range(1, 256));
+    cmd.add_flag("-q,--quiet", o.quiet,
+                 "write nothing to the standard output and draw no progress line: the exit "
+                 "status tells the result; files named by -o and the others are written, "
+                 "errors still shown");
 }
 
 void addOutputs(CLI::App &cmd, RunOptions &o) {
@@ -320,11 +325,52 @@ int analyze(RunOptions &o, int (*run)(const RunOptions &)) {
     return run(o);
 }
 
+// A message of several lines on stderr, the first after the program's name, each line
+// through printable (the message quotes arguments).
+void printErrorLines(const std::string &message) {
+    std::istringstream lines(message);
+    bool first = true;
+    for (std::string line; std::getline(lines, line); first = false)
+        std::fprintf(stderr, "%s%s\n", first ? "dar4410: " : "", printable(line).c_str());
+}
+
+// The parser's message as the analyzer's others read: an unexpected option names the one
+// meant when one is near, and the help it points to is the command's own.
+std::string parseErrorMessage(const CLI::App &app, const CLI::ParseError &e,
+                              const std::string &message) {
+    const CLI::App *command = nullptr;
+    for (const CLI::App *sub : app.get_subcommands())
+        command = sub;
+    std::string text = message;
+    const std::string runWith = "Run with --help for more information.";
+    const size_t at = text.find(runWith);
+    if (at != std::string::npos) text.erase(at);
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    if (command != nullptr && dynamic_cast<const CLI::ExtrasError *>(&e) != nullptr) {
+        std::vector<std::string> names;
+        for (const CLI::Option *option : command->get_options())
+            for (const std::string &name : option->get_lnames())
+                names.push_back("--" + name);
+        for (const std::string &extra : command->remaining()) {
+            if (extra.size() < 3 || extra.compare(0, 2, "--") != 0) continue;
+            const std::string near = closestName(extra.substr(0, extra.find('=')), names);
+            if (!near.empty()) text += "; did you mean " + near + "?";
+            break;
+        }
+    }
+    const std::string help =
+        command != nullptr ? "dar4410 " + command->get_name() + " --help" : "dar4410 --help";
+    return text + "\n'" + help + "' tells more.";
+}
+
 } // namespace
 
 static int runCommandLine(int argc, char **argv) {
+    // Named, so that the usage line shows the program's name and not the path it was run by.
     CLI::App app{"dar4410: chromatic dispersion and spectral attenuation of four-wavelength "
-                 "fibre measurements, through the DAR4410 analysis library"};
+                 "fibre measurements, through the DAR4410 analysis library",
+                 "dar4410"};
     app.require_subcommand(1);
     // The same options on every platform: on Windows, /PATH is a file (on the current drive),
     // not an option. Set before the subcommands, which copy it.
@@ -369,15 +415,23 @@ static int runCommandLine(int argc, char **argv) {
     RunOptions report;
     CLI::App *reportCmd = addReport(app, report);
 
+    std::vector<std::string> commands;
+    for (const CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; }))
+        commands.push_back(sub->get_name());
+    CommandLine line = prepareCommandLine(std::vector<std::string>(argv, argv + argc), commands);
+    if (!line.error.empty()) {
+        printErrorLines(line.error);
+        return kExitBadInput;
+    }
+    std::vector<char *> pointers;
+    for (std::string &arg : line.args)
+        pointers.push_back(&arg[0]);
     try {
-        app.parse(argc, argv);
+        app.parse(static_cast<int>(pointers.size()), pointers.data());
     } catch (const CLI::ParseError &e) {
-        // CLI11's message quotes the arguments: each of its lines shown through printable.
         std::ostringstream message;
         const int code = app.exit(e, std::cout, message);
-        std::istringstream lines(message.str());
-        for (std::string line; std::getline(lines, line);)
-            std::fprintf(stderr, "%s\n", printable(line).c_str());
+        if (code != 0) printErrorLines(parseErrorMessage(app, e, message.str()));
         // --help to a full disk or a closed stdout is a failure too.
         std::cout.flush();
         if (!std::cout) {
@@ -385,6 +439,19 @@ static int runCommandLine(int argc, char **argv) {
             return kExitBadInput;
         }
         return code == 0 ? kExitOk : kExitBadInput;
+    }
+    // The files after `--`, after those before it.
+    RunOptions *run = cdCmd->parsed()       ? &cd
+                      : saCmd->parsed()     ? &sa
+                      : reportCmd->parsed() ? &report
+                                            : nullptr;
+    if (run == nullptr && line.doubleDash) {
+        std::fprintf(stderr, "dar4410: simulate reads no files: \"--\" has nothing to end\n");
+        return kExitBadInput;
+    }
+    if (run != nullptr) {
+        run->files.insert(run->files.end(), line.files.begin(), line.files.end());
+        if (run->quiet) discardStandardOutput();
     }
     if (cdCmd->parsed()) return analyze(cd, runAnalysis);
     if (saCmd->parsed()) return analyze(sa, runAnalysis);

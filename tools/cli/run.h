@@ -46,6 +46,7 @@ struct RunOptions {
     std::string filesFrom;         // a list of files, "-" for stdin; read by main
     unsigned jobs = 1;             // worker processes that analyse a batch's files
     std::string pages = "all";     // report: the fibres with a section: all, failing, none
+    bool quiet = false;            // -q: nothing on stdout, no progress line
 };
 
 // One measurement, given as its text (`name` for messages), analysed with the options:

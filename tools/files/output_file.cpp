@@ -243,7 +243,17 @@ bool checkOutputs(const std::vector<OutputFile> &files, const std::vector<std::s
     return plan(files, inputs, fileList, targets, error);
 }
 
+namespace {
+// --quiet: what would go to the standard output goes nowhere; its checks still apply.
+bool gDiscardStandardOutput = false;
+} // namespace
+
+void discardStandardOutput() {
+    gDiscardStandardOutput = true;
+}
+
 bool writeStandardOutput(const std::string &text, std::string &error) {
+    if (gDiscardStandardOutput) return true;
     errno = 0;
     const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
     const bool flushed = std::fflush(stdout) == 0;
@@ -325,6 +335,7 @@ bool OutputSet::append(size_t index, const char *data, size_t size, std::string 
     }
     const int temp = s.temporaryOf[index];
     if (temp < 0) {
+        if (gDiscardStandardOutput) return true;
         errno = 0;
         if (std::fwrite(data, 1, size, stdout) == size && std::ferror(stdout) == 0) return true;
         error = std::string("cannot write to the standard output: ") +

@@ -73,6 +73,10 @@ class OutputSet {
 // stream refuses it (a full disk, a closed descriptor).
 bool writeStandardOutput(const std::string &text, std::string &error);
 
+// From now on, what the outputs would write to the standard output is dropped (--quiet);
+// outputs to files are written as ever.
+void discardStandardOutput();
+
 } // namespace tool
 
 #endif

@@ -150,8 +150,19 @@ int finishWorker(Worker &worker);
 // process with its temporaries left behind.
 void prepareStandardStreams();
 // The program's arguments as UTF-8 (on Windows from the wide-character command line, so
-// that any file name can be given); argv[0] first.
+// that any file name can be given, with the wildcards of unquoted arguments expanded to the
+// matching files); argv[0] first.
 std::vector<std::string> arguments(int argc, char **argv);
+#ifdef _WIN32
+// An argument of the Windows command line, and whether any part of it stood between
+// double quotes (a quoted wildcard is not expanded).
+struct CommandLineArgument {
+    std::wstring text;
+    bool quoted = false;
+};
+// The command line split by the C run-time's rules, argv[0] first.
+std::vector<CommandLineArgument> splitCommandLine(const wchar_t *line);
+#endif
 // Whether the standard error is a terminal that the progress line can be drawn on.
 bool stderrIsTerminal();
 // Opens `path` for reading in binary mode; null with errno set when it cannot.

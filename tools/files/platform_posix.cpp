@@ -578,7 +578,10 @@ std::vector<std::string> arguments(int argc, char **argv) {
 }
 
 bool stderrIsTerminal() {
-    return isatty(STDERR_FILENO) != 0;
+    // A terminal that declares itself dumb (TERM=dumb: an editor's shell buffer, a build
+    // log) cannot take the escape that clears the line.
+    const char *term = std::getenv("TERM");
+    return isatty(STDERR_FILENO) != 0 && (term == nullptr || std::strcmp(term, "dumb") != 0);
 }
 
 std::FILE *openForReading(const std::string &path) {

@@ -3,6 +3,7 @@
 // code page; a name that is not valid UTF-8 is refused.
 #include "files/platform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
@@ -13,8 +14,6 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
-
-#include <shellapi.h>
 
 namespace tool {
 namespace platform {
@@ -570,10 +569,12 @@ std::FILE *openScratch(const std::string &directory, std::string &error) {
 
 namespace {
 
-// One argument quoted for the command line as CommandLineToArgvW and the C run-time split
-// it: backslashes doubled before a quote, quotes escaped.
+// One argument quoted for the command line as the C run-time splits it (splitCommandLine
+// below): backslashes doubled before a quote, quotes escaped. An argument holding a
+// wildcard is quoted too, so that the worker takes it as written and does not expand it
+// again.
 std::wstring quoted(const std::wstring &arg) {
-    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"*?") == std::wstring::npos) return arg;
     std::wstring out = L"\"";
     size_t backslashes = 0;
     for (wchar_t c : arg) {
@@ -709,18 +710,123 @@ void prepareStandardStreams() {
     _setmode(_fileno(stderr), _O_BINARY);
 }
 
-std::vector<std::string> arguments(int argc, char **argv) {
-    int count = 0;
-    wchar_t **wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    // The C run-time's own split, should the system's disagree with it on the count.
-    if (wide == nullptr || count != argc) {
-        if (wide != nullptr) LocalFree(wide);
-        return std::vector<std::string>(argv, argv + argc);
+namespace {
+
+bool isBlank(wchar_t c) {
+    return c == L' ' || c == L'\t';
+}
+
+} // namespace
+
+// The command line split by the C run-time's rules ("Parsing C command-line arguments",
+// learn.microsoft.com/cpp/c-language/parsing-c-command-line-arguments): arguments are
+// separated by spaces and tabs outside double quotes; the program's name, first, ends at
+// the first blank outside quotes, its quotes dropped, backslashes as they are. After it,
+// 2n backslashes before a quote stand for n and the quote opens or closes a quoted part,
+// 2n+1 for n and a literal quote; within a quoted part two quotes stand for one literal
+// quote and end the part (the page's example: a"b"" c d gives ab", c and d); other
+// backslashes are literal; a quoted part left open runs to the end.
+std::vector<CommandLineArgument> splitCommandLine(const wchar_t *line) {
+    std::vector<CommandLineArgument> args;
+    CommandLineArgument program;
+    bool inQuotes = false;
+    for (; *line != L'\0' && (inQuotes || !isBlank(*line)); ++line) {
+        if (*line == L'"') {
+            inQuotes = !inQuotes;
+            program.quoted = true;
+        } else {
+            program.text += *line;
+        }
     }
+    args.push_back(program);
+    for (;;) {
+        while (isBlank(*line))
+            ++line;
+        if (*line == L'\0') break;
+        CommandLineArgument arg;
+        inQuotes = false;
+        while (*line != L'\0' && (inQuotes || !isBlank(*line))) {
+            size_t backslashes = 0;
+            while (*line == L'\\') {
+                ++backslashes;
+                ++line;
+            }
+            if (*line != L'"') {
+                arg.text.append(backslashes, L'\\');
+                if (*line != L'\0' && (inQuotes || !isBlank(*line))) arg.text += *line++;
+                continue;
+            }
+            arg.text.append(backslashes / 2, L'\\');
+            if (backslashes % 2 == 1) {
+                arg.text += L'"';
+            } else if (inQuotes && line[1] == L'"') {
+                arg.text += L'"';
+                inQuotes = false;
+                ++line;
+            } else {
+                inQuotes = !inQuotes;
+                arg.quoted = true;
+            }
+            ++line;
+        }
+        args.push_back(arg);
+    }
+    return args;
+}
+
+namespace {
+
+bool isPathSeparator(wchar_t c) {
+    return c == L'\\' || c == L'/';
+}
+
+// The names that an argument with a wildcard (* or ?) in its last component matches, as
+// setargv.obj expands them ("Expanding wildcard arguments",
+// learn.microsoft.com/cpp/c-language/expanding-wildcard-arguments): each the argument's
+// folder part as written followed by the name found; sorted by ordinal comparison of the
+// UTF-16 names (case counts: "B.json" before "a.json"), so that the order does not depend
+// on the file system. Files only: not "." and "..", no folder, and no hidden or system
+// file, which the user does not see in the folder. Nothing when nothing matches, the
+// argument then being kept as written.
+std::vector<std::wstring> wildcardMatches(const std::wstring &arg) {
+    size_t start = arg.size();
+    while (start > 0 && !isPathSeparator(arg[start - 1]) && arg[start - 1] != L':')
+        --start;
+    if (arg.find_first_of(L"*?", start) == std::wstring::npos) return {};
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileExW(arg.c_str(), FindExInfoStandard, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    const DWORD skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    do {
+        if ((found.dwFileAttributes & skipped) == 0)
+            names.push_back(arg.substr(0, start) + found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+std::vector<std::string> arguments(int argc, char **argv) {
+    const std::vector<CommandLineArgument> split = splitCommandLine(GetCommandLineW());
+    // The C run-time's own split, should it disagree with these rules on the count; nothing
+    // is expanded then.
+    if (static_cast<int>(split.size()) != argc) return std::vector<std::string>(argv, argv + argc);
     std::vector<std::string> args;
-    for (int i = 0; i < count; ++i)
-        args.push_back(toUtf8(wide[i], static_cast<int>(std::wcslen(wide[i]))));
-    LocalFree(wide);
+    for (size_t i = 0; i < split.size(); ++i) {
+        const std::wstring &text = split[i].text;
+        const std::vector<std::wstring> names =
+            i == 0 || split[i].quoted ? std::vector<std::wstring>() : wildcardMatches(text);
+        if (names.empty()) {
+            args.push_back(toUtf8(text.c_str(), static_cast<int>(text.size())));
+            continue;
+        }
+        for (const std::wstring &name : names)
+            args.push_back(toUtf8(name.c_str(), static_cast<int>(name.size())));
+    }
     return args;
 }
 

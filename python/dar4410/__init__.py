@@ -514,10 +514,10 @@ def _graph(measurement, command, options):
 def _run(result_type, measurement, options):
     o = _core_options(result_type._command, **options)
     status, message, text = _core.analyze(measurement.name, measurement.text, o)
-    doc = _json.loads(text)
     if status == "invalid":
-        raise MeasurementError(f"{measurement.name}: {message}")
-    result = result_type(doc, measurement, options)
+        # A limits file's message names the limits file.
+        raise MeasurementError(message if not text else f"{measurement.name}: {message}")
+    result = result_type(_json.loads(text), measurement, options)
     if status == "failed":
         raise AnalysisError(f"{measurement.name}: {message}", _export_of(message), result)
     return result

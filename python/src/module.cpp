@@ -18,6 +18,7 @@
 #include "files/input_file.h"
 #include "reading/limits_file.h"
 #include "reading/measurement.h"
+#include "writers/printable.h"
 #include "writers/report.h"
 
 #include <pybind11/numpy.h>
@@ -91,7 +92,9 @@ Analysis analyze(const std::string &name, const std::string &text, const Options
         Analysis a;
         tool::RunOptions o;
         if (!runOptions(in, o, a.error)) {
+            // As the analyzer shows it: the message names the limits file.
             a.status = "invalid";
+            a.error = tool::printable(a.error);
             return a;
         }
         const tool::FileReport report = tool::analyzeText(name, text, o);

@@ -18,6 +18,7 @@
 #include "files/input_file.h"
 #include "reading/limits_file.h"
 #include "reading/measurement.h"
+#include "vudu4410_sim.h"
 #include "writers/printable.h"
 #include "writers/report.h"
 
@@ -25,21 +26,25 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <array>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace py = pybind11;
 
 namespace {
 
-std::mutex gLibrary;
+// Recursive: a thread inside dar4410.lowlevel.session() holds it across its calls, and each
+// call takes it again.
+std::recursive_mutex gLibrary;
 
 // Runs `work` with the GIL released and the library's state to itself.
 template <typename F> auto exclusive(F work) -> decltype(work()) {
     py::gil_scoped_release release;
-    std::lock_guard<std::mutex> lock(gLibrary);
+    std::lock_guard<std::recursive_mutex> lock(gLibrary);
     return work();
 }
 
@@ -184,6 +189,9 @@ Graph dispersionGraph(const std::string &name, const std::string &text, const to
         g.value.reset();
         return g;
     }
+    // The library keeps the pointers it was given: nothing of this call stays bound (the
+    // record is a local, the buffer becomes the array).
+    a_SetCdGraphDataPos(nullptr, nullptr);
     g.axis.reset(new std::vector<double>());
     g.axis->reserve(static_cast<size_t>(points));
     for (int32_t p = 0; p < points; ++p) {
@@ -255,6 +263,245 @@ py::dict graph(const std::string &name, const std::string &text, const Options &
     return d;
 }
 
+// ---- The exports one by one, against the stand-in data library --------------------------
+
+// The binding of dar4410.lowlevel.bind_graph: the record and the buffer the library keeps
+// pointers to, alive until the next binding (and the buffer while an array shows it).
+CdGraphPos gBoundPos{};
+std::shared_ptr<std::vector<double>> gBoundBuffer;
+
+py::array_t<double> arrayShared(const std::shared_ptr<std::vector<double>> &values) {
+    auto *owner = new std::shared_ptr<std::vector<double>>(values);
+    py::capsule base(
+        owner, [](void *p) { delete static_cast<std::shared_ptr<std::vector<double>> *>(p); });
+    return py::array_t<double>({static_cast<py::ssize_t>(values->size())}, {sizeof(double)},
+                               values->data(), base);
+}
+
+// Binds a new record and a buffer of exactly the points a_CDMakeGraph writes for it (one
+// when the library would refuse the scale), so that no scale lets it write past the end.
+py::array_t<double> bindGraph(int16_t axisKind, double scale) {
+    std::shared_ptr<std::vector<double>> buffer = exclusive([&] {
+        gBoundPos = CdGraphPos{};
+        gBoundPos.axisKind = axisKind;
+        gBoundPos.scale = scale;
+        double scratch[1] = {0.0};
+        a_SetCdGraphDataPos(scratch, &gBoundPos);
+        const double expected = tool::graphPointCount(axisKind, scale);
+        int32_t points = axisKind == AXIS_WAVELENGTH
+                             ? 1 + a_WlenToPosition(tool::kWavelengthAxisEndNm)
+                             : 1 + a_FreqToPosition(tool::kFrequencyAxisEndThz);
+        if (!(expected >= 1.0 && expected <= tool::kMaxGraphPoints) || points < 1 ||
+            points > tool::kMaxGraphPoints)
+            points = 1;
+        auto made = std::make_shared<std::vector<double>>(static_cast<size_t>(points), 0.0);
+        gBoundBuffer = made;
+        a_SetCdGraphDataPos(gBoundBuffer->data(), &gBoundPos);
+        return made;
+    });
+    return arrayShared(buffer);
+}
+
+void unbindGraph() {
+    exclusive([] {
+        a_SetCdGraphDataPos(nullptr, nullptr);
+        gBoundBuffer.reset();
+    });
+}
+
+template <size_t N, typename T> py::list listOf(const T (&values)[N]) {
+    py::list out;
+    for (const T &v : values)
+        out.append(v);
+    return out;
+}
+
+py::dict simState() {
+    VsimState copy = exclusive([] { return *vsim_state(); });
+    py::dict d;
+    d["aprox"] = copy.aprox;
+    d["graph"] = copy.graph;
+    d["wavelenNo"] = copy.wavelenNo;
+    d["wavelength"] = listOf(copy.wavelength);
+    d["marker"] = listOf(copy.marker);
+    d["mark"] = listOf(copy.mark);
+    d["lengthFactor"] = copy.lengthFactor;
+    d["attenuation"] = listOf(copy.attenuation);
+    d["saStartNm"] = copy.saStartNm;
+    d["saNmPerPosition"] = copy.saNmPerPosition;
+    d["cdMax"] = copy.cdMax;
+    d["cdMin"] = copy.cdMin;
+    d["delays"] = listOf(copy.delays);
+    d["delaysStored"] = copy.delaysStored;
+    d["cdMaxMinStored"] = copy.cdMaxMinStored;
+    d["zeroDisp"] = copy.zeroDisp;
+    d["zeroDispStored"] = copy.zeroDispStored;
+    d["totalDisp"] = copy.totalDisp;
+    d["totalDispStored"] = copy.totalDispStored;
+    d["saMax"] = copy.saMax;
+    d["saMin"] = copy.saMin;
+    d["saMaxMinStored"] = copy.saMaxMinStored;
+    std::unique_ptr<std::vector<double>> graph(
+        new std::vector<double>(copy.saGraph, copy.saGraph + VSIM_SA_POSITIONS));
+    d["saGraph"] = arrayOver(std::move(graph));
+    return d;
+}
+
+// Sets the data library's answers by their names in VsimState.
+void simSet(const py::dict &fields) {
+    // Converted with the GIL held (a wrong type raises here), applied under the lock.
+    std::vector<std::pair<std::string, py::object>> items;
+    for (auto item : fields)
+        items.emplace_back(py::cast<std::string>(item.first),
+                           py::reinterpret_borrow<py::object>(item.second));
+    struct Int {
+        int32_t *target;
+        int32_t value;
+    };
+    struct Dbl {
+        double *target;
+        double value;
+    };
+    std::vector<Int> ints;
+    std::vector<Dbl> doubles;
+    VsimState *sim = vsim_state();
+    for (const auto &item : items) {
+        const std::string &name = item.first;
+        try {
+            const auto four = [&](auto *target) {
+                using T = std::remove_pointer_t<decltype(target)>;
+                const auto values = py::cast<std::array<T, 4>>(item.second);
+                for (int n = 0; n < 4; ++n) {
+                    if constexpr (std::is_same_v<T, int32_t>)
+                        ints.push_back({target + n, values[n]});
+                    else
+                        doubles.push_back({target + n, values[n]});
+                }
+            };
+            if (name == "aprox")
+                ints.push_back({&sim->aprox, py::cast<int32_t>(item.second)});
+            else if (name == "graph")
+                ints.push_back({&sim->graph, py::cast<int32_t>(item.second)});
+            else if (name == "wavelenNo")
+                ints.push_back({&sim->wavelenNo, py::cast<int32_t>(item.second)});
+            else if (name == "wavelength")
+                four(sim->wavelength);
+            else if (name == "marker")
+                four(sim->marker);
+            else if (name == "mark")
+                four(sim->mark);
+            else if (name == "lengthFactor")
+                doubles.push_back({&sim->lengthFactor, py::cast<double>(item.second)});
+            else if (name == "attenuation")
+                four(sim->attenuation);
+            else if (name == "saStartNm")
+                doubles.push_back({&sim->saStartNm, py::cast<double>(item.second)});
+            else if (name == "saNmPerPosition")
+                doubles.push_back({&sim->saNmPerPosition, py::cast<double>(item.second)});
+            else
+                throw py::key_error("the data library has no answer named '" + name +
+                                    "' (aprox, graph, wavelenNo, wavelength, marker, mark, "
+                                    "lengthFactor, attenuation, saStartNm, saNmPerPosition)");
+        } catch (const py::cast_error &) {
+            throw py::type_error(
+                name + ": " +
+                (name == "lengthFactor" || name == "saStartNm" || name == "saNmPerPosition"
+                     ? "a number"
+                 : name == "attenuation" ? "four numbers"
+                 : name == "wavelength" || name == "marker" || name == "mark"
+                     ? "four 32-bit integers"
+                     : "a 32-bit integer"));
+        }
+    }
+    exclusive([&] {
+        for (const Int &i : ints)
+            *i.target = i.value;
+        for (const Dbl &d : doubles)
+            *d.target = d.value;
+    });
+}
+
+void simSaOutputs(const std::vector<int32_t> &wavelengthsNm,
+                  const std::vector<std::array<double, 4>> &weights, int16_t count) {
+    if (wavelengthsNm.size() > VSIM_SA_MAX_WAVELENGTHS || weights.size() > VSIM_SA_MAX_WAVELENGTHS)
+        throw py::value_error("the data library holds at most 100 output wavelengths");
+    exclusive([&] {
+        vsim_sa_set_count(count);
+        for (size_t i = 0; i < wavelengthsNm.size(); ++i)
+            vsim_sa_set_wavelength(static_cast<int32_t>(i), wavelengthsNm[i]);
+        for (size_t i = 0; i < weights.size(); ++i)
+            for (int k = 0; k < 4; ++k)
+                vsim_sa_set_weight(k, static_cast<int32_t>(i), weights[i][k]);
+    });
+}
+
+void defineLowLevel(py::module_ &m) {
+    py::module_ low = m.def_submodule("lowlevel", "The exports one by one (internal)");
+    // Sessions this thread holds: an exit without an entry unlocks nothing.
+    static thread_local int sessions = 0;
+    low.def("session_enter", [] {
+        py::gil_scoped_release release;
+        gLibrary.lock();
+        ++sessions;
+    });
+    low.def("session_exit", [] {
+        if (sessions == 0) throw py::value_error("no lowlevel session is open in this thread");
+        --sessions;
+        gLibrary.unlock();
+    });
+    low.def("reset", [] { exclusive([] { vsim_reset(); }); });
+    low.def("set", &simSet);
+    low.def("set_sa_outputs", &simSaOutputs);
+    low.def("state", &simState);
+    low.def("bind_graph", &bindGraph);
+    low.def("unbind_graph", &unbindGraph);
+    low.def("a_WlenToPosition",
+            [](double v) { return exclusive([&] { return a_WlenToPosition(v); }); });
+    low.def("a_FreqToPosition",
+            [](double v) { return exclusive([&] { return a_FreqToPosition(v); }); });
+    low.def("a_PositionToWlen",
+            [](int16_t p) { return exclusive([&] { return a_PositionToWlen(p); }); });
+    low.def("a_PositionToFreq",
+            [](int16_t p) { return exclusive([&] { return a_PositionToFreq(p); }); });
+    low.def("a_WlenToFreq",
+            [](double v, int16_t d) { return exclusive([&] { return a_WlenToFreq(v, d); }); });
+    low.def("a_FreqToWlen",
+            [](double v, int16_t d) { return exclusive([&] { return a_FreqToWlen(v, d); }); });
+    low.def("a_CDCalcCoef", [] { return exclusive([] { return a_CDCalcCoef(); }); });
+    low.def("a_CDCalcLevel", [](double wl) {
+        double delay = 0.0, dispersion = 0.0, slope = 0.0;
+        const int32_t r = exclusive([&] { return a_CDCalcLevel(wl, &delay, &dispersion, &slope); });
+        return py::make_tuple(r, delay, dispersion, slope);
+    });
+    low.def("a_CDMakeGraph", [] { return exclusive([] { return a_CDMakeGraph(); }); });
+    low.def("a_CDGetCoef", [] {
+        double coef[5] = {};
+        const int32_t r = exclusive([&] { return a_CDGetCoef(coef); });
+        return py::make_tuple(r, listOf(coef));
+    });
+    low.def("a_CDGetZeroDispWavelen", [] {
+        double wl = 0.0;
+        const int32_t r = exclusive([&] { return a_CDGetZeroDispWavelen(&wl); });
+        return py::make_tuple(r, wl);
+    });
+    low.def("a_CDGetTotalDispersion", [](double wl) {
+        double total = 0.0;
+        const int32_t r = exclusive([&] { return a_CDGetTotalDispersion(wl, &total); });
+        return py::make_tuple(r, total);
+    });
+    low.def("a_CDGetVertScale", [] {
+        double division = 0.0, offset = 0.0;
+        const int32_t r = exclusive([&] { return a_CDGetVertScale(&division, &offset); });
+        return py::make_tuple(r, division, offset);
+    });
+    low.def("a_SAMakeGraph", [] { return exclusive([] { return a_SAMakeGraph(); }); });
+    low.def("a_SACalcLevel", [](double wl) {
+        double level = 0.0;
+        const int32_t r = exclusive([&] { return a_SACalcLevel(wl, &level); });
+        return py::make_tuple(r, level);
+    });
+}
+
 } // namespace
 
 PYBIND11_MODULE(_core, m) {
@@ -290,4 +537,5 @@ PYBIND11_MODULE(_core, m) {
     m.def("axis_keys", &tool::axisKeys);
     m.def("check_keys", &tool::checkKeys);
     m.def("version", &tool::analyzerVersion);
+    defineLowLevel(m);
 }

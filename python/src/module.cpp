@@ -189,9 +189,6 @@ Graph dispersionGraph(const std::string &name, const std::string &text, const to
         g.value.reset();
         return g;
     }
-    // The library keeps the pointers it was given: nothing of this call stays bound (the
-    // record is a local, the buffer becomes the array).
-    a_SetCdGraphDataPos(nullptr, nullptr);
     g.axis.reset(new std::vector<double>());
     g.axis->reserve(static_cast<size_t>(points));
     for (int32_t p = 0; p < points; ++p) {
@@ -199,6 +196,9 @@ Graph dispersionGraph(const std::string &name, const std::string &text, const to
         g.axis->push_back(s.axisKind == AXIS_WAVELENGTH ? a_PositionToWlen(position)
                                                         : a_PositionToFreq(position));
     }
+    // The library keeps the pointers it was given: nothing of this call stays bound (the
+    // record is a local, the buffer becomes the array).
+    a_SetCdGraphDataPos(nullptr, nullptr);
     return g;
 }
 

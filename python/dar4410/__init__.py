@@ -227,8 +227,16 @@ class Measurement:
     def has_attenuation(self):
         return "attenuation" in self.to_dict()
 
+    @classmethod
+    def _restore(cls, name, text):
+        # From a pickle: checked when it was made, and every analysis reads it again through
+        # the analyzer's checks; not checked twice on the way through a worker's pipe.
+        m = cls.__new__(cls)
+        m._name, m._text, m._data = name, text, None
+        return m
+
     def __reduce__(self):
-        return (Measurement._from_text, (self._name, self._text))
+        return (Measurement._restore, (self._name, self._text))
 
     def __eq__(self, other):
         return isinstance(other, Measurement) and (self._name, self._text) == (

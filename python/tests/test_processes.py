@@ -112,3 +112,9 @@ def test_to_pandas_one_row_per_file(tmp_path):
         assert bits(row.dispersion_ps_per_nm_km_1550nm) == bits(result.levels[1]["dispersionPsPerNmKm"])
         assert row.verdict == result.verdict
     assert frame.iloc[-1]["status"] == "invalid" and "missing.json" in frame.iloc[-1]["error"]
+
+
+def test_to_pandas_without_pandas_says_what_to_install(monkeypatch):
+    monkeypatch.setitem(__import__("sys").modules, "pandas", None)
+    with pytest.raises(ImportError, match="python3-pandas"):
+        dar4410.to_pandas([])

@@ -44,10 +44,10 @@ command-line analyzer dar4410 and example measurements.")
     # python), depending on this version of the first (everything else).
     set(CPACK_DEB_COMPONENT_INSTALL ON)
     set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
-    set(CPACK_DEBIAN_UNSPECIFIED_PACKAGE_NAME dar4410)
+    set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME dar4410)
     set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-dar4410)
     set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
-    set(CPACK_COMPONENT_PYTHON_DEPENDS Unspecified)
+    set(CPACK_COMPONENT_PYTHON_DEPENDS library)
     set(CPACK_DEBIAN_PYTHON_DESCRIPTION
         "The Python module: import dar4410 gives the analyzer's reading, analysis and results from Python, every number\n\
 the one dar4410 cd --json prints, graphs as numpy arrays.")

@@ -1,6 +1,6 @@
 """The examples of python/README.md, each run from the repository's top folder. A block whose
 first line is "# needs: a, b" is skipped, with the reason, when one of those is missing."""
-import importlib.util
+import importlib
 import re
 
 import pytest
@@ -19,7 +19,9 @@ def test_the_page_has_examples():
 def test_example_runs(code, monkeypatch):
     needs = re.match(r"# needs: (.*)\n", code)
     for name in needs.group(1).split(", ") if needs else []:
-        if importlib.util.find_spec(name) is None:
+        try:
+            importlib.import_module(name)
+        except ImportError:
             pytest.skip(f"the example needs {name}, which is not installed")
     monkeypatch.chdir(ROOT)
     exec(compile(code, f"{PAGE}:block", "exec"), {"__name__": "__docs__"})

@@ -130,3 +130,25 @@ def test_bad_value_is_refused(smf, name, call, error, words):
     assert words in str(raised.value)
     # The module is still usable afterwards.
     assert dar4410.analyze(smf).status == "ok"
+
+
+def strict_document(text):
+    def refuse(constant):
+        raise ValueError(constant)
+    try:
+        document = json.loads(text, parse_constant=refuse)
+    except ValueError:
+        return None
+    return document if isinstance(document, dict) else None
+
+
+@pytest.mark.parametrize("name,text,command",
+                         [c for c in BAD_FILES if c[1] is not None and strict_document(c[1])],
+                         ids=[c[0] for c in BAD_FILES if c[1] is not None and strict_document(c[1])])
+def test_a_measurement_from_a_dict_gives_the_files_message(tmp_path, name, text, command):
+    path = tmp_path / "m.json"
+    path.write_text(text)
+    run = dar4410.analyze if command == "cd" else dar4410.analyze_attenuation
+    with pytest.raises(dar4410.MeasurementError) as raised:
+        run(dar4410.Measurement(strict_document(text), name=str(path)))
+    assert str(raised.value) == analyzer_message(command, path)

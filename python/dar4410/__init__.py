@@ -343,16 +343,29 @@ def _core_options(command, approximation=None, graph=None, axis=None, scale=None
 
 
 class _Result:
-    __slots__ = ("_doc", "_measurement", "_options")
+    # The analyzer's JSON text, parsed at the first look: a result that only passes through a
+    # worker's pipe, or is counted, is not parsed twice.
+    __slots__ = ("_text", "_parsed", "_measurement", "_options")
     _command = ""
     _section = ""
 
-    def __init__(self, doc, measurement, options):
-        self._doc, self._measurement, self._options = doc, measurement, options
+    def __init__(self, text, measurement, options):
+        self._text, self._parsed = text, None
+        self._measurement, self._options = measurement, options
+
+    @property
+    def _doc(self):
+        if self._parsed is None:
+            self._parsed = _json.loads(self._text)
+        return self._parsed
 
     def to_dict(self):
         """The document ``dar4410 cd --json`` (``sa --json``) prints for this file."""
         return _copy.deepcopy(self._doc)
+
+    def to_json(self):
+        """The document as the analyzer printed it (bytes, UTF-8)."""
+        return self._text
 
     @property
     def _file(self):
@@ -386,13 +399,13 @@ class _Result:
         return _copy.deepcopy(self._file.get("fibre", {}))
 
     def __reduce__(self):
-        return (type(self), (self._doc, self._measurement, self._options))
+        return (type(self), (self._text, self._measurement, self._options))
 
     def __eq__(self, other):
-        return type(other) is type(self) and self._doc == other._doc
+        return type(other) is type(self) and self._text == other._text
 
     def __hash__(self):
-        return hash(_json.dumps(self._doc, sort_keys=True))
+        return hash(self._text)
 
     def __repr__(self):
         return f"<dar4410.{type(self).__name__} {self.file!r} {self.status}>"
@@ -525,7 +538,7 @@ def _run(result_type, measurement, options):
     if status == "invalid":
         # A limits file's message names the limits file.
         raise MeasurementError(message if not text else f"{measurement.name}: {message}")
-    result = result_type(_json.loads(text), measurement, options)
+    result = result_type(text, measurement, options)
     if status == "failed":
         raise AnalysisError(f"{measurement.name}: {message}", _export_of(message), result)
     return result

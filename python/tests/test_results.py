@@ -1,6 +1,7 @@
 """Results from Python against the analyzer's own outputs, number for number as bits."""
 import csv
 import io
+import json
 import pathlib
 import struct
 import tempfile
@@ -38,6 +39,7 @@ def test_to_dict_is_cd_json(path, kwargs, args):
         assert error.export and error.export in expected["results"][0]["error"]
         result = error.result
     assert bits(result.to_dict()) == bits(expected)
+    assert bits(json.loads(result.to_json())) == bits(expected)
     # The properties read the same numbers.
     zero = result.to_dict()["results"][0]["dispersion"].get("zeroDispersion", {})
     assert bits(result.zero_dispersion_wavelength_nm) == bits(zero.get("wavelengthNm"))

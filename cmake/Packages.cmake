@@ -1,6 +1,7 @@
 # The packages a user installs, made with CPack from the install rules (cmake/Packaging.cmake):
-#   Linux:   cpack --preset default  ->  dar4410_VERSION_ARCH.deb (one package: the library,
-#            its headers, CMake and pkg-config files, the analyzer, the examples)
+#   Linux:   cpack --preset default  ->  dar4410_VERSION_ARCH.deb (the library, its headers,
+#            CMake and pkg-config files, the analyzer, the examples) and, with DAR_PYTHON,
+#            python3-dar4410_VERSION_ARCH.deb (the Python module)
 #   Windows: cpack --preset windows  ->  dar4410-VERSION-win32.zip (the install tree in a
 #            folder of that name)
 # The version is the project's (cmake/Version.cmake).
@@ -38,6 +39,26 @@ command-line analyzer dar4410 and example measurements.")
   set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
   # Binaries without their symbol tables, as Debian ships them.
   set(CPACK_STRIP_FILES ON)
+  if(DAR_PYTHON)
+    # A second package from the same run: python3-dar4410, the Python module (component
+    # python), depending on this version of the first (everything else).
+    set(CPACK_DEB_COMPONENT_INSTALL ON)
+    set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+    set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME dar4410)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-dar4410)
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+    set(CPACK_COMPONENT_PYTHON_DEPENDS library)
+    set(CPACK_DEBIAN_PYTHON_DESCRIPTION
+        "The Python module: import dar4410 gives the analyzer's reading, analysis and results from Python, every number\n\
+the one dar4410 cd --json prints, graphs as numpy arrays.")
+    # dpkg-shlibdeps resolves the module's own libraries in the build tree; the dependency
+    # on their package is the component dependency above.
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS
+        ${PROJECT_BINARY_DIR}/src ${PROJECT_BINARY_DIR}/sim)
+    # The extension is built for this minor version of the system's python3.
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+        "python3 (>= ${DAR_PYTHON_VERSION}), python3 (<< ${DAR_PYTHON_NEXT_VERSION}), python3-numpy")
+  endif()
 endif()
 
 include(CPack)

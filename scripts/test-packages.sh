@@ -2,7 +2,8 @@
 # The packages a user installs, made with CPack and checked as a user gets them:
 #   linux    the Debian package of build/default: its files and the dependencies that
 #            dpkg-shlibdeps computed; then, unpacked into an empty folder, the analyzer
-#            run from there with no library path set;
+#            run from there with no library path set; python3-dar4410 the same, imported
+#            from there by the system's python3, analysing the bundled examples;
 #   windows  the ZIP of build/windows, unpacked into an empty folder: its files, README.txt's
 #            CR LF line ends, each binary stripped with its debug file and its Windows
 #            version in the PE header; a program built as Microsoft's tools build one,
@@ -104,6 +105,64 @@ linux_package() {
     fail "the analyzer ran without the package's libvudu4410.so: it finds libraries elsewhere"
   fi
   echo "Linux package $deb: as expected"
+  python_package "$build" "$version"
+}
+
+# python3-dar4410, made by the same cpack run: its files and dependencies; unpacked with the
+# library's package into an empty folder, imported from there by the system's python3
+# with no library path set, and every bundled example analysed as the build's analyzer
+# analyses it. Then again without the library's package's libdar4410.so, which must fail.
+python_package() {
+  local build=$1 version=$2
+  local deb=$build/packages/python3-dar4410_${version}_$(dpkg --print-architecture).deb
+  [ -f "$deb" ] || fail "cpack made no $deb"
+  echo "--- dpkg-deb -I $deb"
+  dpkg-deb -I "$deb"
+  local depends site=usr/lib/python3/dist-packages
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for dep in "dar4410 (= $version)" "python3 (>= " python3-numpy; do
+    case ", $depends" in
+    *", $dep"*) ;;
+    *) fail "python3-dar4410's Depends ($depends) lacks $dep" ;;
+    esac
+  done
+  expect_files "$(dpkg-deb -c "$deb" | awk '{print $6}')" \
+    ./$site/dar4410/__init__.py ./$site/dar4410/__init__.pyi ./$site/dar4410/lowlevel.py \
+    ./$site/dar4410/py.typed
+  dpkg-deb -c "$deb" | awk '{print $6}' | grep -q "^./$site/dar4410/_core\..*\.so$" ||
+    fail "python3-dar4410 has no extension module"
+
+  local root=$build/package-test/python
+  rm -rf "$root"
+  mkdir -p "$root"
+  dpkg-deb -x "$build/packages/dar4410_${version}_$(dpkg --print-architecture).deb" "$root/unpacked"
+  dpkg-deb -x "$deb" "$root/unpacked"
+  local check=$root/check.py
+  cat >"$check" <<'PY'
+import glob, json, os, subprocess, sys
+import dar4410
+unpacked, analyzer = sys.argv[1], sys.argv[2]
+assert dar4410.__file__.startswith(unpacked), dar4410.__file__
+files = sorted(glob.glob(os.path.join(unpacked, "usr/share/dar4410/examples/*.json")))
+assert files, "no examples in the package"
+for path in files:
+    command = "cd" if "dispersion" in dar4410.read(path).to_dict() else "sa"
+    run = dar4410.analyze if command == "cd" else dar4410.analyze_attenuation
+    result = run(path)
+    expected = json.loads(subprocess.run([analyzer, command, "--json", path],
+                                         capture_output=True, text=True).stdout)
+    assert result.to_dict() == expected, path
+    print(f"{command} {os.path.basename(path)}: {len(result.graph())} graph points, as the analyzer")
+PY
+  echo "--- python3 (the system's) imports dar4410 from the unpacked packages"
+  env -u LD_LIBRARY_PATH PYTHONPATH="$root/unpacked/$site" /usr/bin/python3 "$check" \
+    "$(cd "$root/unpacked" && pwd)" "$build/tools/dar4410" || fail "the packaged module failed"
+  rm "$root/unpacked/usr/lib/libdar4410.so.1"
+  if env -u LD_LIBRARY_PATH PYTHONPATH="$root/unpacked/$site" /usr/bin/python3 -c "import dar4410" \
+    >/dev/null 2>&1; then
+    fail "dar4410 imported without the package's libdar4410.so.1: it finds libraries elsewhere"
+  fi
+  echo "Python package $deb: as expected"
 }
 
 windows_package() {

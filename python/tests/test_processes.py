@@ -1,0 +1,120 @@
+"""Threads, pickling, worker processes and DataFrames."""
+import concurrent.futures
+import multiprocessing
+import pickle
+import threading
+
+import pytest
+
+import dar4410
+from conftest import EXAMPLES, bits, example_files
+
+DISPERSION = example_files("dispersion")
+OPTIONS = [{}, {"approximation": "sellmeier5"}, {"check": "g652d", "at": [1550]},
+           {"graph": "slope", "axis": "frequency"}]
+
+
+def all_results():
+    """Every example under every option set, and their graphs, as bits."""
+    out = []
+    for path in DISPERSION:
+        for options in OPTIONS:
+            try:
+                result = dar4410.analyze(path, **options)
+            except dar4410.AnalysisError as error:
+                result = error.result
+            out.append((bits(result.to_dict()), bits(result.graph().value.tolist())))
+    return out
+
+
+def test_threads_at_once_give_the_results_of_one():
+    expected = all_results()
+    start = threading.Barrier(4)
+    found = []
+
+    def work():
+        start.wait()
+        found.append([all_results() for _ in range(3)])
+
+    threads = [threading.Thread(target=work) for _ in range(4)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    assert len(found) == 4
+    for runs in found:
+        for run in runs:
+            assert run == expected
+
+
+def test_pickle_round_trip(tmp_path):
+    result = dar4410.analyze(DISPERSION[0], check="g652d")
+    attenuation = dar4410.analyze_attenuation(str(EXAMPLES / "attenuation-smf.json"))
+    graph = result.graph()
+    for value in (result, attenuation, result.measurement, graph.value):
+        again = pickle.loads(pickle.dumps(value))
+        if hasattr(value, "to_dict"):
+            assert bits(again.to_dict()) == bits(value.to_dict())
+        else:
+            assert bits(again.tolist()) == bits(value.tolist())
+    again = pickle.loads(pickle.dumps(graph))
+    assert bits(again.value.tolist()) == bits(graph.value.tolist()) and again.unit == graph.unit
+    # A result from its pickle draws its graph again.
+    assert bits(pickle.loads(pickle.dumps(result)).graph().value.tolist()) == bits(
+        graph.value.tolist())
+    bad = tmp_path / "none.json"
+    bad.write_text(
+        (EXAMPLES / "smf-25km.json").read_text().replace("[true, true, true, true]",
+                                                          "[false, false, false, false]"))
+    with pytest.raises(dar4410.AnalysisError) as raised:
+        dar4410.analyze(str(bad))
+    error = pickle.loads(pickle.dumps(raised.value))
+    assert (str(error), error.export) == (str(raised.value), "a_CDCalcCoef")
+    assert error.result == raised.value.result
+
+
+def analyze_in_worker(path):
+    return dar4410.analyze(path, check="g652d")
+
+
+def test_multiprocessing_pool_returns_the_results_unchanged():
+    with multiprocessing.get_context("spawn").Pool(2) as pool:
+        found = pool.map(analyze_in_worker, DISPERSION)
+    assert [bits(r.to_dict()) for r in found] == [
+        bits(analyze_in_worker(p).to_dict()) for p in DISPERSION]
+
+
+def test_analyze_many_keeps_the_input_order(tmp_path):
+    missing = str(tmp_path / "missing.json")
+    paths = DISPERSION * 5 + [missing] + DISPERSION[::-1]
+    expected = []
+    for p in paths:
+        try:
+            expected.append(bits(dar4410.analyze(p, at=[1550]).to_dict()))
+        except dar4410.MeasurementError as error:
+            expected.append(str(error))
+    for jobs in (1, 3):
+        found = dar4410.analyze_many(paths, jobs=jobs, errors="keep", at=[1550])
+        assert [str(r) if isinstance(r, Exception) else bits(r.to_dict()) for r in found] == expected
+        with pytest.raises(dar4410.MeasurementError, match="missing.json"):
+            dar4410.analyze_many(paths, jobs=jobs, at=[1550])
+
+
+def test_to_pandas_one_row_per_file(tmp_path):
+    pandas = pytest.importorskip("pandas")
+    missing = str(tmp_path / "missing.json")
+    results = dar4410.analyze_many(DISPERSION + [missing], errors="keep", check="g652d",
+                                   at=[1310, 1550])
+    frame = dar4410.to_pandas(results)
+    assert isinstance(frame, pandas.DataFrame) and len(frame) == len(DISPERSION) + 1
+    for row, result in zip(frame.itertuples(), results[:-1]):
+        assert bits(row.zero_dispersion_wavelength_nm) == bits(result.zero_dispersion_wavelength_nm)
+        assert bits(row.dispersion_ps_per_nm_km_1550nm) == bits(result.levels[1]["dispersionPsPerNmKm"])
+        assert row.verdict == result.verdict
+    assert frame.iloc[-1]["status"] == "invalid" and "missing.json" in frame.iloc[-1]["error"]
+
+
+def test_to_pandas_without_pandas_says_what_to_install(monkeypatch):
+    monkeypatch.setitem(__import__("sys").modules, "pandas", None)
+    with pytest.raises(ImportError, match="python3-pandas"):
+        dar4410.to_pandas([])

@@ -125,6 +125,25 @@ def _key(value, what, keys):
     return value
 
 
+def _checks(check):
+    """``check`` as the command line's --check takes it: a built-in category, several (a list
+    or tuple, each once), or "auto" alone (each file's own fibre.category)."""
+    if check is None:
+        return []
+    names = [check] if isinstance(check, str) else check
+    if not isinstance(names, (list, tuple)) or not all(isinstance(n, str) for n in names):
+        raise TypeError(f"check: a name, a list of names or 'auto', not {type(check).__name__}")
+    if list(names) == ["auto"]:
+        return ["auto"]
+    for name in names:
+        _key(name, "check", STANDARDS)
+    if len(set(names)) != len(names):
+        raise MeasurementError("check: each category once")
+    if not names:
+        raise MeasurementError("check: an empty list names no category")
+    return list(names)
+
+
 def _plain(value, where, depth=0):
     """A measurement's value as JSON's types, numpy values as Python's; refuses what JSON
     cannot hold (NaN, infinities, other objects) naming the member."""
@@ -320,7 +339,7 @@ def _core_options(command, approximation=None, graph=None, axis=None, scale=None
     o.axis = _key(axis, "axis", AXES)
     o.scale = 0.0 if scale is None else _positive_number(scale, "scale", "nm or THz per division")
     o.at = _wavelengths(at)
-    o.check = _key(check, "check", STANDARDS)
+    o.checks = _checks(check)
     if limits is not None:
         if check is not None:
             raise MeasurementError("check and limits exclude each other: give one")
@@ -471,8 +490,17 @@ class DispersionResult(_Result):
         return _copy.deepcopy(self._part.get("check"))
 
     @property
+    def checks(self):
+        """Each check of several categories or of ``check="auto"``, as the JSON's ``checks``;
+        None for one category or none."""
+        return _copy.deepcopy(self._part.get("checks"))
+
+    @property
     def verdict(self):
-        """pass, fail, marginal or not evaluated; None when not checked."""
+        """pass, fail, marginal or not evaluated (the overall verdict of several checks);
+        None when not checked."""
+        if "verdict" in self._part:
+            return self._part["verdict"]
         check = self._part.get("check")
         return None if check is None else check.get("verdict")
 
@@ -552,7 +580,8 @@ def analyze(measurement, approximation=None, at=None, check=None, limits=None, *
     approximation: sellmeier3, quadratic or sellmeier5 (default: the file's).
     at: level wavelengths, nm (a number or a sequence; default: the file's levelsAtNm,
         else its measured wavelengths).
-    check: a built-in standard (g652d); limits: a limits file's path or its document
+    check: a built-in category (g652d), a list of them, or "auto" (each file's own
+        fibre.category); limits: a limits file's path or its document
         (exclusive with check), limits_category: its category when it has several.
     graph, axis, scale: the graph's quantity, its axis (wavelength nm, frequency THz) and
         the scale per division (nm or THz).

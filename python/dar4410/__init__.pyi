@@ -82,6 +82,8 @@ class DispersionResult(_Result):
     @property
     def check(self) -> dict[str, Any] | None: ...
     @property
+    def checks(self) -> list[dict[str, Any]] | None: ...
+    @property
     def verdict(self) -> Literal["pass", "fail", "marginal", "not evaluated"] | None: ...
     def graph(self, kind: Literal["delay", "dispersion", "slope"] | None = ...,
               axis: Literal["wavelength", "frequency"] | None = ...,
@@ -98,7 +100,7 @@ def read(path: PathType) -> Measurement: ...
 def analyze(measurement: Measurement | dict[str, Any] | PathType,
             approximation: Literal["sellmeier3", "quadratic", "sellmeier5"] | None = ...,
             at: Wavelengths | None = ...,  # nm
-            check: Literal["g652d"] | None = ...,
+            check: Literal["g652d", "auto"] | Sequence[Literal["g652d"]] | None = ...,
             limits: PathType | dict[str, Any] | None = ...,
             *, graph: Literal["delay", "dispersion", "slope"] | None = ...,
             axis: Literal["wavelength", "frequency"] | None = ...,

@@ -63,7 +63,7 @@ struct Options {
     std::string aprox, graph, axis;
     double scale = 0.0;
     std::vector<double> at;
-    std::string check;
+    std::vector<std::string> checks; // built-in categories, or {"auto"}
     std::string limitsName, limitsText, limitsCategory; // a limits file, when given
 };
 
@@ -75,7 +75,7 @@ bool runOptions(const Options &in, tool::RunOptions &o, std::string &error) {
     o.axis = in.axis;
     o.scale = in.scale;
     o.at = in.at;
-    o.check = in.check;
+    o.checks = in.checks;
     if (!in.limitsName.empty()) {
         o.limits = in.limitsName;
         o.limitsCategory = in.limitsCategory;
@@ -515,7 +515,7 @@ PYBIND11_MODULE(_core, m) {
         .def_readwrite("axis", &Options::axis)
         .def_readwrite("scale", &Options::scale)
         .def_readwrite("at", &Options::at)
-        .def_readwrite("check", &Options::check)
+        .def_readwrite("checks", &Options::checks)
         .def_readwrite("limits_name", &Options::limitsName)
         .def_readwrite("limits_text", &Options::limitsText)
         .def_readwrite("limits_category", &Options::limitsCategory);

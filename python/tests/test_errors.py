@@ -95,6 +95,8 @@ BAD_VALUES = [
     ("scale zero", lambda m: dar4410.analyze(m, scale=0), dar4410.MeasurementError, "above 0"),
     ("scale infinite", lambda m: dar4410.analyze(m, scale=math.inf), dar4410.MeasurementError, "finite"),
     ("unknown standard", lambda m: dar4410.analyze(m, check="g999"), dar4410.MeasurementError, "g652d"),
+    ("auto among names", lambda m: dar4410.analyze(m, check=["auto", "g652d"]), dar4410.MeasurementError, "g652d"),
+    ("a name twice", lambda m: dar4410.analyze(m, check=["g652d", "g652d"]), dar4410.MeasurementError, "once"),
     ("check and limits", lambda m: dar4410.analyze(m, check="g652d", limits={}), dar4410.MeasurementError, "exclude"),
     ("category without limits", lambda m: dar4410.analyze(m, limits_category="x"), dar4410.MeasurementError, "give limits"),
     ("unknown keyword", lambda m: dar4410.analyze(m, aprox="quadratic"), TypeError, "aprox"),

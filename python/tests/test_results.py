@@ -20,6 +20,8 @@ OPTION_SETS = [
     ({"at": [1310, 1550, 1625.5]}, ["--at", "1310,1550,1625.5"]),
     ({"at": numpy.array([1383.0])}, ["--at", "1383"]),
     ({"check": "g652d"}, ["--check", "g652d"]),
+    ({"check": ["g652d"]}, ["--check", "g652d"]),
+    ({"check": "auto"}, ["--check", "auto"]),
     ({"limits": str(LIMITS)}, ["--limits", str(LIMITS)]),
     ({"graph": "dispersion", "axis": "frequency", "scale": 5},
      ["--graph", "dispersion", "--axis", "frequency", "--scale", "5"]),

@@ -12,10 +12,6 @@
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
-# Everything here is the component "library" (the Debian package dar4410); the Python
-# module installs as the component "python" (python/CMakeLists.txt).
-set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME library)
-
 set(DAR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/dar4410)
 
 target_include_directories(vudu4410 INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)

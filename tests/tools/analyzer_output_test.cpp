@@ -131,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Graphs, Plots, ::testing::ValuesIn(kPlots),
                          });
 
 // The legend names what is drawn; the attenuation graph shades where the library holds it
-// flat, outside the first and last output wavelengths.
+// flat, outside the first and last output wavelengths, a dispersion graph where its curve
+// is extrapolated, outside the wavelengths that take part, on either axis.
 TEST(Plots, ExplainWhatIsDrawn) {
     TempDir dir;
     const std::string narrow = dir.file("narrow.json");
@@ -142,22 +143,42 @@ TEST(Plots, ExplainWhatIsDrawn) {
         std::vector<std::string> args;
         std::vector<std::string> legend;
         std::vector<std::string> shades; // <rect> of each shaded stretch, from x
+        const char *label;               // each stretch's label, where it has room
+        size_t labels;
     } cases[] = {
-        {{"cd", examplePath("smf-25km.json")}, {"fitted curve", "measured relative delay"}, {}},
-        {{"cd", examplePath("smf-25km.json"), "--graph", "dispersion"},
-         {"fitted curve", "zero-dispersion wavelength"},
-         {}},
+        // Fitted over 1310 to 1625 nm on 1250 to 1700 nm, 1 nm a position: positions 0 to 60
+        // (760 * 60 / 450 units) and 375 to 450.
+        {{"cd", examplePath("smf-25km.json")},
+         {"fitted curve", "measured relative delay", "extrapolated"},
+         {"x=\"100.00\" y=\"86\" width=\"101.33\" height=\"424\"",
+          "x=\"733.33\" y=\"86\" width=\"126.67\" height=\"424\""},
+         "extrapolated",
+         2},
+        // 240 to 180 THz, 5 positions a THz: 1310 nm is 228.849205 THz (the library's six
+        // digits), position 55.753975, x = 100 + 760 * 55.753975 / 300; 1625 nm is
+        // 184.487666 THz, position 277.56167, x = 803.156. The left stretch has room for its
+        // label (141 units), the right one (57) not.
+        {{"cd", examplePath("smf-25km.json"), "--graph", "dispersion", "--axis", "frequency"},
+         {"fitted curve", "zero-dispersion wavelength", "extrapolated"},
+         {"x=\"100.00\" y=\"86\" width=\"141.24\" height=\"424\"",
+          "x=\"803.16\" y=\"86\" width=\"56.84\" height=\"424\""},
+         "extrapolated",
+         1},
         // Outputs 1260 to 1650 nm on a graph of 1200 to 1650 nm: positions 0 to 60 flat.
         {{"sa", examplePath("attenuation-smf.json")},
          {"attenuation graph", "measured attenuation",
           "outside the output wavelengths: held flat by the library"},
-         {"x=\"100.00\" y=\"86\" width=\"101.33\" height=\"424\""}},
+         {"x=\"100.00\" y=\"86\" width=\"101.33\" height=\"424\""},
+         "held flat",
+         1},
         // 1300 to 1600 nm: positions 0 to 100 and 400 to 450.
         {{"sa", narrow},
          {"attenuation graph", "measured attenuation",
           "outside the output wavelengths: held flat by the library"},
          {"x=\"100.00\" y=\"86\" width=\"168.89\" height=\"424\"",
-          "x=\"775.56\" y=\"86\" width=\"84.44\" height=\"424\""}},
+          "x=\"775.56\" y=\"86\" width=\"84.44\" height=\"424\""},
+         "held flat",
+         2},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = c.args;
@@ -170,7 +191,8 @@ TEST(Plots, ExplainWhatIsDrawn) {
         EXPECT_EQ(c.shades.size(), occurrences(svg, "fill=\"#e8e8e8\"/>"));
         for (const std::string &shade : c.shades)
             EXPECT_NE(std::string::npos, svg.find("<rect " + shade + " fill=\"#e8e8e8\"/>")) << svg;
-        EXPECT_EQ(c.shades.size(), occurrences(svg, ">held flat</text>"));
+        EXPECT_EQ(c.labels, occurrences(svg, std::string(">") + c.label + "</text>") -
+                                occurrences(svg.substr(legend), std::string(">") + c.label + "<"));
     }
 }
 

@@ -351,4 +351,111 @@ TEST(Warnings, AppearWhenTheResultIsNotDetermined) {
     }
 }
 
+// A limits file of one category with the given limits.
+std::string limitsWith(const std::string &limits) {
+    return R"({"format": "dar4410-limits", "version": 1, "categories": [{"name": "Bands",
+        "source": {"recommendation": "a test"}, "limits": [)" +
+           limits + "]}]}";
+}
+
+// The d attribute of each limit curve.
+std::vector<std::string> limitPaths(const std::string &svg) {
+    std::vector<std::string> out;
+    const std::regex path("<path class=\"limit\"[^>]* d=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path); it != std::sregex_iterator();
+         ++it)
+        out.push_back((*it)[1]);
+    return out;
+}
+
+// The frame of a chart in drawing units: its left edge and width, its top edge and height.
+struct Frame {
+    double left, width, top, height;
+};
+// --plot's: 100 + 760 wide, 86 + 424 high. The report's, from its 26-unit type: left 6 x 26,
+// right 1.2 x 26, top 0.6 x 26, bottom 2.9 x 26 of a drawing 330 high.
+constexpr Frame kPlotFrame{100, 760, 86, 424}, kReportFrame{156, 712.8, 15.6, 239};
+
+// A band's curves on the dispersion graph, drawn by the one chart routine in --plot and the
+// report: the breakpoints at their places (the nzdsf example's graph: 1250 to 1700 nm, 1 nm a
+// position, -20 to 30 ps/(nm km)), each band as two curves (one where it has one curve, +v
+// and -v for |D| >= v), cut at the graph's edge, and the worst point at the band's worst
+// wavelength, labelled with its margin.
+TEST(Plots, DrawABandsCurvesAndItsWorstPoint) {
+    TempDir dir;
+    const struct {
+        const char *name;
+        const char *limit;
+        bool report;
+        std::vector<std::string> paths; // each curve's points, as the SVG gives them
+    } cases[] = {
+        // 1460, 1550, 1625 nm are positions 210, 300, 375: x = 100 + 760 * p / 450; D = 4 is
+        // y = 86 + 424 * (30 - 4) / 50.
+        {"two curves",
+         R"({"kind": "band", "fromNm": 1460, "toNm": 1625,
+             "lower": [[1460, -2], [1550, 2], [1625, 4]], "upper": [[1460, 4], [1550, 8], [1625, 9]]})",
+         false,
+         {"M454.67 357.36 L606.67 323.44 L733.33 306.48",
+          "M454.67 306.48 L606.67 272.56 L733.33 264.08"}},
+        // The same in the report's frame: 1550 nm at x = 156 + 712.8 * 300 / 450 = 631.20,
+        // D = 8 at y = 15.6 + 239 * 22 / 50 = 120.76.
+        {"two curves in the report",
+         R"({"kind": "band", "fromNm": 1460, "toNm": 1625,
+             "lower": [[1460, -2], [1550, 2], [1625, 4]], "upper": [[1460, 4], [1550, 8], [1625, 9]]})",
+         true,
+         {"M488.64 168.56 L631.20 149.44 L750.00 139.88",
+          "M488.64 139.88 L631.20 120.76 L750.00 115.98"}},
+        {"one curve",
+         R"({"kind": "band", "fromNm": 1460, "toNm": 1625,
+             "upper": [[1460, 4], [1625, 9]]})",
+         false,
+         {"M454.67 306.48 L733.33 264.08"}},
+        // From 1200 nm, off the graph: cut at 1250 nm, where the curve is -30 + 30 * 50 / 450.
+        {"cut at the graph's edge",
+         R"({"kind": "band", "fromNm": 1200, "toNm": 1650,
+             "lower": [[1200, -30], [1650, 0]]})",
+         false,
+         {"M100.00 566.53 L775.56 340.40"}},
+        {"|D| at least 3",
+         R"({"kind": "minAbsDispersion", "fromNm": 1530, "toNm": 1565,
+             "minAbs": 3})",
+         false,
+         {"M572.89 314.96 L632.00 314.96", "M572.89 365.84 L632.00 365.84"}},
+    };
+    const std::string nzdsf = examplePath("nzdsf-50km.json");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(dir.file("bands.json"), limitsWith(c.limit));
+        std::string svg;
+        if (c.report) {
+            runAnalyzer(
+                {"report", nzdsf, "--limits", dir.file("bands.json"), "-o", dir.file("r.html")});
+            const std::string html = readText(dir.file("r.html"));
+            const size_t from = html.find("<figure id=\"fibre-1-dispersion\"");
+            ASSERT_NE(std::string::npos, from);
+            svg = html.substr(from, html.find("</figure>", from) - from);
+        } else {
+            runAnalyzer({"cd", nzdsf, "--graph", "dispersion", "--limits", dir.file("bands.json"),
+                         "--plot", dir.file("p.svg")});
+            svg = readText(dir.file("p.svg"));
+        }
+        EXPECT_EQ(c.paths, limitPaths(svg)) << svg;
+        // The worst point at the worst wavelength and its value, as the JSON names them.
+        const json limit =
+            json::parse(runAnalyzer({"cd", nzdsf, "--limits", dir.file("bands.json"), "--json"})
+                            .out)["results"][0]["dispersion"]["check"]["limits"][0];
+        const Frame f = c.report ? kReportFrame : kPlotFrame;
+        const double nm = limit["worstWavelengthNm"], d = limit["value"];
+        char circle[96], margin[64];
+        std::snprintf(circle, sizeof circle, "<circle class=\"worst\" cx=\"%.2f\" cy=\"%.2f\"",
+                      f.left + (nm - 1250.0) / 450.0 * f.width,
+                      f.top + (30.0 - d) / 50.0 * f.height);
+        std::snprintf(margin, sizeof margin, ">margin %.3f</text>", limit["margin"].get<double>());
+        // A worst wavelength off the graph (below 1250 nm) is not marked.
+        const size_t drawn = nm >= 1250.0 && nm <= 1700.0 ? 1 : 0;
+        EXPECT_EQ(drawn, occurrences(svg, circle)) << circle << "\n" << svg;
+        EXPECT_EQ(drawn, occurrences(svg, margin)) << margin;
+    }
+}
+
 } // namespace

@@ -102,6 +102,8 @@ section.fibre { margin-top: 28px; }
   table { margin: 2px 0 4px; }
   th, td { padding: 1px 4px; }
   .record td[data-quantity="file"] { font-size: 8px; }
+  .record td[data-quantity="fibre.identifier"], .record td[data-quantity="fibre.date"] {
+    white-space: nowrap; }
   .approximations .lv { display: inline-block; margin-right: 1.2em; }
   .approximations td.na { font-size: 8px; }
   a { color: inherit; text-decoration: none; }

@@ -26,21 +26,20 @@ struct Key {
 // tables' 10 px being 7.5 pt. No rows above the graph: the title and subtitle are the
 // page's text above it.
 constexpr double kReportTextSize = 26.0;
-constexpr double kReportHeight = 440.0;
+constexpr double kReportHeight = 330.0;
 
 // The keys of what the dispersion run's graphs add: the extrapolated stretches, a band's
 // curves and its worst point.
 void addKeys(std::vector<Key> &keys, const Plot &plot) {
     if (!plot.limitLines.empty()) keys.push_back({"limit", "limits of the check"});
     if (!plot.worst.empty())
-        keys.push_back({plot.worstFails ? "worst fail" : "worst",
-                        "worst point of a band, its margin in ps/(nm km)"});
+        keys.push_back(
+            {plot.worstFails ? "worst fail" : "worst", "worst point, its margin (ps/(nm km))"});
     // The dispersion run's stretches are the extrapolated ones; the attenuation graph's are
     // held flat, as its own legend says.
     if (!plot.shades.empty())
-        keys.push_back({"shade", plot.shadeLabel == "extrapolated"
-                                     ? "extrapolated (outside the fitting range)"
-                                     : text(plot.shadeLegend)});
+        keys.push_back(
+            {"shade", plot.shadeLabel == "extrapolated" ? "extrapolated" : text(plot.shadeLegend)});
 }
 
 // The chart, drawn without its own legend row and title rows, with its title above it and
@@ -97,7 +96,9 @@ Plot graphPlot(const ReportEntry &e, int graph, const std::string &id) {
     plot.title = info.title;
     // The fit is the section's; the axis titles short enough for the graph's height.
     plot.subtitle = format("%g %s per division", r.division, info.unit);
-    if (graph == CD_GRAPH_SLOPE) plot.yTitle = format("slope (%s)", info.unit);
+    // The vertical axis in its unit alone: the title above names the quantity, and the
+    // graph is shorter than "relative delay (ps/km)" in its type.
+    plot.yTitle = info.unit;
     if (plot.marker)
         plot.markerLabel = format("\xCE\xBB"
                                   "0 %.2f nm",
@@ -113,8 +114,7 @@ void delayChart(std::string &out, const ReportEntry &e, const std::string &id) {
     if (!r.scaled) return missing(out, id, "Relative delay graph", r);
     Plot plot = graphPlot(e, CD_GRAPH_DELAY, id);
     plot.title = "relative delay, measured and fitted";
-    figure(out, plot, id, "",
-           {{"point", "measured (wavelengths taking part)"}, {"curve", "fitted curve"}});
+    figure(out, plot, id, "", {{"point", "measured (taking part)"}, {"curve", "fitted curve"}});
 }
 
 void residualChart(std::string &out, const ReportEntry &e, const std::string &id) {
@@ -140,7 +140,7 @@ void residualChart(std::string &out, const ReportEntry &e, const std::string &id
     plot.zeroLine = true;
     plot.title = "residual, measured minus fitted delay";
     plot.subtitle = format("%g ps/km per division", plot.yDivision);
-    plot.yTitle = "residual (ps/km)";
+    plot.yTitle = "ps/km";
     figure(out, plot, id, "", {{"point", "residual at a wavelength taking part"}});
 }
 
@@ -169,6 +169,7 @@ void attenuationChart(std::string &out, const ReportEntry &e, const std::string 
     Plot plot = tool::attenuationChart(e.file);
     plot.title = "spectral attenuation";
     plot.subtitle = format("%g dB/km per division", plot.yDivision);
+    plot.yTitle = "dB/km";
     reportLayout(plot, id);
     // A level is the graph's value at its wavelength's position, as the data library gave
     // it (analysis/analysis.h).

@@ -459,3 +459,49 @@ TEST(Plots, DrawABandsCurvesAndItsWorstPoint) {
 }
 
 } // namespace
+
+namespace {
+
+// The unit of slope has one spelling, ps/(nm² km), in every output: graphs, tables, the text
+// report and summary, the JSON's units, messages and help. The CSV's column names
+// (s0_ps_per_nm2_km) are identifiers a program reads, kept as they are.
+TEST(Outputs, SpellTheUnitOfSlopeWithASuperscriptTwo) {
+    TempDir dir;
+    const std::string smf = examplePath("smf-25km.json"), nzdsf = examplePath("nzdsf-50km.json");
+    writeText(dir.file("limits.json"),
+              limitsWith(R"({"kind": "s0", "max": 0.092}, {"kind": "slope", "wavelengthNm": 1550,
+                            "max": 0.07})"));
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        std::vector<std::string> files; // written by the run, read with its stdout
+    } cases[] = {
+        {"text report", {"cd", smf, "--check", "g652d"}, {}},
+        {"text report of a customer's limits",
+         {"cd", smf, "--limits", dir.file("limits.json")},
+         {}},
+        {"text summary", {"cd", smf, nzdsf, "--check", "g652d"}, {}},
+        {"JSON", {"cd", smf, "--aprox", "sellmeier5", "--graph", "slope", "--json"}, {}},
+        {"plot and CSV of the slope graph",
+         {"cd", smf, "--graph", "slope", "--plot", dir.file("p.svg"), "--csv", dir.file("g.csv"),
+          "--summary-csv", dir.file("s.csv")},
+         {"p.svg", "g.csv", "s.csv"}},
+        {"HTML report",
+         {"report", smf, nzdsf, "--limits", dir.file("limits.json"), "-o", dir.file("r.html")},
+         {"r.html"}},
+        {"help", {"simulate", "--help"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = runAnalyzer(c.args);
+        std::string out = run.out + run.err;
+        for (const std::string &f : c.files)
+            out += readText(dir.file(f));
+        out = std::regex_replace(out, std::regex("_nm2_km"), "");
+        EXPECT_EQ(std::string::npos, out.find("nm^2")) << out;
+        EXPECT_EQ(std::string::npos, out.find("nm2")) << out;
+        EXPECT_NE(std::string::npos, out.find("nm\xC2\xB2")) << out;
+    }
+}
+
+} // namespace

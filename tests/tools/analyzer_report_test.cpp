@@ -232,6 +232,54 @@ TEST(Report, TextFromFilesCannotBreakTheMarkup) {
     EXPECT_EQ(html.npos, html.find('\x01'));
 }
 
+// A failure and the warnings go to a line of their own under the file's row, one cell across
+// every column of the table (the row's own cells keep to the numbers), with or without the
+// check's columns and the verdict.
+TEST(Report, PutsFailuresAndWarningsOnALineAcrossTheTable) {
+    TempDir dir;
+    json failing = readJson(examplePath("smf-25km.json"));
+    failing["dispersion"]["takesPart"] = {true, true, false, false};
+    writeText(dir.file("failing.json"), failing.dump());
+    const std::string smf = examplePath("smf-25km.json");
+    const struct {
+        std::vector<std::string> options;
+        size_t columns; // fibre, description, 7 results, each limit, the verdict
+    } cases[] = {{{}, 9}, {{"--check", "g652d"}, 12}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.columns);
+        // The five-term fit of four wavelengths warns; the other file fails.
+        std::vector<std::string> args = {"report",     smf,  dir.file("failing.json"), "--aprox",
+                                         "sellmeier5", "-o", dir.file("r.html")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        runAnalyzer(args);
+        const std::string html = readText(dir.file("r.html"));
+        const std::string head = between(html, "<table class=\"summary\">", "</thead>");
+        EXPECT_EQ(c.columns, occurrences(head, "</th>"));
+        EXPECT_EQ(c.options.empty(), head.find(">Verdict</th>") == std::string::npos);
+        for (const std::string &path : {smf, dir.file("failing.json")}) {
+            SCOPED_TRACE(path);
+            const std::string row = between(html, "<tr data-file=\"" + path + "\"", "</tr>");
+            // Its cells, a cell that spans several counted as that many.
+            size_t cells = occurrences(row, "<td");
+            const std::regex span("colspan=\"(\\d+)\"");
+            for (auto it = std::sregex_iterator(row.begin(), row.end(), span);
+                 it != std::sregex_iterator(); ++it)
+                cells += std::stoul((*it)[1]) - 1;
+            EXPECT_EQ(c.columns, cells) << row;
+            EXPECT_EQ(std::string::npos, row.find("data-quantity=\"warning\"")) << row;
+            const std::string notes = "<tr class=\"notes\" data-notes-for=\"" + path +
+                                      "\"><td colspan=\"" + std::to_string(c.columns) + "\">";
+            EXPECT_EQ(1u, occurrences(html, notes)) << html;
+            EXPECT_NE(std::string::npos, html.find(row + "</tr>\n" + notes));
+        }
+        EXPECT_NE(std::string::npos,
+                  summaryRow(html, smf).find("<li data-quantity=\"warning\">the five-term fit"));
+        EXPECT_NE(std::string::npos,
+                  summaryRow(html, dir.file("failing.json"))
+                      .find("<p class=\"error\" data-quantity=\"error\"><strong>Failed:</strong>"));
+    }
+}
+
 TEST(Report, EveryFileHasItsRowAndSection) {
     TempDir dir;
     writeText(dir.file("empty.json"), R"({"format": "dar4410-measurement", "version": 1})");

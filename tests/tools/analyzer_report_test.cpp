@@ -225,7 +225,9 @@ TEST(Report, TextFromFilesCannotBreakTheMarkup) {
     const std::string html = readText(dir.file("r.html"));
     const std::string shown =
         "&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;&lt;!-- &quot; ' \xEF\xBF\xBD &amp;lt;";
-    EXPECT_EQ(2u, occurrences(html, shown)) << "the description in the summary and in its section";
+    // (The summary's with line-break opportunities after its slashes.)
+    EXPECT_EQ(2u, occurrences(std::regex_replace(html, std::regex("<wbr>"), ""), shown))
+        << "the description in the summary and in its section";
     EXPECT_EQ(html.npos, html.find("</td></tr></table><!--"));
     EXPECT_NE(html.npos, html.find("a&lt;b&gt;&amp;&quot;c\xEF\xBF\xBD.json"));
     EXPECT_EQ(html.npos, html.find('\xff'));

@@ -109,10 +109,13 @@ class Dom(html.parser.HTMLParser):
         if self.in_summary and tag == "tr" and "data-file" in attrs:
             self.row = {"file": attrs["data-file"], "status": attrs["data-status"], "values": []}
             self.rows.append(self.row)
+        # A row's failure and warnings, on a line of their own under it, are the row's.
+        if self.in_summary and tag == "tr" and "data-notes-for" in attrs:
+            self.row = next(r for r in self.rows if r["file"] == attrs["data-notes-for"])
         quantity = attrs.get("data-quantity")
         if self.row is not None and quantity:
             self.row["values"].append([quantity, attrs, ""])
-        if tag not in ("meta", "br", "hr", "img", "input", "link"):  # no end tag
+        if tag not in ("meta", "br", "hr", "img", "input", "link", "wbr"):  # no end tag
             self.stack.append((tag, quantity is not None and self.row is not None))
 
     def handle_endtag(self, tag):
@@ -344,7 +347,8 @@ def test(analyzer, examples, work):
     check(dom.tags.get("script", 0) == 0 and dom.tags.get("i", 0) == 0 and
           dom.tags.get("b", 0) == 0, "markup from files became elements: %s" % dom.tags)
     check("data-ran" not in dom.body, "a script from a file ran")
-    check(sum(t.count(HOSTILE) for t in dom.texts) == 2, "description in summary and section")
+    # (The summary's is broken into pieces by its line-break opportunities, <wbr>.)
+    check("".join(dom.texts).count(HOSTILE) == 2, "description in summary and section")
 
     # A screenshot of the summary and the first fibre's graphs.
     shot = os.path.join(work, "shot.png")

@@ -218,14 +218,41 @@ void appendChart(std::string &out, const Plot &plot) {
         out += "\" y2=\"";
         out += frm.bottom;
     };
-    // A label beside a point, to its left where it would leave the frame on the right.
+    // A label beside a point (px, py): above it to the right, else above to the left, below
+    // to the right, below to the left: the first place inside the frame that no label placed
+    // before covers, else the first inside the frame.
+    struct Box {
+        double x0, x1, y0, y1;
+    };
+    std::vector<Box> placed;
     auto sideLabel = [&](double px, double py, const std::string &text, const char *colour) {
-        const double room = 8 * s + textWidth(text, fs);
-        const bool toLeft = px + room > left + width && px - room >= left;
+        const double w = textWidth(text, fs), gap = 8 * s;
+        const double above = py - 8 * s, below = py + 8 * s + 0.75 * fs;
+        const struct {
+            bool toLeft;
+            double baseline;
+        } tries[] = {{false, above}, {true, above}, {false, below}, {true, below}};
+        int chosen = -1, inside = -1;
+        for (int i = 0; i < 4 && chosen < 0; ++i) {
+            const Box b{tries[i].toLeft ? px - gap - w : px + gap,
+                        tries[i].toLeft ? px - gap : px + gap + w, tries[i].baseline - 0.75 * fs,
+                        tries[i].baseline + 0.25 * fs};
+            if (b.x0 < left || b.x1 > left + width || b.y0 < topEdge || b.y1 > topEdge + height)
+                continue;
+            if (inside < 0) inside = i;
+            bool free = true;
+            for (const Box &o : placed)
+                free = free && (b.x1 <= o.x0 || b.x0 >= o.x1 || b.y1 <= o.y0 || b.y0 >= o.y1);
+            if (free) chosen = i;
+        }
+        const int at = chosen >= 0 ? chosen : inside >= 0 ? inside : 0;
+        const bool toLeft = tries[at].toLeft;
+        placed.push_back({toLeft ? px - gap - w : px + gap, toLeft ? px - gap : px + gap + w,
+                          tries[at].baseline - 0.75 * fs, tries[at].baseline + 0.25 * fs});
         out += "<text x=\"";
-        fixed2(toLeft ? px - 8 * s : px + 8 * s);
+        fixed2(toLeft ? px - gap : px + gap);
         out += "\" y=\"";
-        fixed2(py);
+        fixed2(tries[at].baseline);
         appendFormat(out, "\" fill=\"%s\"%s>", colour, toLeft ? " text-anchor=\"end\"" : "");
         appendEscapedMarkup(out, text);
         out += "</text>\n";
@@ -418,6 +445,9 @@ void appendChart(std::string &out, const Plot &plot) {
         // would not.
         const double room = 6 * s + textWidth(plot.markerLabel, fs);
         const bool toLeft = px + room > left + width && px - room >= left;
+        // A label placed later keeps clear of it.
+        placed.push_back({toLeft ? px - room : px, toLeft ? px : px + room,
+                          topEdge + 18 * s - 0.75 * fs, topEdge + 18 * s + 0.25 * fs});
         out += "<text x=\"";
         fixed2(toLeft ? px - 6 * s : px + 6 * s);
         out += "\" y=\"";
@@ -433,10 +463,10 @@ void appendChart(std::string &out, const Plot &plot) {
         out += "\" y=\"";
         fixed2(py - 5 * s);
         appendFormat(out,
-                     "\" width=\"%s\" height=\"%s\" fill=\"white\" stroke=\"%s\" "
+                     "\" width=\"%s\" height=\"%s\" fill=\"none\" stroke=\"%s\" "
                      "stroke-width=\"2\"/>\n",
                      general(10 * s, 6).c_str(), general(10 * s, 6).c_str(), kMarkerColour);
-        sideLabel(px, py - 8 * s, level.label, kMarkerColour);
+        sideLabel(px, py, level.label, kMarkerColour);
     }
     const char *worstColour = plot.worstFails ? kFailColour : kLimitColour;
     for (const LevelMark &worst : plot.worst) {
@@ -448,8 +478,7 @@ void appendChart(std::string &out, const Plot &plot) {
         appendFormat(out, "\" r=\"%s\" fill=\"none\" stroke=\"%s\" stroke-width=\"2.5\"/>\n",
                      general(7 * s, 6).c_str(), worstColour);
         // Below the point where the frame's top is near, else above it.
-        sideLabel(px, py < topEdge + 2 * fs ? py + 1.4 * fs : py - 10 * s, worst.label,
-                  worstColour);
+        sideLabel(px, py, worst.label, worstColour);
     }
     out += "</g>\n";
     if (plot.legend) out += legend(plot, L);

@@ -36,7 +36,6 @@ td.num { text-align: right; font-variant-numeric: tabular-nums; white-space: now
 .summary tr.notes p, .summary tr.notes ul { display: inline; margin: 0; }
 .summary tr.notes li { display: inline; margin-right: 1.2em; }
 .summary tr.notes li::before { content: "\26A0\FE0E  "; }
-td.verdict { white-space: nowrap; }
 .lv { display: block; white-space: nowrap; }
 .summary .lv { text-align: right; }
 th .small { display: block; font-weight: normal; }
@@ -77,7 +76,7 @@ figcaption { font-size: 12px; color: #333; }
 .unavailable { border: 1px dashed #999; padding: 16px; color: #555; }
 section.fibre { margin-top: 28px; }
 @media print {
-  @page { margin: 12mm 10mm; }
+  @page { margin: 12mm 8mm; }
   body { max-width: none; padding: 0; font-size: 10px; }
   * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
   h1 { font-size: 18px; } h2 { font-size: 15px; } h3 { font-size: 12px; margin: 8px 0 2px; }
@@ -101,6 +100,8 @@ section.fibre { margin-top: 28px; }
   .key.level { width: 4px; height: 4px; }
   table { margin: 2px 0 4px; }
   th, td { padding: 1px 4px; }
+  /* Twelve columns and more on the narrower sheet, words whole: A4's 194 mm hold them. */
+  .summary th, .summary td { padding: 1px 3px; }
   .record td[data-quantity="file"] { font-size: 8px; }
   .record td[data-quantity="fibre.identifier"], .record td[data-quantity="fibre.date"] {
     white-space: nowrap; }
@@ -238,7 +239,9 @@ std::string htmlSummaryRow(const ReportEntry &e, size_t index, const ReportHeade
                 : "<span" + quantity + ">" + fibreNameText(f) + "</span>") +
         (f.fibre.identifier.empty() ? "" : "<span class=\"path\">" + fileText(f.path) + "</span>") +
         "</td>";
-    out += "<td data-quantity=\"description\">" + text(f.description) + "</td>";
+    // A description's long tokens (a path, markup shown as text) may break where a name does:
+    // words stay whole, and the table keeps to the page.
+    out += "<td data-quantity=\"description\">" + fileText(f.description) + "</td>";
     const int dispersionColumns = 7;
     if (f.status == Status::Invalid) {
         out += format("<td colspan=\"%d\" class=\"na\">no results: the file could not be used</td>",

@@ -13,7 +13,8 @@ namespace html {
 // Text from files and the command line, escaped.
 std::string text(const std::string &raw);
 // A file's name or path escaped, with a line-break opportunity (<wbr>) after each / . - _
-// in it: a narrow cell breaks it there and nowhere else.
+// in it: a narrow cell breaks it there and nowhere else (never inside a word, as an overflow
+// rule would); the summary's descriptions likewise.
 std::string fileText(const std::string &raw);
 // A number rounded by `fmt` for the reader; -0 shows as 0.
 std::string shown(const char *fmt, double value);

@@ -456,6 +456,21 @@ TEST(Plots, DrawABandsCurvesAndItsWorstPoint) {
         EXPECT_EQ(drawn, occurrences(svg, circle)) << circle << "\n" << svg;
         EXPECT_EQ(drawn, occurrences(svg, margin)) << margin;
     }
+    // On a frequency axis a curve straight in wavelength bends: a point every nanometre
+    // between the breakpoints, 1460 to 1625 nm, each at its frequency (240 to 180 THz, 5
+    // positions a THz): 1460 nm is 205.3373 THz, position 173.3135, x = 100 + 760 *
+    // 173.3135 / 300; 1550 nm is 193.414489 THz, x = 690.08; 1625 nm x = 803.16.
+    writeText(dir.file("bands.json"), limitsWith(cases[0].limit));
+    runAnalyzer({"cd", nzdsf, "--graph", "dispersion", "--axis", "frequency", "--limits",
+                 dir.file("bands.json"), "--plot", dir.file("f.svg")});
+    const std::vector<std::string> paths = limitPaths(readText(dir.file("f.svg")));
+    ASSERT_EQ(2u, paths.size());
+    for (const std::string &path : paths) {
+        EXPECT_EQ(0u, path.rfind("M539.06 ", 0)) << path;
+        EXPECT_EQ(1u, occurrences(path, " L690.08 ")) << path;
+        EXPECT_EQ(1u, occurrences(path, " L803.16 ")) << path;
+        EXPECT_EQ(165u, occurrences(path, " L")) << path; // 1461 to 1625 nm
+    }
 }
 
 } // namespace

@@ -201,7 +201,8 @@ const DoubtCase kDoubts[] = {
     {"FallingDispersion",
      {},
      {{"markers", {2446167, 2445552, 2445106, 2444408}}},
-     {"the slope at the zero-dispersion wavelength, -0.0881341 ps/(nm^2 km), is not positive"}},
+     {"the slope at the zero-dispersion wavelength, -0.0881341 ps/(nm\xC2\xB2 km), is not "
+      "positive"}},
     {"HundredMetres",
      {"--length", "0.1"},
      {},

@@ -751,8 +751,16 @@ TEST(Batches, KeepTheirColumnsAlignedWhateverTheNames) {
         const ToolRun run = runAnalyzer({command, "x.json", longName, other});
         const std::vector<std::string> rows = lines(run.out);
         ASSERT_EQ(4u, rows.size()) << run.out;
-        const size_t status = rows[0].find("status");
-        const size_t file = rows[0].find("file");
+        // Columns of characters: the heading's unit of slope has a superscript two, two
+        // bytes in one column (the rows' names here are ASCII).
+        const auto column = [&](const char *word) {
+            const std::string before = rows[0].substr(0, rows[0].find(word));
+            return static_cast<size_t>(std::count_if(before.begin(), before.end(), [](char c) {
+                return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+            }));
+        };
+        const size_t status = column("status");
+        const size_t file = column("file");
         for (size_t i = 1; i < rows.size(); ++i) {
             EXPECT_TRUE(rows[i].compare(status, 2, "ok") == 0 ||
                         rows[i].compare(status, 7, "invalid") == 0)

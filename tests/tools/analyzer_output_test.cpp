@@ -131,7 +131,8 @@ INSTANTIATE_TEST_SUITE_P(Graphs, Plots, ::testing::ValuesIn(kPlots),
                          });
 
 // The legend names what is drawn; the attenuation graph shades where the library holds it
-// flat, outside the first and last output wavelengths.
+// flat, outside the first and last output wavelengths, a dispersion graph where its curve
+// is extrapolated, outside the wavelengths that take part, on either axis.
 TEST(Plots, ExplainWhatIsDrawn) {
     TempDir dir;
     const std::string narrow = dir.file("narrow.json");
@@ -142,22 +143,42 @@ TEST(Plots, ExplainWhatIsDrawn) {
         std::vector<std::string> args;
         std::vector<std::string> legend;
         std::vector<std::string> shades; // <rect> of each shaded stretch, from x
+        const char *label;               // each stretch's label, where it has room
+        size_t labels;
     } cases[] = {
-        {{"cd", examplePath("smf-25km.json")}, {"fitted curve", "measured relative delay"}, {}},
-        {{"cd", examplePath("smf-25km.json"), "--graph", "dispersion"},
-         {"fitted curve", "zero-dispersion wavelength"},
-         {}},
+        // Fitted over 1310 to 1625 nm on 1250 to 1700 nm, 1 nm a position: positions 0 to 60
+        // (760 * 60 / 450 units) and 375 to 450.
+        {{"cd", examplePath("smf-25km.json")},
+         {"fitted curve", "measured relative delay", "extrapolated"},
+         {"x=\"100.00\" y=\"86\" width=\"101.33\" height=\"424\"",
+          "x=\"733.33\" y=\"86\" width=\"126.67\" height=\"424\""},
+         "extrapolated",
+         2},
+        // 240 to 180 THz, 5 positions a THz: 1310 nm is 228.849205 THz (the library's six
+        // digits), position 55.753975, x = 100 + 760 * 55.753975 / 300; 1625 nm is
+        // 184.487666 THz, position 277.56167, x = 803.156. The left stretch has room for its
+        // label (141 units), the right one (57) not.
+        {{"cd", examplePath("smf-25km.json"), "--graph", "dispersion", "--axis", "frequency"},
+         {"fitted curve", "zero-dispersion wavelength", "extrapolated"},
+         {"x=\"100.00\" y=\"86\" width=\"141.24\" height=\"424\"",
+          "x=\"803.16\" y=\"86\" width=\"56.84\" height=\"424\""},
+         "extrapolated",
+         1},
         // Outputs 1260 to 1650 nm on a graph of 1200 to 1650 nm: positions 0 to 60 flat.
         {{"sa", examplePath("attenuation-smf.json")},
          {"attenuation graph", "measured attenuation",
           "outside the output wavelengths: held flat by the library"},
-         {"x=\"100.00\" y=\"86\" width=\"101.33\" height=\"424\""}},
+         {"x=\"100.00\" y=\"86\" width=\"101.33\" height=\"424\""},
+         "held flat",
+         1},
         // 1300 to 1600 nm: positions 0 to 100 and 400 to 450.
         {{"sa", narrow},
          {"attenuation graph", "measured attenuation",
           "outside the output wavelengths: held flat by the library"},
          {"x=\"100.00\" y=\"86\" width=\"168.89\" height=\"424\"",
-          "x=\"775.56\" y=\"86\" width=\"84.44\" height=\"424\""}},
+          "x=\"775.56\" y=\"86\" width=\"84.44\" height=\"424\""},
+         "held flat",
+         2},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args = c.args;
@@ -170,7 +191,8 @@ TEST(Plots, ExplainWhatIsDrawn) {
         EXPECT_EQ(c.shades.size(), occurrences(svg, "fill=\"#e8e8e8\"/>"));
         for (const std::string &shade : c.shades)
             EXPECT_NE(std::string::npos, svg.find("<rect " + shade + " fill=\"#e8e8e8\"/>")) << svg;
-        EXPECT_EQ(c.shades.size(), occurrences(svg, ">held flat</text>"));
+        EXPECT_EQ(c.labels, occurrences(svg, std::string(">") + c.label + "</text>") -
+                                occurrences(svg.substr(legend), std::string(">") + c.label + "<"));
     }
 }
 
@@ -326,6 +348,174 @@ TEST(Warnings, AppearWhenTheResultIsNotDetermined) {
         ASSERT_EQ(c.warnings.size(), warnings.size()) << warnings.dump();
         for (size_t i = 0; i < warnings.size(); ++i)
             EXPECT_EQ(0u, warnings[i].get<std::string>().rfind(c.warnings[i], 0)) << warnings[i];
+    }
+}
+
+// A limits file of one category with the given limits.
+std::string limitsWith(const std::string &limits) {
+    return R"({"format": "dar4410-limits", "version": 1, "categories": [{"name": "Bands",
+        "source": {"recommendation": "a test"}, "limits": [)" +
+           limits + "]}]}";
+}
+
+// The d attribute of each limit curve.
+std::vector<std::string> limitPaths(const std::string &svg) {
+    std::vector<std::string> out;
+    const std::regex path("<path class=\"limit\"[^>]* d=\"([^\"]*)\"");
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), path); it != std::sregex_iterator();
+         ++it)
+        out.push_back((*it)[1]);
+    return out;
+}
+
+// The frame of a chart in drawing units: its left edge and width, its top edge and height.
+struct Frame {
+    double left, width, top, height;
+};
+// --plot's: 100 + 760 wide, 86 + 424 high. The report's, from its 26-unit type: left 6 x 26,
+// right 1.2 x 26, top 0.6 x 26, bottom 2.9 x 26 of a drawing 330 high.
+constexpr Frame kPlotFrame{100, 760, 86, 424}, kReportFrame{156, 712.8, 15.6, 239};
+
+// A band's curves on the dispersion graph, drawn by the one chart routine in --plot and the
+// report: the breakpoints at their places (the nzdsf example's graph: 1250 to 1700 nm, 1 nm a
+// position, -20 to 30 ps/(nm km)), each band as two curves (one where it has one curve, +v
+// and -v for |D| >= v), cut at the graph's edge, and the worst point at the band's worst
+// wavelength, labelled with its margin.
+TEST(Plots, DrawABandsCurvesAndItsWorstPoint) {
+    TempDir dir;
+    const struct {
+        const char *name;
+        const char *limit;
+        bool report;
+        std::vector<std::string> paths; // each curve's points, as the SVG gives them
+    } cases[] = {
+        // 1460, 1550, 1625 nm are positions 210, 300, 375: x = 100 + 760 * p / 450; D = 4 is
+        // y = 86 + 424 * (30 - 4) / 50.
+        {"two curves",
+         R"({"kind": "band", "fromNm": 1460, "toNm": 1625,
+             "lower": [[1460, -2], [1550, 2], [1625, 4]], "upper": [[1460, 4], [1550, 8], [1625, 9]]})",
+         false,
+         {"M454.67 357.36 L606.67 323.44 L733.33 306.48",
+          "M454.67 306.48 L606.67 272.56 L733.33 264.08"}},
+        // The same in the report's frame: 1550 nm at x = 156 + 712.8 * 300 / 450 = 631.20,
+        // D = 8 at y = 15.6 + 239 * 22 / 50 = 120.76.
+        {"two curves in the report",
+         R"({"kind": "band", "fromNm": 1460, "toNm": 1625,
+             "lower": [[1460, -2], [1550, 2], [1625, 4]], "upper": [[1460, 4], [1550, 8], [1625, 9]]})",
+         true,
+         {"M488.64 168.56 L631.20 149.44 L750.00 139.88",
+          "M488.64 139.88 L631.20 120.76 L750.00 115.98"}},
+        {"one curve",
+         R"({"kind": "band", "fromNm": 1460, "toNm": 1625,
+             "upper": [[1460, 4], [1625, 9]]})",
+         false,
+         {"M454.67 306.48 L733.33 264.08"}},
+        // From 1200 nm, off the graph: cut at 1250 nm, where the curve is -30 + 30 * 50 / 450.
+        {"cut at the graph's edge",
+         R"({"kind": "band", "fromNm": 1200, "toNm": 1650,
+             "lower": [[1200, -30], [1650, 0]]})",
+         false,
+         {"M100.00 566.53 L775.56 340.40"}},
+        {"|D| at least 3",
+         R"({"kind": "minAbsDispersion", "fromNm": 1530, "toNm": 1565,
+             "minAbs": 3})",
+         false,
+         {"M572.89 314.96 L632.00 314.96", "M572.89 365.84 L632.00 365.84"}},
+    };
+    const std::string nzdsf = examplePath("nzdsf-50km.json");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeText(dir.file("bands.json"), limitsWith(c.limit));
+        std::string svg;
+        if (c.report) {
+            runAnalyzer(
+                {"report", nzdsf, "--limits", dir.file("bands.json"), "-o", dir.file("r.html")});
+            const std::string html = readText(dir.file("r.html"));
+            const size_t from = html.find("<figure id=\"fibre-1-dispersion\"");
+            ASSERT_NE(std::string::npos, from);
+            svg = html.substr(from, html.find("</figure>", from) - from);
+        } else {
+            runAnalyzer({"cd", nzdsf, "--graph", "dispersion", "--limits", dir.file("bands.json"),
+                         "--plot", dir.file("p.svg")});
+            svg = readText(dir.file("p.svg"));
+        }
+        EXPECT_EQ(c.paths, limitPaths(svg)) << svg;
+        // The worst point at the worst wavelength and its value, as the JSON names them.
+        const json limit =
+            json::parse(runAnalyzer({"cd", nzdsf, "--limits", dir.file("bands.json"), "--json"})
+                            .out)["results"][0]["dispersion"]["check"]["limits"][0];
+        const Frame f = c.report ? kReportFrame : kPlotFrame;
+        const double nm = limit["worstWavelengthNm"], d = limit["value"];
+        char circle[96], margin[64];
+        std::snprintf(circle, sizeof circle, "<circle class=\"worst\" cx=\"%.2f\" cy=\"%.2f\"",
+                      f.left + (nm - 1250.0) / 450.0 * f.width,
+                      f.top + (30.0 - d) / 50.0 * f.height);
+        std::snprintf(margin, sizeof margin, ">margin %.3f</text>", limit["margin"].get<double>());
+        // A worst wavelength off the graph (below 1250 nm) is not marked.
+        const size_t drawn = nm >= 1250.0 && nm <= 1700.0 ? 1 : 0;
+        EXPECT_EQ(drawn, occurrences(svg, circle)) << circle << "\n" << svg;
+        EXPECT_EQ(drawn, occurrences(svg, margin)) << margin;
+    }
+    // On a frequency axis a curve straight in wavelength bends: a point every nanometre
+    // between the breakpoints, 1460 to 1625 nm, each at its frequency (240 to 180 THz, 5
+    // positions a THz): 1460 nm is 205.3373 THz, position 173.3135, x = 100 + 760 *
+    // 173.3135 / 300; 1550 nm is 193.414489 THz, x = 690.08; 1625 nm x = 803.16.
+    writeText(dir.file("bands.json"), limitsWith(cases[0].limit));
+    runAnalyzer({"cd", nzdsf, "--graph", "dispersion", "--axis", "frequency", "--limits",
+                 dir.file("bands.json"), "--plot", dir.file("f.svg")});
+    const std::vector<std::string> paths = limitPaths(readText(dir.file("f.svg")));
+    ASSERT_EQ(2u, paths.size());
+    for (const std::string &path : paths) {
+        EXPECT_EQ(0u, path.rfind("M539.06 ", 0)) << path;
+        EXPECT_EQ(1u, occurrences(path, " L690.08 ")) << path;
+        EXPECT_EQ(1u, occurrences(path, " L803.16 ")) << path;
+        EXPECT_EQ(165u, occurrences(path, " L")) << path; // 1461 to 1625 nm
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The unit of slope has one spelling, ps/(nm² km), in every output: graphs, tables, the text
+// report and summary, the JSON's units, messages and help. The CSV's column names
+// (s0_ps_per_nm2_km) are identifiers a program reads, kept as they are.
+TEST(Outputs, SpellTheUnitOfSlopeWithASuperscriptTwo) {
+    TempDir dir;
+    const std::string smf = examplePath("smf-25km.json"), nzdsf = examplePath("nzdsf-50km.json");
+    writeText(dir.file("limits.json"),
+              limitsWith(R"({"kind": "s0", "max": 0.092}, {"kind": "slope", "wavelengthNm": 1550,
+                            "max": 0.07})"));
+    const struct {
+        const char *name;
+        std::vector<std::string> args;
+        std::vector<std::string> files; // written by the run, read with its stdout
+    } cases[] = {
+        {"text report", {"cd", smf, "--check", "g652d"}, {}},
+        {"text report of a customer's limits",
+         {"cd", smf, "--limits", dir.file("limits.json")},
+         {}},
+        {"text summary", {"cd", smf, nzdsf, "--check", "g652d"}, {}},
+        {"JSON", {"cd", smf, "--aprox", "sellmeier5", "--graph", "slope", "--json"}, {}},
+        {"plot and CSV of the slope graph",
+         {"cd", smf, "--graph", "slope", "--plot", dir.file("p.svg"), "--csv", dir.file("g.csv"),
+          "--summary-csv", dir.file("s.csv")},
+         {"p.svg", "g.csv", "s.csv"}},
+        {"HTML report",
+         {"report", smf, nzdsf, "--limits", dir.file("limits.json"), "-o", dir.file("r.html")},
+         {"r.html"}},
+        {"help", {"simulate", "--help"}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = runAnalyzer(c.args);
+        std::string out = run.out + run.err;
+        for (const std::string &f : c.files)
+            out += readText(dir.file(f));
+        out = std::regex_replace(out, std::regex("_nm2_km"), "");
+        EXPECT_EQ(std::string::npos, out.find("nm^2")) << out;
+        EXPECT_EQ(std::string::npos, out.find("nm2")) << out;
+        EXPECT_NE(std::string::npos, out.find("nm\xC2\xB2")) << out;
     }
 }
 

@@ -34,6 +34,15 @@ std::string between(const std::string &html, const std::string &start, const std
     return html.substr(from, html.find(end, from) - from);
 }
 
+// A file's summary row with the line of failures and warnings under it, where it has one.
+std::string summaryRow(const std::string &html, const std::string &path) {
+    const std::string row = between(html, "<tr data-file=\"" + path + "\"", "</tr>");
+    const std::string notes = "<tr class=\"notes\" data-notes-for=\"" + path + "\"";
+    const size_t after = html.find(row) + row.size() + 6; // past "</tr>\n"
+    if (html.compare(after, notes.size(), notes) != 0) return row;
+    return row + "</tr>\n" + between(html.substr(after), notes, "</tr>");
+}
+
 class Epoch {
   public:
     explicit Epoch(const char *value) { setenv("SOURCE_DATE_EPOCH", value, 1); }
@@ -120,7 +129,7 @@ TEST(Report, ShowsTheFibreTheFitQualityAndTheMarkerResolutionOfCd) {
         const json &quality = result["dispersion"]["fitQuality"];
         const json &spread = result["dispersion"]["markerResolution"];
         ASSERT_TRUE(spread["available"]);
-        const std::string row = between(html, "<tr data-file=\"" + files[i] + "\"", "</tr>");
+        const std::string row = summaryRow(html, files[i]);
         const std::string section =
             between(html, "<section class=\"fibre\" id=\"fibre-" + std::to_string(i + 1) + "\"",
                     "</section>");
@@ -130,7 +139,9 @@ TEST(Report, ShowsTheFibreTheFitQualityAndTheMarkerResolutionOfCd) {
         // The identifier names the fibre in its row and its section; without one, the file.
         const std::string id =
             result.contains("fibre") ? result["fibre"].value("identifier", "") : "";
-        const std::string name = files[i].substr(files[i].rfind('/') + 1);
+        // A file's name may break after - . _ / only (<wbr>), never inside a word.
+        const std::string name = std::regex_replace(files[i].substr(files[i].rfind('/') + 1),
+                                                    std::regex("([-._/])"), "$1<wbr>");
         EXPECT_EQ(id, textOf(row, "fibre\\.identifier"));
         EXPECT_EQ(id, textOf(section, "fibre\\.identifier"));
         EXPECT_NE(section.npos, section.find("</span> " + (id.empty() ? name : id) + "</h2>"));
@@ -214,11 +225,61 @@ TEST(Report, TextFromFilesCannotBreakTheMarkup) {
     const std::string html = readText(dir.file("r.html"));
     const std::string shown =
         "&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;&lt;!-- &quot; ' \xEF\xBF\xBD &amp;lt;";
-    EXPECT_EQ(2u, occurrences(html, shown)) << "the description in the summary and in its section";
+    // (The summary's with line-break opportunities after its slashes.)
+    EXPECT_EQ(2u, occurrences(std::regex_replace(html, std::regex("<wbr>"), ""), shown))
+        << "the description in the summary and in its section";
     EXPECT_EQ(html.npos, html.find("</td></tr></table><!--"));
     EXPECT_NE(html.npos, html.find("a&lt;b&gt;&amp;&quot;c\xEF\xBF\xBD.json"));
     EXPECT_EQ(html.npos, html.find('\xff'));
     EXPECT_EQ(html.npos, html.find('\x01'));
+}
+
+// A failure and the warnings go to a line of their own under the file's row, one cell across
+// every column of the table (the row's own cells keep to the numbers), with or without the
+// check's columns and the verdict.
+TEST(Report, PutsFailuresAndWarningsOnALineAcrossTheTable) {
+    TempDir dir;
+    json failing = readJson(examplePath("smf-25km.json"));
+    failing["dispersion"]["takesPart"] = {true, true, false, false};
+    writeText(dir.file("failing.json"), failing.dump());
+    const std::string smf = examplePath("smf-25km.json");
+    const struct {
+        std::vector<std::string> options;
+        size_t columns; // fibre, description, 7 results, each limit, the verdict
+    } cases[] = {{{}, 9}, {{"--check", "g652d"}, 12}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.columns);
+        // The five-term fit of four wavelengths warns; the other file fails.
+        std::vector<std::string> args = {"report",     smf,  dir.file("failing.json"), "--aprox",
+                                         "sellmeier5", "-o", dir.file("r.html")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        runAnalyzer(args);
+        const std::string html = readText(dir.file("r.html"));
+        const std::string head = between(html, "<table class=\"summary\">", "</thead>");
+        EXPECT_EQ(c.columns, occurrences(head, "</th>"));
+        EXPECT_EQ(c.options.empty(), head.find(">Verdict</th>") == std::string::npos);
+        for (const std::string &path : {smf, dir.file("failing.json")}) {
+            SCOPED_TRACE(path);
+            const std::string row = between(html, "<tr data-file=\"" + path + "\"", "</tr>");
+            // Its cells, a cell that spans several counted as that many.
+            size_t cells = occurrences(row, "<td");
+            const std::regex span("colspan=\"(\\d+)\"");
+            for (auto it = std::sregex_iterator(row.begin(), row.end(), span);
+                 it != std::sregex_iterator(); ++it)
+                cells += std::stoul((*it)[1]) - 1;
+            EXPECT_EQ(c.columns, cells) << row;
+            EXPECT_EQ(std::string::npos, row.find("data-quantity=\"warning\"")) << row;
+            const std::string notes = "<tr class=\"notes\" data-notes-for=\"" + path +
+                                      "\"><td colspan=\"" + std::to_string(c.columns) + "\">";
+            EXPECT_EQ(1u, occurrences(html, notes)) << html;
+            EXPECT_NE(std::string::npos, html.find(row + "</tr>\n" + notes));
+        }
+        EXPECT_NE(std::string::npos,
+                  summaryRow(html, smf).find("<li data-quantity=\"warning\">the five-term fit"));
+        EXPECT_NE(std::string::npos,
+                  summaryRow(html, dir.file("failing.json"))
+                      .find("<p class=\"error\" data-quantity=\"error\"><strong>Failed:</strong>"));
+    }
 }
 
 TEST(Report, EveryFileHasItsRowAndSection) {
@@ -249,7 +310,7 @@ TEST(Report, EveryFileHasItsRowAndSection) {
     };
     for (size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(files[i]);
-        const std::string row = between(html, "<tr data-file=\"" + files[i] + "\"", "</tr>");
+        const std::string row = summaryRow(html, files[i]);
         EXPECT_NE(row.npos, row.find(std::string("data-status=\"") + want[i].status + "\""));
         const std::string section =
             between(html, "<section class=\"fibre\" id=\"fibre-" + std::to_string(i + 1) + "\"",
@@ -267,7 +328,7 @@ TEST(Report, EveryFileHasItsRowAndSection) {
     // own legend row (whose spacing does not follow the page's type).
     EXPECT_EQ(4u, occurrences(sa, "<circle"));
     EXPECT_EQ(html.npos, html.find("<g id=\"legend\""));
-    EXPECT_NE(sa.npos, sa.find("held flat by the library</figcaption>"));
+    EXPECT_NE(sa.npos, sa.find("held flat by the library</span></figcaption>"));
     EXPECT_NE(sa.npos, sa.find(">1383 nm<"));
 }
 
@@ -293,9 +354,7 @@ TEST(Report, TellsAFibreOutOfItsLimitsFromNoVerdict) {
     EXPECT_NE(std::string::npos, html.find("<tr><th>Files</th><td>4: 3 analyzed, 1 failed, 0 not "
                                            "read; 2 of 3 checked pass every limit, 1 not "
                                            "evaluated</td></tr>"));
-    const auto row = [&](size_t i) {
-        return between(html, "<tr data-file=\"" + files[i] + "\"", "</tr>");
-    };
+    const auto row = [&](size_t i) { return summaryRow(html, files[i]); };
     const auto section = [&](size_t i) {
         return between(html, "<section class=\"fibre\" id=\"fibre-" + std::to_string(i + 1) + "\"",
                        "</section>");
@@ -308,8 +367,17 @@ TEST(Report, TellsAFibreOutOfItsLimitsFromNoVerdict) {
         EXPECT_EQ(verdicts[i] == "not evaluated" ? 2u : 0u,
                   occurrences(r, "<td class=\"na\" data-quantity=\"check.zeroDispersion"));
         EXPECT_EQ(verdicts[i] == "not evaluated" ? 2u : 0u,
-                  occurrences(r, "data-verdict=\"not evaluated\">not evaluated</td>"));
-        EXPECT_EQ(verdicts[i] == "fail", occurrences(r, ">FAIL</td>") == 1) << r;
+                  occurrences(r, "data-pass=\"false\" data-verdict=\"not evaluated\">not "
+                                 "evaluated</td>"));
+        EXPECT_EQ(verdicts[i] == "fail",
+                  occurrences(r, "data-pass=\"false\" data-verdict=\"fail\">FAIL</td>") == 1)
+            << r;
+        // The file's verdict, a column of its own after the limits.
+        EXPECT_EQ(1u, occurrences(r, "<td class=\"verdict ")) << r;
+        EXPECT_NE(std::string::npos,
+                  r.find("data-quantity=\"check.verdict\" data-verdict=\"" + verdicts[i] + "\">" +
+                         (verdicts[i] == "fail" ? "FAIL" : verdicts[i]) + "</td>"))
+            << r;
     }
     // Levels at 1260 nm lie below every fibre's fitting range, 1550 nm within it.
     const std::string smf = row(0);
@@ -351,7 +419,7 @@ TEST(Report, TellsAFibreOutOfItsLimitsFromNoVerdict) {
     const std::string own = between(page, "<tr data-file=", "</tr>");
     EXPECT_EQ(0u, values(own, "zeroDispersionWavelength").size()) << own;
     EXPECT_EQ(0u, values(own, "rmsResidual").size()) << own;
-    EXPECT_EQ(2u, occurrences(own, "not evaluated</td>")) << own;
+    EXPECT_EQ(3u, occurrences(own, "not evaluated</td>")) << own; // two limits and the verdict
     EXPECT_NE(std::string::npos, page.find("0 of 0 checked pass every limit, 1 not evaluated"));
 }
 

@@ -123,7 +123,8 @@ TEST(CheckAuto, ABatchCountsTheFilesNotCheckedApartAndKeepsTheirStatus) {
                      .status);
     const std::string page = readText(html);
     for (const char *part :
-         {"<th>Check each file's own category (--check auto)</th><th>Overall verdict</th>",
+         {"<th>Check each file's own category (--check auto)</th><th class=\"verdict\">Overall "
+          "verdict</th>",
           "data-quantity=\"check.0\" data-verdict=\"pass\">pass <span class=\"small\">ITU-T "
           "G.652.D</span>",
           "data-quantity=\"check.0\" data-verdict=\"not checked\">not checked <span "

@@ -190,7 +190,7 @@ TEST(LimitsFile, ReadsEveryKind) {
     EXPECT_EQ("Cable 7", c.title);
     ASSERT_EQ(7u, c.limits.size());
     EXPECT_EQ("1300 to 1324 nm", c.limits[0].text);
-    EXPECT_EQ("at most 0.092 ps/(nm^2 km)", c.limits[1].text);
+    EXPECT_EQ("at most 0.092 ps/(nm\xC2\xB2 km)", c.limits[1].text);
     EXPECT_EQ(0.092, c.limits[1].max);
     EXPECT_EQ("at most 18 ps/(nm km)", c.limits[2].text);
     EXPECT_EQ(1550.0, c.limits[2].wavelengthNm);

@@ -16,6 +16,10 @@ markup. It checks that:
 - printed on Letter and on A4, at full size (not shrunk to fit something too wide), each
   fibre starts a page, the page count is one summary page plus one page per file, and each
   fibre's last graph is on its own page;
+- printed, no word is broken inside (every word of the printed text is one of the page's),
+  and the graphs' labels print at least as large as the tables' text;
+- a customer's limits with a band: the band's curves and worst point on the dispersion
+  graph, the extrapolated stretches shaded, in a screenshot, and each fibre still on a page;
 - the markup from the file shows as text and no script runs;
 - with SOURCE_DATE_EPOCH the report is the same byte for byte, dated from it.
 
@@ -109,10 +113,13 @@ class Dom(html.parser.HTMLParser):
         if self.in_summary and tag == "tr" and "data-file" in attrs:
             self.row = {"file": attrs["data-file"], "status": attrs["data-status"], "values": []}
             self.rows.append(self.row)
+        # A row's failure and warnings, on a line of their own under it, are the row's.
+        if self.in_summary and tag == "tr" and "data-notes-for" in attrs:
+            self.row = next(r for r in self.rows if r["file"] == attrs["data-notes-for"])
         quantity = attrs.get("data-quantity")
         if self.row is not None and quantity:
             self.row["values"].append([quantity, attrs, ""])
-        if tag not in ("meta", "br", "hr", "img", "input", "link"):  # no end tag
+        if tag not in ("meta", "br", "hr", "img", "input", "link", "wbr"):  # no end tag
             self.stack.append((tag, quantity is not None and self.row is not None))
 
     def handle_endtag(self, tag):
@@ -259,6 +266,43 @@ def heading_width(pdf):
     return float(found.group(2)) - float(found.group(1)) if found else 0.0
 
 
+def words(text):
+    """The runs of letters and digits in a text."""
+    return set(re.findall(r"[A-Za-z0-9]+", text))
+
+
+def page_words(page_html):
+    """Every word of the page's text, its <wbr> break opportunities joined up."""
+    body = page_html[page_html.index("<body>"):].replace("<wbr>", "")
+    return words(html.unescape(re.sub(r"<[^>]+>", " ", body)))
+
+
+def broken_words(pdf, page_html):
+    """Printed words that are not words of the page: the pieces of a word broken inside, or
+    of labels printed over each other."""
+    printed = run(["pdftotext", "-layout", pdf, "-"]).stdout.decode()
+    return sorted(words(printed) - page_words(page_html))
+
+
+def word_heights(pdf, word):
+    """The heights in points of the word's boxes as poppler finds them in the PDF (the box of
+    a word is its font's ascent to descent, in proportion to the type size)."""
+    boxes = run(["pdftotext", "-bbox", pdf, "-"]).stdout.decode()
+    return [float(m.group(2)) - float(m.group(1)) for m in re.finditer(
+        r'<word [^>]*yMin="([\d.]+)"[^>]*yMax="([\d.]+)">' + re.escape(word) + "</word>", boxes)]
+
+
+def type_sizes(pdf):
+    """The printed size in points of the graphs' axis labels ("1700", the wavelength axis's
+    end, which no table holds) and of the tables' text ("yes" of the measured wavelengths,
+    10 px = 7.5 pt), both in the same face: the table's box height is 7.5 pt of type."""
+    graph, table = word_heights(pdf, "1700"), word_heights(pdf, "yes")
+    if not graph or not table:
+        return 0.0, 0.0
+    per_point = min(table) / 7.5
+    return min(graph) / per_point, min(table) / per_point
+
+
 def main():
     analyzer, examples = sys.argv[1], sys.argv[2]
     find_tool("pdfinfo")
@@ -344,7 +388,8 @@ def test(analyzer, examples, work):
     check(dom.tags.get("script", 0) == 0 and dom.tags.get("i", 0) == 0 and
           dom.tags.get("b", 0) == 0, "markup from files became elements: %s" % dom.tags)
     check("data-ran" not in dom.body, "a script from a file ran")
-    check(sum(t.count(HOSTILE) for t in dom.texts) == 2, "description in summary and section")
+    # (The summary's is broken into pieces by its line-break opportunities, <wbr>.)
+    check("".join(dom.texts).count(HOSTILE) == 2, "description in summary and section")
 
     # A screenshot of the summary and the first fibre's graphs.
     shot = os.path.join(work, "shot.png")
@@ -396,6 +441,62 @@ def test(analyzer, examples, work):
             if path in cd_files and rows[path]["status"] == "ok":
                 check("dispersion slope" in body, "%s: fibre %s's last graph is not on its page"
                       % (paper, heading))
+        broken = broken_words(pdf, page_text)
+        check(broken == [], "%s: printed words broken inside: %s" % (paper, broken[:20]))
+        graph_pt, table_pt = type_sizes(pdf)
+        print("%s: graph labels print at %.2f pt, the tables' text at %.2f pt" %
+              (paper, graph_pt, table_pt))
+        check(table_pt > 0 and graph_pt >= table_pt,
+              "%s: graph labels %.2f pt, smaller than the tables' %.2f pt" %
+              (paper, graph_pt, table_pt))
+
+    bands(analyzer, examples, work, browser, env)
+
+
+def bands(analyzer, examples, work, browser, env):
+    """The bundled examples held against the customer's limits with a band added: the
+    NZDSF's dispersion graph draws the band's two curves and its worst point, the
+    extrapolated stretches are shaded, and each fibre still prints on one page."""
+    limits = json.load(open(os.path.join(os.path.dirname(examples), "limits", "examples",
+                                         "customer-limits.json")))
+    limits.pop("$schema", None)
+    limits["categories"][0]["limits"].append(
+        {"kind": "band", "fromNm": 1460, "toNm": 1625,
+         "lower": [[1460, -2], [1550, 2], [1625, 4]], "upper": [[1460, 4], [1550, 8], [1625, 9]]})
+    path = os.path.join(work, "band-limits.json")
+    json.dump(limits, open(path, "w"))
+    bundled = sorted(glob.glob(os.path.join(examples, "*.json")))
+    nzdsf = os.path.join(examples, "nzdsf-50km.json")
+    page = os.path.join(work, "bands.html")
+    made = run([analyzer, "report"] + bundled + ["--limits", path, "-o", page], env=env)
+    check(made.returncode == 3, "report against the band: status %d" % made.returncode)
+    text = open(page, encoding="utf-8").read()
+    index = bundled.index(nzdsf) + 1
+    figure = text[text.index('<figure id="fibre-%d-dispersion"' % index):]
+    figure = figure[:figure.index("</figure>")]
+    check(figure.count('<path class="limit"') == 2, "the band's two curves on the graph")
+    check(figure.count('<circle class="worst"') == 1, "the band's worst point on the graph")
+    check(figure.count('fill="#e8e8e8"/>') == 2, "the extrapolated stretches shaded")
+    for source, paper in ((page, "letter"), (page + ".a4.html", "A4")):
+        if paper == "A4":
+            open(source, "w", encoding="utf-8").write(
+                text.replace("</style>", "@page { size: A4; }</style>", 1))
+        pdf = source + ".pdf"
+        browser.run(source, "--no-pdf-header-footer", "--print-to-pdf=" + pdf)
+        _, pages = pdf_pages(pdf)
+        check(len(pages) == 1 + len(bundled), "band report on %s: %d pages for %d files" %
+              (paper, len(pages), len(bundled)))
+        broken = broken_words(pdf, text)
+        check(broken == [], "band report on %s: words broken inside: %s" % (paper, broken[:20]))
+    # The NZDSF alone: its section's graphs within the screenshot.
+    alone = os.path.join(work, "nzdsf.html")
+    run([analyzer, "report", nzdsf, "--limits", path, "-o", alone], env=env)
+    shot = os.path.join(work, "bands.png")
+    browser.run(alone, "--window-size=1280,2400", "--screenshot=" + shot)
+    bpp, pixels = read_png(shot)
+    _, (limit, shade) = colour_counts(bpp, pixels, [(0xb3, 0x5c, 0x00), (0xe8, 0xe8, 0xe8)])
+    check(limit > 300, "screenshot without the band's curves: %d pixels" % limit)
+    check(shade > 5000, "screenshot without the extrapolated shading: %d pixels" % shade)
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ namespace tool {
 namespace {
 
 // ITU-T G.652.D: zero-dispersion wavelength 1300..1324 nm, slope there at most
-// 0.092 ps/(nm^2 km).
+// 0.092 ps/(nmÂ² km).
 constexpr double kG652dZeroLowNm = 1300.0;
 constexpr double kG652dZeroHighNm = 1324.0;
 constexpr double kG652dSlopeMax = 0.092;
@@ -114,7 +114,7 @@ Category builtInCategory(const std::string &key) {
     Limit slope;
     slope.kind = LimitKind::S0;
     slope.quantity = "zeroDispersionSlope";
-    slope.text = "at most 0.092 ps/(nm^2 km)";
+    slope.text = "at most 0.092 ps/(nm\xC2\xB2 km)";
     slope.hasMax = true;
     slope.max = kG652dSlopeMax;
     c.limits = {zero, slope};
@@ -249,6 +249,11 @@ CheckResult checkAgainst(const Category &c, const DispersionResult &r) {
         res.quantity = l.quantity;
         res.limit = l.text;
         res.determined = fitDetermined(r);
+        res.fromNm = l.fromNm;
+        res.toNm = l.toNm;
+        res.lower = l.lower;
+        res.upper = l.upper;
+        res.minAbs = l.minAbs;
         bool inside = false;
         switch (l.kind) {
         case LimitKind::Lambda0:
@@ -336,7 +341,7 @@ const char *limitUnit(LimitKind kind) {
         return "nm";
     case LimitKind::S0:
     case LimitKind::Slope:
-        return "ps/(nm^2 km)";
+        return "ps/(nm\xC2\xB2 km)";
     case LimitKind::TotalDispersion:
         return "ps/nm";
     default:

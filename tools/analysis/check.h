@@ -67,6 +67,10 @@ struct LimitResult {
     double margin = 0.0;
     bool banded = false; // a band or |D| over a band: worstNm names where the margin is least
     double worstNm = 0.0;
+    // A band's span and curves, as its limit gives them, for the graphs that draw it.
+    double fromNm = 0.0, toNm = 0.0;
+    std::vector<Breakpoint> lower, upper;
+    double minAbs = 0.0;
     bool pass = false; // true only for Verdict::Pass
     Verdict verdict = Verdict::NotEvaluated;
 };

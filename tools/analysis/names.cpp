@@ -13,27 +13,28 @@ const AproxInfo kAprox[] = {
      "tau = A + B*l^2 + C*l^-2",
      3,
      {"A", "B", "C", "-", "-"},
-     {"ps/km", "ps/(nm^2 km)", "ps nm^2/km", "", ""}},
+     {"ps/km", "ps/(nm\xC2\xB2 km)", "ps nm\xC2\xB2/km", "", ""}},
     {"quadratic",
      APROX_QUADRATIC,
      "quadratic",
      "tau = A*l^2 + B*l + C",
      3,
      {"A", "B", "C", "-", "-"},
-     {"ps/(nm^2 km)", "ps/(nm km)", "ps/km", "", ""}},
+     {"ps/(nm\xC2\xB2 km)", "ps/(nm km)", "ps/km", "", ""}},
     {"sellmeier5",
      APROX_SELLMEIER5,
      "five-term Sellmeier",
      "tau = A*l^4 + B*l^2 + C + D*l^-2 + E*l^-4",
      5,
      {"A", "B", "C", "D", "E"},
-     {"ps/(nm^4 km)", "ps/(nm^2 km)", "ps/km", "ps nm^2/km", "ps nm^4/km"}},
+     {"ps/(nm\xE2\x81\xB4 km)", "ps/(nm\xC2\xB2 km)", "ps/km", "ps nm\xC2\xB2/km",
+      "ps nm\xE2\x81\xB4/km"}},
 };
 
 const GraphInfo kGraph[] = {
     {"delay", CD_GRAPH_DELAY, "relative delay", "ps/km", "delay_ps_per_km"},
     {"dispersion", CD_GRAPH_DISPERSION, "dispersion", "ps/(nm km)", "dispersion_ps_per_nm_km"},
-    {"slope", CD_GRAPH_SLOPE, "dispersion slope", "ps/(nm^2 km)", "slope_ps_per_nm2_km"},
+    {"slope", CD_GRAPH_SLOPE, "dispersion slope", "ps/(nm\xC2\xB2 km)", "slope_ps_per_nm2_km"},
 };
 
 const AxisInfo kAxis[] = {

@@ -60,7 +60,7 @@ void largeResidual(DispersionResult &r) {
 void slopeNotPositive(DispersionResult &r) {
     if (!r.zeroFound || r.zeroSlope > 0.0) return;
     r.warnings.push_back(
-        format("the slope at the zero-dispersion wavelength, %.6g ps/(nm^2 km), is "
+        format("the slope at the zero-dispersion wavelength, %.6g ps/(nm\xC2\xB2 km), is "
                "not positive: the curve is not that of a fibre's dispersion",
                r.zeroSlope));
 }

@@ -181,7 +181,8 @@ void addSimulate(CLI::App &app, SimulateOptions &s, std::string &output) {
     sim->add_option("--description", s.description, "the file's description")->type_name("TEXT");
     const NumberRange positive{0.0, HUGE_VAL, true};
     addNumber(*sim, "--lambda0", s.lambda0Nm, positive, "zero-dispersion wavelength, nm");
-    addNumber(*sim, "--slope", s.slope, positive, "dispersion slope at lambda0, ps/(nm^2 km)");
+    addNumber(*sim, "--slope", s.slope, positive,
+              "dispersion slope at lambda0, ps/(nm\xC2\xB2 km)");
     addNumber(*sim, "--length", s.lengthKm, {kMinLengthKm, kMaxLengthKm}, "fibre length, km");
     addNumber(*sim, "--group-index", s.groupIndex, {1.0, 3.0},
               "group index at the reference wavelength");

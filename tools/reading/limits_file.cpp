@@ -83,9 +83,9 @@ struct KindInfo {
 };
 const KindInfo kKinds[] = {
     {"lambda0", LimitKind::Lambda0, "zeroDispersionWavelength", "nm"},
-    {"s0", LimitKind::S0, "zeroDispersionSlope", "ps/(nm^2 km)"},
+    {"s0", LimitKind::S0, "zeroDispersionSlope", "ps/(nm\xC2\xB2 km)"},
     {"dispersion", LimitKind::Dispersion, "dispersion", "ps/(nm km)"},
-    {"slope", LimitKind::Slope, "slope", "ps/(nm^2 km)"},
+    {"slope", LimitKind::Slope, "slope", "ps/(nm\xC2\xB2 km)"},
     {"totalDispersion", LimitKind::TotalDispersion, "totalDispersion", "ps/nm"},
     {"band", LimitKind::Band, "dispersionBand", "ps/(nm km)"},
     {"minAbsDispersion", LimitKind::MinAbsDispersion, "minAbsDispersion", "ps/(nm km)"},

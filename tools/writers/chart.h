@@ -1,7 +1,8 @@
 // The chart routine behind every graph the analyzer draws, for `--plot` and for the HTML
 // report: the horizontal axis in divisions of 50 positions labelled with their wavelength
 // or frequency, the vertical axis in five divisions from an offset, a curve, measured
-// points, levels, shaded stretches, one marked wavelength, a caption and a legend.
+// points, levels, shaded stretches, one marked wavelength, a limit's curves with its worst
+// point, a caption and a legend.
 #ifndef DAR_TOOLS_CHART_H
 #define DAR_TOOLS_CHART_H
 
@@ -29,6 +30,12 @@ struct Shade {
     double from, to;
 };
 
+// A limit's curve over the graph: its points joined in order, drawn dashed. Positions may
+// lie between the graph's own (a limit's breakpoint seldom falls on one).
+struct LimitLine {
+    std::vector<Point> points;
+};
+
 struct Plot {
     std::string title, subtitle, caption, xTitle, yTitle;
     std::string curveLabel, pointsLabel; // legend entries
@@ -43,6 +50,19 @@ struct Plot {
     std::vector<Shade> shades;
     std::string shadeLabel, shadeLegend;
     std::vector<LevelMark> levels; // none on the graphs of --plot
+    std::vector<LimitLine> limitLines;
+    std::string limitLegend;      // what the limit lines are, for the legend
+    std::vector<LevelMark> worst; // a band's worst point, labelled with its margin
+    bool worstFails = false;      // drawn in the failure's colour
+    // Type size in drawing units; the frame's margins and rows follow it. 13 on the 900
+    // units of --plot's width; the report's figures, printed at a ninth of a metre, ask
+    // for twice that.
+    double textSize = 13.0;
+    // The title, subtitle and caption rows above the graph; the HTML report writes the
+    // title in the page's type above each figure instead.
+    bool header = true;
+    // The drawing's height in units (its width is 900): 600 with the header and legend.
+    double height = 600.0;
     // The legend row under the graph; the HTML report writes its own key under each
     // figure instead, in the page's type, which the row's fixed spacing cannot follow.
     bool legend = true;
@@ -59,6 +79,11 @@ Plot dispersionChart(const FileReport &file);
 // The same with another run's result in place of the file's own.
 Plot dispersionChart(const FileReport &file, const DispersionResult &result);
 Plot attenuationChart(const FileReport &file);
+
+// Where a wavelength lies on the result's graph, in positions (a fraction between two),
+// by the axis values the library gave to the graph's first and last positions; on a
+// frequency axis by the library's conversion to frequency.
+double graphPosition(const DispersionResult &result, double wavelengthNm);
 
 // A division of 1, 2 or 5 times a power of ten such that five divisions from a multiple
 // of it below the minimum reach the maximum, for graphs without the library's proposal.

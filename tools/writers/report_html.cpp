@@ -30,13 +30,18 @@ td.num { text-align: right; font-variant-numeric: tabular-nums; white-space: now
 .run th { background: none; border: none; padding-left: 0; }
 .run td { border: none; }
 .summary { font-size: 12px; width: 100%; }
-.summary td { overflow-wrap: anywhere; }
+/* Words stay whole: a file name breaks only where its <wbr> allow (after / . - _). */
+.summary td, .summary th { overflow-wrap: normal; word-break: normal; hyphens: manual; }
+.summary tr.notes td { background: #fafafa; border-top: none; }
+.summary tr.notes p, .summary tr.notes ul { display: inline; margin: 0; }
+.summary tr.notes li { display: inline; margin-right: 1.2em; }
+.summary tr.notes li::before { content: "\26A0\FE0E  "; }
 .lv { display: block; white-space: nowrap; }
 .summary .lv { text-align: right; }
 th .small { display: block; font-weight: normal; }
 .small, .spread, .path { font-size: 11px; color: #555; }
 .spread { display: block; white-space: nowrap; }
-.path { display: block; word-break: break-all; }
+.path { display: block; }
 td.pass { color: #14632a; }
 td.fail { background: #c62828; color: white; font-weight: 700; }
 td.fail .small { color: white; display: block; font-weight: normal; }
@@ -55,39 +60,51 @@ tr.selected td { background: #f3f7ff; }
 .plots { display: grid; grid-template-columns: 1fr 1fr; gap: 8px; }
 figure { margin: 0; break-inside: avoid; }
 figure svg { width: 100%; height: auto; display: block; }
-figure svg text { font-size: 20px; }
-figure svg text[font-size="16"] { font-size: 24px; }
-figcaption { font-size: 11px; color: #333; }
+.chart-title { font-size: 13px; }
+figcaption { font-size: 12px; color: #333; }
+.key-item { white-space: nowrap; }
+
 .key { display: inline-block; width: 10px; height: 10px; margin: 0 3px 0 8px; }
 .key.curve { background: #1f5fbf; height: 3px; vertical-align: middle; }
 .key.point { background: #d62728; border-radius: 50%; }
 .key.zero { border-left: 2px dashed #2ca02c; width: 0; }
 .key.level { border: 2px solid #2ca02c; width: 6px; height: 6px; }
 .key.shade { background: #e8e8e8; border: 1px solid #b0b0b0; width: 12px; }
+.key.limit { border-top: 2px dashed #b35c00; height: 0; width: 14px; vertical-align: middle; }
+.key.worst { border: 2px solid #b35c00; border-radius: 50%; width: 7px; height: 7px; }
+.key.worst.fail { border-color: #c62828; }
 .unavailable { border: 1px dashed #999; padding: 16px; color: #555; }
 section.fibre { margin-top: 28px; }
 @media print {
-  @page { margin: 12mm 10mm; }
+  @page { margin: 12mm 8mm; }
   body { max-width: none; padding: 0; font-size: 10px; }
   * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
   h1 { font-size: 18px; } h2 { font-size: 15px; } h3 { font-size: 12px; margin: 8px 0 2px; }
   .summary { font-size: 8.5px; }
-  .small, .spread, .path, figcaption { font-size: 8px; }
+  .small, .spread, .path { font-size: 8px; }
+  /* The graphs' own labels print at 7.7 pt (report_html_charts.cpp); their titles and
+     keys in the tables' type. */
+  .chart-title, figcaption { font-size: 10px; }
+  .chart-title .small { font-size: 10px; }
   thead { display: table-header-group; }
   tr { break-inside: avoid; }
   section.fibre { margin-top: 0; break-before: page; }
   .attenuation.after-dispersion { break-before: page; }
   .plots { gap: 4px 10px; }
-  figure svg { max-height: 42mm; }
   .facts { flex-wrap: nowrap; }
   .facts > table { max-width: 50%; }
   .facts > table.record { max-width: 58%; }
+  .facts > table.check { max-width: 62%; }
   .failure { margin: 3px 0; padding: 2px 6px; }
   .key { width: 7px; height: 7px; }
   .key.level { width: 4px; height: 4px; }
   table { margin: 2px 0 4px; }
   th, td { padding: 1px 4px; }
-  .record td[data-quantity="file"] { font-size: 8px; word-break: break-all; }
+  /* Twelve columns and more on the narrower sheet, words whole: A4's 194 mm hold them. */
+  .summary th, .summary td { padding: 1px 3px; }
+  .record td[data-quantity="file"] { font-size: 8px; }
+  .record td[data-quantity="fibre.identifier"], .record td[data-quantity="fibre.date"] {
+    white-space: nowrap; }
   .approximations .lv { display: inline-block; margin-right: 1.2em; }
   .approximations td.na { font-size: 8px; }
   a { color: inherit; text-decoration: none; }
@@ -176,20 +193,55 @@ std::string checkCells(const FileReport &f, const ReportHeader &header) {
     return out;
 }
 
-std::string notesCell(const ReportEntry &e) {
+// The file's verdict over every limit, a column of its own after the limits' cells.
+std::string verdictCell(const FileReport &f) {
+    if (!f.checked)
+        return "<td class=\"verdict na\" data-quantity=\"check.verdict\">not checked</td>";
+    const Verdict v = f.check().verdict;
+    return std::string("<td class=\"verdict ") +
+           (v == Verdict::Pass       ? "pass"
+            : v == Verdict::Fail     ? "fail"
+            : v == Verdict::Marginal ? "marginal"
+                                     : "na") +
+           "\" data-quantity=\"check.verdict\" data-verdict=\"" + verdictKey(v) + "\">" +
+           (v == Verdict::Fail ? "FAIL" : verdictKey(v)) + "</td>";
+}
+
+// The failure and the warnings of a file: a line of their own under its row, across every
+// column, so that the row keeps the height of its numbers; empty when there are none.
+std::string notesRow(const ReportEntry &e, size_t columns) {
     const FileReport &f = e.file;
-    std::string out = "<td class=\"notes\">";
+    const bool warned = e.hasDispersion && !f.dispersion.warnings.empty();
+    if (f.status == Status::Ok && !warned) return "";
+    std::string out = "<tr class=\"notes\" data-notes-for=\"" + text(f.path) +
+                      format("\"><td colspan=\"%zu\">", columns);
     if (f.status != Status::Ok)
         out += std::string("<p class=\"error\" data-quantity=\"error\"><strong>") +
                (f.status == Status::Invalid ? "Not read:" : "Failed:") + "</strong> " +
                text(f.error) + "</p>";
-    if (e.hasDispersion && !f.dispersion.warnings.empty()) {
+    if (warned) {
         out += "<ul class=\"warnings\">";
         for (const std::string &w : f.dispersion.warnings)
             out += "<li data-quantity=\"warning\">" + text(w) + "</li>";
         out += "</ul>";
     }
-    return out + "</td>";
+    return out + "</td></tr>\n";
+}
+
+// The summary's columns: fibre, description, the seven of the dispersion results, then a
+// cell per limit and the verdict, or for several checks a cell per check and the overall
+// verdict.
+size_t summaryColumns(const ReportHeader &header) {
+    if (header.checkList) return 9 + header.listTitles.size() + 1;
+    return 9 + (header.checked ? header.limits.limits.size() + 1 : 0);
+}
+
+// A row's end: the check's cells, the verdict (for several checks the overall verdict,
+// which their cells end with), and the line of notes under it.
+std::string rowEnd(const ReportEntry &e, const ReportHeader &header) {
+    const bool verdict = header.checked && !header.checkList;
+    return checkCells(e.file, header) + (verdict ? verdictCell(e.file) : "") + "</tr>\n" +
+           notesRow(e, summaryColumns(header));
 }
 
 // Dispersion and total dispersion at each level wavelength, one line each.
@@ -222,18 +274,20 @@ std::string htmlSummaryRow(const ReportEntry &e, size_t index, const ReportHeade
     // A fibre without an identifier goes by its file's name; the path is in its section.
     const std::string quantity =
         f.fibre.identifier.empty() ? "" : " data-quantity=\"fibre.identifier\"";
-    out += "<td>" +
-           (linked ? "<a href=\"#" + anchor(index) + "\"" + quantity + ">" + text(fibreName(f)) +
-                         "</a>"
-                   : "<span" + quantity + ">" + text(fibreName(f)) + "</span>") +
-           (f.fibre.identifier.empty() ? "" : "<span class=\"path\">" + text(f.path) + "</span>") +
-           "</td>";
-    out += "<td data-quantity=\"description\">" + text(f.description) + "</td>";
+    out +=
+        "<td>" +
+        (linked ? "<a href=\"#" + anchor(index) + "\"" + quantity + ">" + fibreNameText(f) + "</a>"
+                : "<span" + quantity + ">" + fibreNameText(f) + "</span>") +
+        (f.fibre.identifier.empty() ? "" : "<span class=\"path\">" + fileText(f.path) + "</span>") +
+        "</td>";
+    // A description's long tokens (a path, markup shown as text) may break where a name does:
+    // words stay whole, and the table keeps to the page.
+    out += "<td data-quantity=\"description\">" + fileText(f.description) + "</td>";
     const int dispersionColumns = 7;
     if (f.status == Status::Invalid) {
         out += format("<td colspan=\"%d\" class=\"na\">no results: the file could not be used</td>",
                       dispersionColumns);
-        return out + checkCells(f, header) + notesCell(e) + "</tr>\n";
+        return out + rowEnd(e, header);
     }
     if (!e.hasDispersion) {
         const AttenuationResult &a = f.attenuation;
@@ -244,7 +298,7 @@ std::string htmlSummaryRow(const ReportEntry &e, size_t index, const ReportHeade
                       " dB/km</span>";
         out += format("<td colspan=\"%d\">spectral attenuation only%s</td>", dispersionColumns,
                       levels.c_str());
-        return out + checkCells(f, header) + notesCell(e) + "</tr>\n";
+        return out + rowEnd(e, header);
     }
     const DispersionResult &r = f.dispersion;
     out += valueCell("fibreLengthKm", "%g", r.lengthKm);
@@ -263,7 +317,7 @@ std::string htmlSummaryRow(const ReportEntry &e, size_t index, const ReportHeade
     }
     out += levelCells(r);
     out += rmsCell(r, true);
-    return out + checkCells(f, header) + notesCell(e) + "</tr>\n";
+    return out + rowEnd(e, header);
 }
 
 namespace {
@@ -279,8 +333,11 @@ std::string summaryStart(const ReportHeader &header) {
         out += "<th>" + limitHeading(l) + "</th>";
     for (const std::string &title : header.listTitles)
         out += "<th>Check " + text(title) + "</th>";
-    if (header.checkList) out += "<th>Overall verdict</th>";
-    return out + "<th>Failures and warnings</th></tr></thead>\n<tbody>\n";
+    if (header.checkList)
+        out += "<th class=\"verdict\">Overall verdict</th>";
+    else if (header.checked)
+        out += "<th class=\"verdict\">Verdict</th>";
+    return out + "</tr></thead>\n<tbody>\n";
 }
 
 std::string runHeader(const ReportHeader &header, const ReportCounts &counts) {

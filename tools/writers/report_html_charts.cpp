@@ -17,27 +17,62 @@ namespace html {
 namespace {
 
 struct Key {
-    const char *kind; // curve, point, zero, level, shade
+    const char *kind; // curve, point, zero, level, shade, limit, worst
     std::string label;
 };
 
-// The chart, drawn without its own legend row (the caller's Plot has legend off), and
-// its key in the page's type.
+// The report's charts in the type of the page's tables when printed: a figure spans half
+// the printed width (about 94 mm on A4), so 26 of its 900 units print at 7.7 pt, the
+// tables' 10 px being 7.5 pt. No rows above the graph: the title and subtitle are the
+// page's text above it.
+constexpr double kReportTextSize = 26.0;
+constexpr double kReportHeight = 330.0;
+
+// The keys of what the dispersion run's graphs add: the extrapolated stretches, a band's
+// curves and its worst point.
+void addKeys(std::vector<Key> &keys, const Plot &plot) {
+    if (!plot.limitLines.empty()) keys.push_back({"limit", "limits of the check"});
+    if (!plot.worst.empty())
+        keys.push_back(
+            {plot.worstFails ? "worst fail" : "worst", "worst point, its margin (ps/(nm km))"});
+    // The dispersion run's stretches are the extrapolated ones; the attenuation graph's are
+    // held flat, as its own legend says.
+    if (!plot.shades.empty())
+        keys.push_back(
+            {"shade", plot.shadeLabel == "extrapolated" ? "extrapolated" : text(plot.shadeLegend)});
+}
+
+// The chart, drawn without its own legend row and title rows, with its title above it and
+// its key under it in the page's type.
 void figure(std::string &out, const Plot &plot, const std::string &id, const char *caption,
-            const std::vector<Key> &keys) {
+            std::vector<Key> keys) {
+    addKeys(keys, plot);
     out += "<figure id=\"";
     out += id;
-    out += "\">\n";
+    out += "\">\n<div class=\"chart-title\"><strong>";
+    out += text(plot.title);
+    out += "</strong> <span class=\"small\">";
+    out += unit(plot.subtitle);
+    out += "</span></div>\n";
     appendChart(out, plot);
     out += "<figcaption>";
     out += caption;
     for (const Key &k : keys) {
-        out += "<span class=\"key ";
+        out += "<span class=\"key-item\"><span class=\"key ";
         out += k.kind;
         out += "\"></span>";
         out += k.label;
+        out += "</span>";
     }
     out += "</figcaption>\n</figure>\n";
+}
+
+void reportLayout(Plot &plot, const std::string &id) {
+    plot.clipId = id + "-area";
+    plot.legend = false;
+    plot.header = false;
+    plot.textSize = kReportTextSize;
+    plot.height = kReportHeight;
 }
 
 void missing(std::string &out, const std::string &id, const char *what, const DispersionResult &r) {
@@ -59,10 +94,16 @@ Plot graphPlot(const ReportEntry &e, int graph, const std::string &id) {
     Plot plot = dispersionChart(e.file, r);
     const GraphInfo &info = graphInfo(graph);
     plot.title = info.title;
-    plot.subtitle = format("%s fit; %g %s per division", aproxInfo(r.settings.aprox).title,
-                           r.division, info.unit);
-    plot.clipId = id + "-area";
-    plot.legend = false;
+    // The fit is the section's; the axis titles short enough for the graph's height.
+    plot.subtitle = format("%g %s per division", r.division, info.unit);
+    // The vertical axis in its unit alone: the title above names the quantity, and the
+    // graph is shorter than "relative delay (ps/km)" in its type.
+    plot.yTitle = info.unit;
+    if (plot.marker)
+        plot.markerLabel = format("\xCE\xBB"
+                                  "0 %.2f nm",
+                                  r.zeroNm);
+    reportLayout(plot, id);
     return plot;
 }
 
@@ -73,8 +114,7 @@ void delayChart(std::string &out, const ReportEntry &e, const std::string &id) {
     if (!r.scaled) return missing(out, id, "Relative delay graph", r);
     Plot plot = graphPlot(e, CD_GRAPH_DELAY, id);
     plot.title = "relative delay, measured and fitted";
-    figure(out, plot, id, "",
-           {{"point", "measured (wavelengths taking part)"}, {"curve", "fitted curve"}});
+    figure(out, plot, id, "", {{"point", "measured (taking part)"}, {"curve", "fitted curve"}});
 }
 
 void residualChart(std::string &out, const ReportEntry &e, const std::string &id) {
@@ -84,6 +124,8 @@ void residualChart(std::string &out, const ReportEntry &e, const std::string &id
     // No curve: the residuals are points at the measured wavelengths' positions.
     plot.values.assign(plot.values.size(), std::numeric_limits<double>::quiet_NaN());
     plot.points.clear();
+    // Nothing is extrapolated on it: the residuals lie at the measured wavelengths.
+    plot.shades.clear();
     double largest = 0.0;
     for (const MeasuredRow &m : r.measured) {
         if (!m.takesPart) continue;
@@ -98,7 +140,7 @@ void residualChart(std::string &out, const ReportEntry &e, const std::string &id
     plot.zeroLine = true;
     plot.title = "residual, measured minus fitted delay";
     plot.subtitle = format("%g ps/km per division", plot.yDivision);
-    plot.yTitle = "residual (ps/km)";
+    plot.yTitle = "ps/km";
     figure(out, plot, id, "", {{"point", "residual at a wavelength taking part"}});
 }
 
@@ -127,8 +169,8 @@ void attenuationChart(std::string &out, const ReportEntry &e, const std::string 
     Plot plot = tool::attenuationChart(e.file);
     plot.title = "spectral attenuation";
     plot.subtitle = format("%g dB/km per division", plot.yDivision);
-    plot.clipId = id + "-area";
-    plot.legend = false;
+    plot.yTitle = "dB/km";
+    reportLayout(plot, id);
     // A level is the graph's value at its wavelength's position, as the data library gave
     // it (analysis/analysis.h).
     for (const SaLevelRow &l : r.levels)
@@ -138,7 +180,6 @@ void attenuationChart(std::string &out, const ReportEntry &e, const std::string 
     std::vector<Key> keys = {{"curve", "attenuation graph"},
                              {"point", "measured"},
                              {"level", "level at a chosen wavelength"}};
-    if (!plot.shades.empty()) keys.push_back({"shade", plot.shadeLegend});
     figure(out, plot, id, "", keys);
 }
 

@@ -22,7 +22,8 @@ std::string given(const std::string &quantity, const std::string &value) {
 std::string fibreRecord(const FileReport &f) {
     std::string out = "<table class=\"record\">\n";
     const std::string wide = "<td colspan=\"3\"";
-    out += "<tr><th>File</th>" + wide + " data-quantity=\"file\">" + text(f.path) + "</td></tr>\n";
+    out +=
+        "<tr><th>File</th>" + wide + " data-quantity=\"file\">" + fileText(f.path) + "</td></tr>\n";
     const FibreInfo &fi = f.fibre;
     if (!fi.present)
         return out + "<tr><th>Fibre record</th>" + wide +
@@ -88,7 +89,7 @@ std::string checkTable(const CheckResult &c) {
                                           : shown("%.5f", l.value) + " ps/(nm\xC2\xB2 km)")
                             : shown(limitFormat(l.kind), l.value) + " " + unit(limitUnit(l.kind));
         if (customer && l.available && l.determined && l.banded)
-            value += " at " + shown("%.3f", l.worstNm) + " nm";
+            value += "<span class=\"spread\">at " + shown("%.3f", l.worstNm) + " nm</span>";
         const std::string name = !customer
                                      ? (wavelength ? "zero-dispersion wavelength" : "slope there")
                                      : text(limitName(l));
@@ -163,7 +164,7 @@ std::string trust(const DispersionResult &r) {
                          "nm") +
                " (" + shown("%.3f", s.zeroLowNm) + " to " + shown("%.3f", s.zeroHighNm) + "), S0 " +
                plusMinus("markerResolution.zeroDispersionSlope", "%.5f", s.slopePlusMinus,
-                         "ps/(nm^2 km)") +
+                         "ps/(nm\xC2\xB2 km)") +
                " (" + shown("%.5f", s.slopeLow) + " to " + shown("%.5f", s.slopeHigh) + ")";
         out += format(", total dispersion in the table of levels. Each \xC2\xB1 is the largest "
                       "distance from the fit's value of %d of 16 re-fits with every marker moved "
@@ -348,7 +349,7 @@ std::string fibreSection(const ReportEntry &e, size_t index, size_t count) {
     out += "<section class=\"fibre\" id=\"" + anchor(index) + "\" data-file=\"" + text(f.path) +
            "\">\n";
     out += format("<h2><span class=\"small\">%zu of %zu</span> ", index + 1, count) +
-           text(fibreName(f)) + "</h2>\n";
+           fibreNameText(f) + "</h2>\n";
     if (!f.description.empty()) out += "<p class=\"desc\">" + text(f.description) + "</p>\n";
     if (f.status == Status::Invalid)
         return out + failureBox("The file could not be used:", f.error) + "</section>\n";

@@ -13,6 +13,18 @@ std::string text(const std::string &raw) {
     return escapeMarkup(raw);
 }
 
+std::string fileText(const std::string &raw) {
+    // The references escaping writes hold none of the four characters.
+    const std::string escaped = escapeMarkup(raw);
+    std::string out;
+    out.reserve(escaped.size() + escaped.size() / 4);
+    for (char c : escaped) {
+        out += c;
+        if (c == '/' || c == '.' || c == '-' || c == '_') out += "<wbr>";
+    }
+    return out;
+}
+
 std::string shown(const char *fmt, double value) {
     std::string out;
     appendShown(out, fmt, value);
@@ -108,6 +120,10 @@ std::string fibreName(const FileReport &file) {
     if (!file.fibre.identifier.empty()) return file.fibre.identifier;
     const size_t slash = file.path.find_last_of('/');
     return slash == std::string::npos ? file.path : file.path.substr(slash + 1);
+}
+
+std::string fibreNameText(const FileReport &file) {
+    return file.fibre.identifier.empty() ? fileText(fibreName(file)) : text(file.fibre.identifier);
 }
 
 std::string plusMinus(const std::string &quantity, const char *fmt, double value,

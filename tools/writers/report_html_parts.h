@@ -12,6 +12,10 @@ namespace html {
 
 // Text from files and the command line, escaped.
 std::string text(const std::string &raw);
+// A file's name or path escaped, with a line-break opportunity (<wbr>) after each / . - _
+// in it: a narrow cell breaks it there and nowhere else (never inside a word, as an overflow
+// rule would); the summary's descriptions likewise.
+std::string fileText(const std::string &raw);
 // A number rounded by `fmt` for the reader; -0 shows as 0.
 std::string shown(const char *fmt, double value);
 void appendShown(std::string &out, const char *fmt, double value);
@@ -26,6 +30,8 @@ void appendValueCell(std::string &out, const char *quantity, const char *fmt, do
 std::string unit(const std::string &ascii);
 // The fibre's name: its identifier, else the file's name.
 std::string fibreName(const FileReport &file);
+// The same escaped, a file's name with fileText's break opportunities.
+std::string fibreNameText(const FileReport &file);
 // A marker-resolution ± (ResolutionSpread's, as every output shows it): "± 0.367 nm",
 // its value in data-quantity `quantity`.
 std::string plusMinus(const std::string &quantity, const char *fmt, double value,

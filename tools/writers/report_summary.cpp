@@ -107,12 +107,12 @@ SummaryRow textSummaryRow(Command command, const FileReport &f) {
     const bool loaded = f.status != Status::Invalid;
     // A fit with fewer wavelengths than coefficients has a zero that rounding decided.
     if (r.zeroFound && !fitDetermined(r)) {
-        row.before = format("%-11s %-19s %12s %14s  ", aproxInfo(r.settings.aprox).key,
+        row.before = format("%-11s %-19s %12s %16s  ", aproxInfo(r.settings.aprox).key,
                             format("%.3f-%.3f", r.rangeLowNm, r.rangeHighNm).c_str(),
                             "undetermined", "undetermined");
     } else {
         row.before =
-            format("%-11s %-19s %12s %14s  ", cell(loaded, aproxInfo(r.settings.aprox).key).c_str(),
+            format("%-11s %-19s %12s %16s  ", cell(loaded, aproxInfo(r.settings.aprox).key).c_str(),
                    cell(loaded, format("%.3f-%.3f", r.rangeLowNm, r.rangeHighNm)).c_str(),
                    cell(r.zeroFound, format("%.3f", r.zeroNm)).c_str(),
                    cell(r.zeroFound, format("%.5f", r.zeroSlope)).c_str());
@@ -170,7 +170,9 @@ std::string textSummaryHeading(Command command, const SummaryLayout &layout) {
                                                                 "min (dB/km)", "status", "file");
     std::string out =
         fibreColumn("fibre", layout.fibreWidth) +
-        format("%-11s %-19s %12s %14s  ", "model", "range (nm)", "lambda0 (nm)", "S0 (ps/nm2km)");
+        // The heading's superscript two is two bytes wide and one column: written out, not padded.
+        format("%-11s %-19s %12s %s  ", "model", "range (nm)", "lambda0 (nm)",
+               "S0 (ps/(nm\xC2\xB2 km))");
     return out +
            (layout.checked ? format("%-*s  ", static_cast<int>(checkWidth(layout)), "check") : "") +
            format("%-7s  %s\n", "status", "file");

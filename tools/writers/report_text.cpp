@@ -11,7 +11,7 @@ namespace tool {
 
 namespace {
 
-const char *kSlopeUnit = "ps/(nm^2 km)";
+const char *kSlopeUnit = "ps/(nm\xC2\xB2 km)";
 
 std::string failureLine(const FileReport &f) {
     return "  failed: " + printable(f.error) + "\n";
@@ -98,7 +98,7 @@ std::string dispersionResults(const DispersionResult &r) {
     if (r.levelled && !r.levels.empty()) {
         out += "\n    wavelength       delay    dispersion          slope  total dispersion";
         out += s.available ? "  marker resolution\n" : "\n";
-        out += "          (nm)     (ps/km)  (ps/(nm km))  (ps/(nm^2 km))           (ps/nm)";
+        out += "          (nm)     (ps/km)  (ps/(nm km))   (ps/(nm\xC2\xB2 km))           (ps/nm)";
         out += s.available ? "            (ps/nm)\n" : "\n";
         bool anyExtrapolated = false;
         for (size_t i = 0; i < r.levels.size(); ++i) {
@@ -140,6 +140,15 @@ const char *verdictWord(Verdict v) {
                                       : "not evaluated";
 }
 
+// The text and spaces after it to `width` columns: a character of UTF-8 (the ² of a unit)
+// takes one column, whatever its bytes.
+std::string padded(const std::string &text, size_t width) {
+    size_t columns = 0;
+    for (unsigned char c : text)
+        columns += (c & 0xC0) != 0x80;
+    return columns < width ? text + std::string(width - columns, ' ') : text;
+}
+
 std::string checkSection(const CheckResult &c) {
     if (c.verdict == Verdict::NotChecked) return "  not checked: " + printable(c.notChecked) + "\n";
     std::string out = "  check against " + printable(c.title) + ": " + verdictWord(c.verdict) +
@@ -161,9 +170,8 @@ std::string checkSection(const CheckResult &c) {
                 ? format("  margin %s %s", format(limitFormat(l.kind), l.margin).c_str(),
                          limitUnit(l.kind))
                 : "";
-        out +=
-            format("    %-27s %-27s %-26s %s%s\n", limitName(l).c_str(), printable(l.limit).c_str(),
-                   value.c_str(), verdictWord(l.verdict), margin.c_str());
+        out += "    " + padded(limitName(l), 27) + " " + padded(printable(l.limit), 27) + " " +
+               padded(value, 26) + " " + verdictWord(l.verdict) + margin + "\n";
     }
     return out;
 }

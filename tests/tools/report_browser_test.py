@@ -460,6 +460,9 @@ def bands(analyzer, examples, work, browser, env):
     limits = json.load(open(os.path.join(os.path.dirname(examples), "limits", "examples",
                                          "customer-limits.json")))
     limits.pop("$schema", None)
+    # This band alone, so that the counts below are its own: the file's own bands go.
+    own = limits["categories"][0]["limits"]
+    limits["categories"][0]["limits"] = [l for l in own if l["kind"] != "band"]
     limits["categories"][0]["limits"].append(
         {"kind": "band", "fromNm": 1460, "toNm": 1625,
          "lower": [[1460, -2], [1550, 2], [1625, 4]], "upper": [[1460, 4], [1550, 8], [1625, 9]]})

@@ -71,11 +71,11 @@ if(WIN32 AND MINGW)
   endfunction()
   dar_install_windows_imports(dar4410)
   dar_install_windows_imports(vudu4410)
-  # The ZIP's text files with Windows line ends (CR LF): its README, the licence and the
-  # notices; the sources keep LF, as every file of the tree does.
+  # The ZIP's text files with Windows line ends (CR LF): its README, the questions and
+  # answers about the DLL, the licence and the notices; the sources keep LF, as every file of the tree does.
   set(dar_crlf_files "")
-  foreach(pair "windows/README-windows.txt:README.txt" "LICENSE:LICENSE.txt"
-               "THIRD-PARTY-NOTICES.txt:THIRD-PARTY-NOTICES.txt")
+  foreach(pair "windows/README-windows.txt:README.txt" "windows/DLL_NOTES:DLL_NOTES.txt"
+               "LICENSE:LICENSE.txt" "THIRD-PARTY-NOTICES.txt:THIRD-PARTY-NOTICES.txt")
     string(REPLACE ":" ";" pair "${pair}")
     list(GET pair 0 source)
     list(GET pair 1 name)

@@ -193,13 +193,13 @@ windows_package() {
     ./lib/libDAR4410.dll.a ./lib/libVUDU4410.dll.a ./include/dar4410.h ./include/dar4410_version.h \
     ./include/vudu4410.h ./include/vudu4410_sim.h ./README.txt ./share/dar4410/examples/smf-25km.json \
     ./share/dar4410/schemas/measurement.schema.json ./share/dar4410/schemas/report.schema.json \
-    ./LICENSE.txt ./THIRD-PARTY-NOTICES.txt \
+    ./LICENSE.txt ./THIRD-PARTY-NOTICES.txt ./DLL_NOTES.txt \
     ./share/dar4410/schemas/limits.schema.json ./share/dar4410/limits/itu-t.json \
     ./share/dar4410/limits/SOURCES.md ./share/dar4410/limits/examples/customer-limits.json
 
   # The text files as Windows editors expect them: every line ends in CR LF.
   local text
-  for text in README.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+  for text in README.txt DLL_NOTES.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
     if LC_ALL=C grep -q $'[^\r]$\|^$' "$top/$text" || [ "$(tail -c 2 "$top/$text" | od -An -c | tr -d ' ')" != '\r\n' ]; then
       fail "$text has a line that does not end in CR LF"
     fi

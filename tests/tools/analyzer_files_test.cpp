@@ -618,8 +618,8 @@ TEST(LargeFiles, CostLittleMoreThanTheirText) {
         EXPECT_EQ(2, run.status);
         EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
     }
-    // The largest any child reached, against the README's bound: three times the text (the
-    // text, the parser's token, a string built of it) and the program's own few MB.
+    // The largest any child reached, against docs/measurement-format.md's bound: three times the
+    // text (the text, the parser's token, a string built of it) and the program's own few MB.
     struct rusage usage {};
     getrusage(RUSAGE_CHILDREN, &usage);
     EXPECT_LT(static_cast<size_t>(usage.ru_maxrss) * 1024, 3 * largest + (16u << 20));

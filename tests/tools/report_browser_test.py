@@ -2,10 +2,10 @@
 """The HTML report in a real browser (headless Chromium), with poppler's pdfinfo and
 pdftotext for its printed form.
 
-The report of the bundled examples as the README makes it, then one of them with a file
+The report of the bundled examples as docs/report.md makes it, then one of them with a file
 whose fit fails, a file that is not valid JSON and a file whose name and description hold
 markup. It checks that:
-- the README's command, `report examples/*.json --check g652d`, reports every bundled
+- docs/report.md's command, `report examples/*.json --check g652d`, reports every bundled
   measurement (and nothing else) and exits with status 3 for the one that fails the check;
 - the summary table in the DOM holds, for every file, the values of the JSON output of
   the same run (cd --json, sa --json), the fibre identifier, RMS residual and the
@@ -328,7 +328,7 @@ def test(analyzer, examples, work):
              'markup <i>&amp; "name".json': json.dumps(hostile)}
     for name, text in files.items():
         open(os.path.join(work, name), "w").write(text)
-    # The bundled examples as the README's command names them, a shell's sorted
+    # The bundled examples as docs/report.md's command names them, a shell's sorted
     # examples/*.json: measurements only, one of which fails the check (exit status 3).
     bundled = sorted(glob.glob(os.path.join(examples, "*.json")))
     sa_file = os.path.join(examples, "attenuation-smf.json")

@@ -1,5 +1,5 @@
 // A measurement file, read and checked: what the analyzer loads into the data library.
-// The format is JSON (README "Measurement files", schemas/measurement.schema.json).
+// The format is JSON (docs/measurement-format.md, schemas/measurement.schema.json).
 #ifndef DAR_TOOLS_MEASUREMENT_H
 #define DAR_TOOLS_MEASUREMENT_H
 

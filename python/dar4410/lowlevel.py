@@ -103,12 +103,34 @@ def _checked(name, status):
         raise AnalysisError(f"{name} returned {status}", name)
 
 
-a_WlenToPosition = _low.a_WlenToPosition
-a_FreqToPosition = _low.a_FreqToPosition
-a_PositionToWlen = _low.a_PositionToWlen
-a_PositionToFreq = _low.a_PositionToFreq
-a_WlenToFreq = _low.a_WlenToFreq
-a_FreqToWlen = _low.a_FreqToWlen
+def a_WlenToPosition(wavelength_nm):
+    """The graph position of a wavelength (nm) on the bound axis."""
+    return _low.a_WlenToPosition(wavelength_nm)
+
+
+def a_FreqToPosition(frequency_thz):
+    """The graph position of a frequency (THz) on the bound axis."""
+    return _low.a_FreqToPosition(frequency_thz)
+
+
+def a_PositionToWlen(position):
+    """The wavelength (nm) of a graph position on the bound axis."""
+    return _low.a_PositionToWlen(position)
+
+
+def a_PositionToFreq(position):
+    """The frequency (THz) of a graph position on the bound axis."""
+    return _low.a_PositionToFreq(position)
+
+
+def a_WlenToFreq(wavelength_nm, digits):
+    """The frequency (THz) of a wavelength (nm), rounded to ``digits`` decimals."""
+    return _low.a_WlenToFreq(wavelength_nm, digits)
+
+
+def a_FreqToWlen(frequency_thz, digits):
+    """The wavelength (nm) of a frequency (THz), rounded to ``digits`` decimals."""
+    return _low.a_FreqToWlen(frequency_thz, digits)
 
 
 def a_CDCalcCoef():

@@ -63,7 +63,7 @@ struct Options {
     std::string aprox, graph, axis;
     double scale = 0.0;
     std::vector<double> at;
-    std::vector<std::string> checks; // built-in categories, or {"auto"}
+    std::vector<std::string> checks;                    // built-in categories, or {"auto"}
     std::string limitsName, limitsText, limitsCategory; // a limits file, when given
 };
 
@@ -455,18 +455,32 @@ void defineLowLevel(py::module_ &m) {
     low.def("state", &simState);
     low.def("bind_graph", &bindGraph);
     low.def("unbind_graph", &unbindGraph);
-    low.def("a_WlenToPosition",
-            [](double v) { return exclusive([&] { return a_WlenToPosition(v); }); });
-    low.def("a_FreqToPosition",
-            [](double v) { return exclusive([&] { return a_FreqToPosition(v); }); });
-    low.def("a_PositionToWlen",
-            [](int16_t p) { return exclusive([&] { return a_PositionToWlen(p); }); });
-    low.def("a_PositionToFreq",
-            [](int16_t p) { return exclusive([&] { return a_PositionToFreq(p); }); });
-    low.def("a_WlenToFreq",
-            [](double v, int16_t d) { return exclusive([&] { return a_WlenToFreq(v, d); }); });
-    low.def("a_FreqToWlen",
-            [](double v, int16_t d) { return exclusive([&] { return a_FreqToWlen(v, d); }); });
+    // The conversions under the header's parameter names, so that help() and an editor
+    // show them; an int16_t argument out of its range is a TypeError, never truncated.
+    low.def(
+        "a_WlenToPosition", [](double v) { return exclusive([&] { return a_WlenToPosition(v); }); },
+        py::arg("wavelength_nm"), "The graph position of a wavelength (nm) on the bound axis.");
+    low.def(
+        "a_FreqToPosition", [](double v) { return exclusive([&] { return a_FreqToPosition(v); }); },
+        py::arg("frequency_thz"), "The graph position of a frequency (THz) on the bound axis.");
+    low.def(
+        "a_PositionToWlen",
+        [](int16_t p) { return exclusive([&] { return a_PositionToWlen(p); }); },
+        py::arg("position"), "The wavelength (nm) of a graph position on the bound axis.");
+    low.def(
+        "a_PositionToFreq",
+        [](int16_t p) { return exclusive([&] { return a_PositionToFreq(p); }); },
+        py::arg("position"), "The frequency (THz) of a graph position on the bound axis.");
+    low.def(
+        "a_WlenToFreq",
+        [](double v, int16_t d) { return exclusive([&] { return a_WlenToFreq(v, d); }); },
+        py::arg("wavelength_nm"), py::arg("digits"),
+        "The frequency (THz) of a wavelength (nm), rounded to `digits` decimals.");
+    low.def(
+        "a_FreqToWlen",
+        [](double v, int16_t d) { return exclusive([&] { return a_FreqToWlen(v, d); }); },
+        py::arg("frequency_thz"), py::arg("digits"),
+        "The wavelength (nm) of a frequency (THz), rounded to `digits` decimals.");
     low.def("a_CDCalcCoef", [] { return exclusive([] { return a_CDCalcCoef(); }); });
     low.def("a_CDCalcLevel", [](double wl) {
         double delay = 0.0, dispersion = 0.0, slope = 0.0;

@@ -3,13 +3,16 @@ import ast
 import inspect
 import pathlib
 
+import pytest
+
 import dar4410
+import dar4410.lowlevel
 
-STUB = pathlib.Path(__file__).resolve().parents[1] / "dar4410/__init__.pyi"
+PACKAGE = pathlib.Path(__file__).resolve().parents[1] / "dar4410"
 
 
-def stub_definitions():
-    tree = ast.parse(STUB.read_text())
+def stub_definitions(stub):
+    tree = ast.parse((PACKAGE / stub).read_text())
     names, functions = set(), {}
     for node in tree.body:
         if isinstance(node, (ast.FunctionDef, ast.ClassDef)):
@@ -22,9 +25,11 @@ def stub_definitions():
     return names, functions
 
 
-def test_every_public_name_has_a_stub_with_its_parameters():
-    names, functions = stub_definitions()
-    assert set(dar4410.__all__) <= names
+@pytest.mark.parametrize("module,stub", [(dar4410, "__init__.pyi"),
+                                         (dar4410.lowlevel, "lowlevel.pyi")])
+def test_every_public_name_has_a_stub_with_its_parameters(module, stub):
+    names, functions = stub_definitions(stub)
+    assert set(module.__all__) <= names
     for name, parameters in functions.items():
-        signature = inspect.signature(getattr(dar4410, name))
+        signature = inspect.signature(getattr(module, name))
         assert [p for p, v in signature.parameters.items() if v.kind != v.VAR_KEYWORD] == parameters, name

@@ -571,7 +571,7 @@ TEST(LongValues, AreShownByTheirStartAndLength) {
     const std::string shown = "\"" + std::string(40, 'A') + "\"... (5000000 bytes in all)";
     EXPECT_NE(std::string::npos, run.err.find(shown)) << run.err.substr(0, 400);
     EXPECT_LT(run.err.size(), 1000u);
-    EXPECT_LT(run.out.size(), 2000u);
+    EXPECT_LT(summaryTable(run.out).size(), 2000u);
     EXPECT_LT(readText(dir.file("summary.csv")).size(), 2000u);
 }
 
@@ -710,7 +710,7 @@ TEST(Batches, ReportEveryFileInTheReportFileWithTheWorstStatus) {
         runAnalyzer({"cd", smf(), dir.file("huge.json"), nzdsf, "-o", dir.file("report.txt")});
     EXPECT_EQ(2, run.status);
     EXPECT_EQ("", run.out);
-    const std::vector<std::string> rows = lines(readText(dir.file("report.txt")));
+    const std::vector<std::string> rows = lines(summaryTable(readText(dir.file("report.txt"))));
     ASSERT_EQ(4u, rows.size());
     EXPECT_NE(std::string::npos, rows[1].find("1312.246"));
     EXPECT_NE(std::string::npos,
@@ -725,7 +725,7 @@ TEST(Batches, ReportEveryFileInTheReportFileWithTheWorstStatus) {
     // bad input.
     const ToolRun checked = runAnalyzer({"cd", smf(), nzdsf, "--check", "g652d"});
     EXPECT_EQ(3, checked.status) << checked.err;
-    const std::vector<std::string> checkRows = lines(checked.out);
+    const std::vector<std::string> checkRows = lines(summaryTable(checked.out));
     ASSERT_EQ(4u, checkRows.size());
     EXPECT_NE(std::string::npos, checkRows[1].find("pass   ok"));
     EXPECT_NE(std::string::npos, checkRows[2].find("FAIL   ok"));
@@ -749,7 +749,7 @@ TEST(Batches, KeepTheirColumnsAlignedWhateverTheNames) {
                                       : examplePath("attenuation-smf.json");
         if (std::string(command) == "sa") writeText(longName, readText(other));
         const ToolRun run = runAnalyzer({command, "x.json", longName, other});
-        const std::vector<std::string> rows = lines(run.out);
+        const std::vector<std::string> rows = lines(summaryTable(run.out));
         ASSERT_EQ(4u, rows.size()) << run.out;
         const size_t status = rows[0].find("status");
         const size_t file = rows[0].find("file");

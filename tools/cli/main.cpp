@@ -350,6 +350,11 @@ static int runCommandLine(int argc, char **argv) {
             ->check(CLI::IsMember(checkKeys()));
     addLimits(*cdCmd, cd, cdCheck);
     addOutputs(*cdCmd, cd);
+    cdCmd
+        ->add_option("--stats-csv", cd.statsCsv,
+                     "write the statistics by cable (fibre.cable) to PATH: count, minimum, "
+                     "mean, maximum, standard deviation and verdicts")
+        ->type_name("PATH");
 
     RunOptions sa;
     sa.command = Command::Attenuation;

@@ -47,7 +47,10 @@ struct ReportCounts {
     void add(Status status, bool checked, bool passed, bool notEvaluated);
     size_t files() const { return ok + failed + invalid; }
 };
-std::string htmlReportStart(const ReportHeader &header, const ReportCounts &counts);
+// `beforeSummary`: a part of the first page between the run's header and the summary table
+// (the batch's statistics).
+std::string htmlReportStart(const ReportHeader &header, const ReportCounts &counts,
+                            const std::string &beforeSummary = "");
 std::string htmlSummaryRow(const ReportEntry &entry, size_t index, const ReportHeader &header,
                            bool linked);
 std::string htmlSummaryEnd();

@@ -507,6 +507,33 @@ const Hostile kHostile[] = {
          return Prepared{{"sa", examplePath("attenuation-smf.json")}, Streams{"", "", true}};
      },
      2, "cannot write to the standard output: Bad file descriptor"},
+    // The statistics CSV, and compare's outputs, under the same rules.
+    {"StatisticsCsvIsTheInput",
+     [](const TempDir &d) {
+         return copyOfSmf(d, {examplePath("nzdsf-50km.json"), "--stats-csv", d.file("in.json")});
+     },
+     2, "the statistics CSV would overwrite it"},
+    {"ComparisonOverTheLaterFile",
+     [](const TempDir &d) {
+         writeText(d.file("in.json"), readText(smf()));
+         return Prepared{{"compare", smf(), d.file("in.json"), "-o", d.file("in.json")}, {}};
+     },
+     2, "in.json: is the measurement file"},
+    {"ComparisonOfAFailingAnalysisWritesNothing",
+     [](const TempDir &d) {
+         writeText(d.file("in.json"), smfWith("\"takesPart\": [true, true, true, true]",
+                                              "\"takesPart\": [true, true, false, false]"));
+         return Prepared{{"compare", smf(), d.file("in.json"), "-o", d.file("report.txt"), "--csv",
+                          d.file("graph.csv")},
+                         {}};
+     },
+     1, "in.json: the zero-dispersion wavelength (a_CDGetZeroDispWavelen) returned -1"},
+    {"ComparisonToAFullStdout",
+     [](const TempDir &d) {
+         return Prepared{{"compare", smf(), smf(), "--csv", d.file("graph.csv")},
+                         Streams{"", "/dev/full", false}};
+     },
+     2, "cannot write to the standard output: No space left on device"},
 };
 
 void PrintTo(const Hostile &c, std::ostream *os) {

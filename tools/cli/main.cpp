@@ -10,6 +10,7 @@
 #include "analysis/names.h"
 #include "analysis/units.h"
 #include "cli/batch.h"
+#include "cli/compare_run.h"
 #include "cli/file_list.h"
 #include "cli/number_options.h"
 #include "cli/report_run.h"
@@ -370,6 +371,9 @@ static int runCommandLine(int argc, char **argv) {
     RunOptions report;
     CLI::App *reportCmd = addReport(app, report);
 
+    CompareOptions compare;
+    CLI::App *compareCmd = addCompare(app, compare);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError &e) {
@@ -390,6 +394,7 @@ static int runCommandLine(int argc, char **argv) {
     if (cdCmd->parsed()) return analyze(cd, runAnalysis);
     if (saCmd->parsed()) return analyze(sa, runAnalysis);
     if (reportCmd->parsed()) return analyze(report, runReport);
+    if (compareCmd->parsed()) return runCompare(compare);
     return runSimulate(simulate, simulateOutput);
 }
 

@@ -528,6 +528,12 @@ const Hostile kHostile[] = {
                          {}};
      },
      1, "in.json: the zero-dispersion wavelength (a_CDGetZeroDispWavelen) returned -1"},
+    {"RouteOverASpan",
+     [](const TempDir &d) {
+         writeText(d.file("in.json"), readText(smf()));
+         return Prepared{{"route", smf(), d.file("in.json"), "--csv", d.file("in.json")}, {}};
+     },
+     2, "in.json: is the measurement file"},
     {"ComparisonToAFullStdout",
      [](const TempDir &d) {
          return Prepared{{"compare", smf(), smf(), "--csv", d.file("graph.csv")},

@@ -14,6 +14,7 @@
 #include "cli/file_list.h"
 #include "cli/number_options.h"
 #include "cli/report_run.h"
+#include "cli/route_run.h"
 #include "cli/run.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
@@ -373,6 +374,8 @@ static int runCommandLine(int argc, char **argv) {
 
     CompareOptions compare;
     CLI::App *compareCmd = addCompare(app, compare);
+    RouteOptions route;
+    CLI::App *routeCmd = addRoute(app, route);
 
     try {
         app.parse(argc, argv);
@@ -395,6 +398,7 @@ static int runCommandLine(int argc, char **argv) {
     if (saCmd->parsed()) return analyze(sa, runAnalysis);
     if (reportCmd->parsed()) return analyze(report, runReport);
     if (compareCmd->parsed()) return runCompare(compare);
+    if (routeCmd->parsed()) return runRoute(route);
     return runSimulate(simulate, simulateOutput);
 }
 

@@ -134,7 +134,7 @@ TEST(Compare, RefusesWhatIsNotOneFibresTwoMeasurements) {
          "expected a finite number above 0, got 0x1p1"},
         {{f1, f1, "--tolerance", "lambda0=0.5,"}, 2, "an empty item"},
         {{f1, f1, "--tolerance", "s0=1", "--tolerance", "s0=2"}, 2, "s0 is given twice"},
-        {{f1}, 2, "files: At least 2 required but received 1"},
+        {{f1}, 2, "compare takes two measurement files, EARLIER LATER, or two lists"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args{"compare", "-o", dir.file("out.txt")};
@@ -145,6 +145,85 @@ TEST(Compare, RefusesWhatIsNotOneFibresTwoMeasurements) {
         EXPECT_EQ("", run.out);
         EXPECT_EQ(0u, occurrences(testing::PrintToString(dir.entries()), "out.txt"));
     }
+}
+
+// The batch form pairs the lists' files by fibre identifier, whatever their order; a pair
+// that cannot be compared says why in its place, and the run's status is the worst.
+TEST(CompareBatch, PairsByIdentifier) {
+    TempDir dir;
+    const std::string e1 = simulated(dir, "e1.json", {"--lambda0", "1311"}, "G1");
+    const std::string e2 = simulated(dir, "e2.json", {"--lambda0", "1312"}, "G2");
+    const std::string e3 = simulated(dir, "e3.json", {}, "G3");
+    const std::string l1 = simulated(dir, "l1.json", {"--lambda0", "1311.1"}, "G1");
+    const std::string l2 = simulated(dir, "l2.json", {"--lambda0", "1314"}, "G2");
+    const std::string l3 = simulated(dir, "l3.json", {"--aprox", "quadratic"}, "G3");
+    writeText(dir.file("earlier.txt"), e1 + "\n" + e2 + "\n" + e3 + "\n");
+    writeText(dir.file("later.txt"), l3 + "\n" + l2 + "\n" + l1 + "\n");
+    const ToolRun run = runAnalyzer({"compare", "--earlier-from", dir.file("earlier.txt"),
+                                     "--later-from", dir.file("later.txt"), "--json", "--at",
+                                     "1550", "--csv", dir.file("pairs.csv")});
+    EXPECT_EQ(2, run.status) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("fibre G3: the earlier measurement is fitted with "
+                                              "sellmeier3, the later with quadratic"))
+        << run.err;
+    writeText(dir.file("c.json"), run.out);
+    const ToolRun valid =
+        runProgram({"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
+                    std::string(DAR_SCHEMAS) + "/compare.schema.json", dir.file("c.json")});
+    EXPECT_EQ(0, valid.status) << valid.err;
+    const json pairs = json::parse(run.out)["pairs"];
+    ASSERT_EQ(3u, pairs.size());
+    const std::string later[] = {l1, l2, l3};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(later[i], pairs[i]["later"]["file"]) << i;
+    EXPECT_EQ("within marker resolution", pairs[0]["quantities"][0]["word"]);
+    EXPECT_EQ("changed", pairs[1]["quantities"][0]["word"]);
+    EXPECT_FALSE(pairs[2].contains("quantities"));
+    // The pair's own comparison is the single form's.
+    const json single = compareJson({e2, l2, "--at", "1550"}, 0);
+    EXPECT_EQ(single["quantities"], pairs[1]["quantities"]);
+    EXPECT_EQ(8u, occurrences(readText(dir.file("pairs.csv")), "\n")); // heading, 3 + 3 + 1 rows
+}
+
+TEST(CompareBatch, RefusesListsThatDoNotPair) {
+    TempDir dir;
+    const std::string g1 = simulated(dir, "g1.json", {}, "G1");
+    const std::string g1b = simulated(dir, "g1b.json", {}, "G1");
+    const std::string g2 = simulated(dir, "g2.json", {}, "G2");
+    writeText(dir.file("none.json"), readText(examplePath("smf-40km-1490-off.json")));
+    const struct {
+        std::vector<std::string> earlier, later;
+        const char *message;
+    } cases[] = {
+        {{g1, g2}, {g1}, "g2.json: fibre G2 has no later measurement to pair with"},
+        {{g1}, {g1, g2}, "g2.json: fibre G2 has no earlier measurement to pair with"},
+        {{g1, g1b}, {g1}, "are both of fibre G1 among the earlier measurements"},
+        {{g1}, {dir.file("none.json")}, "none.json: names no fibre.identifier"},
+        {{g1}, {dir.file("absent.json")}, "absent.json: cannot open the file"},
+    };
+    for (const auto &c : cases) {
+        std::string earlier, later;
+        for (const std::string &f : c.earlier)
+            earlier += f + "\n";
+        for (const std::string &f : c.later)
+            later += f + "\n";
+        writeText(dir.file("e.txt"), earlier);
+        writeText(dir.file("l.txt"), later);
+        const ToolRun run =
+            runAnalyzer({"compare", "--earlier-from", dir.file("e.txt"), "--later-from",
+                         dir.file("l.txt"), "-o", dir.file("out.txt")});
+        EXPECT_EQ(2, run.status) << c.message;
+        EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ(0u, occurrences(testing::PrintToString(dir.entries()), "out.txt"));
+    }
+    const ToolRun both = runAnalyzer({"compare", "--earlier-from", "-", "--later-from", "-"});
+    EXPECT_EQ(2, both.status);
+    EXPECT_NE(std::string::npos, both.err.find("both the standard input")) << both.err;
+    const ToolRun mixed = runAnalyzer({"compare", g1, "--earlier-from", dir.file("e.txt")});
+    EXPECT_EQ(2, mixed.status);
+    EXPECT_NE(std::string::npos, mixed.err.find("compare takes two measurement files"))
+        << mixed.err;
 }
 
 } // namespace

@@ -15,6 +15,8 @@ namespace tool {
 struct CompareOptions {
     RunOptions run; // files: the earlier and the later measurement; aprox, at, json, output, csv
     std::vector<KeyedNumber> tolerances; // --tolerance lambda0=0.5,s0=0.002,d=0.1,d1550=0.05
+    // The batch form: two lists of measurement files, paired by fibre.identifier.
+    std::string earlierFrom, laterFrom;
 };
 
 // The subcommand and its options.

@@ -22,11 +22,11 @@ Json measurementJson(const FileReport &f) {
 
 } // namespace
 
-std::string compareJson(const CompareReport &r) {
+namespace {
+
+Json pairJson(const CompareReport &r) {
     const Comparison &c = r.comparison;
     Json doc;
-    doc["analyzer"] = {{"name", "dar4410"}, {"version", analyzerVersion()}};
-    doc["command"] = "compare";
     doc["earlier"] = measurementJson(r.earlier);
     doc["later"] = measurementJson(r.later);
     doc["approximation"] = aproxInfo(r.earlier.dispersion.settings.aprox).key;
@@ -52,7 +52,46 @@ std::string compareJson(const CompareReport &r) {
     doc["earlierOnlyLevelsNm"] = c.earlierOnlyNm;
     doc["laterOnlyLevelsNm"] = c.laterOnlyNm;
     doc["verdict"] = c.toleranced ? Json(verdictKey(c.verdict)) : Json();
+    return doc;
+}
+
+Json head() {
+    Json doc;
+    doc["analyzer"] = {{"name", "dar4410"}, {"version", analyzerVersion()}};
+    doc["command"] = "compare";
+    return doc;
+}
+
+} // namespace
+
+std::string compareJson(const CompareReport &r) {
+    Json doc = head();
+    doc.update(pairJson(r));
     return layoutJson(doc);
+}
+
+std::string compareJsonBatchStart() {
+    const Json doc = head();
+    std::string out = "{\n";
+    for (auto it = doc.begin(); it != doc.end(); ++it)
+        out += "  " + layoutJsonAt(Json(it.key()), 0) + ": " + layoutJsonAt(it.value(), 2) + ",\n";
+    return out + "  \"pairs\": [\n";
+}
+
+std::string compareJsonBatchPair(const CompareReport &r, bool first) {
+    Json pair;
+    if (r.error.empty()) {
+        pair = pairJson(r);
+    } else {
+        pair["earlier"] = measurementJson(r.earlier);
+        pair["later"] = measurementJson(r.later);
+        pair["error"] = r.error;
+    }
+    return (first ? "    " : ",\n    ") + layoutJsonAt(pair, 4);
+}
+
+std::string compareJsonBatchEnd() {
+    return "\n  ]\n}\n";
 }
 
 } // namespace tool

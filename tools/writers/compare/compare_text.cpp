@@ -80,4 +80,20 @@ std::string compareText(const CompareReport &r) {
     return out;
 }
 
+std::string compareBatchText(const CompareReport &r) {
+    std::string out = "\nfibre " + printable(r.earlier.fibre.identifier) + "\n";
+    if (r.error.empty()) return out + compareText(r);
+    return out + fileLine("earlier", r.earlier) + fileLine("later", r.later) +
+           "not compared: " + printable(r.error) + "\n";
+}
+
+std::string compareBatchEnd(size_t pairs, size_t changed, size_t failed, bool toleranced,
+                            Verdict verdict) {
+    std::string out = format("\n%zu %s compared: %zu with a change beyond marker resolution", pairs,
+                             pairs == 1 ? "pair" : "pairs", changed);
+    if (failed > 0) out += format("; %zu not compared", failed);
+    if (toleranced) out += "; tolerances: " + verdictWord(verdict);
+    return out + "\n";
+}
+
 } // namespace tool

@@ -13,11 +13,24 @@ namespace tool {
 struct CompareReport {
     FileReport earlier, later;
     Comparison comparison;
+    std::string error; // a pair of a batch that could not be compared: why; empty when compared
 };
 
 std::string compareText(const CompareReport &report);
 std::string compareJson(const CompareReport &report);
 std::string compareCsv(const CompareReport &report);
+
+// The batch form (pairs by fibre identifier): the same parts a pair at a time. The text: each
+// pair's block after a line naming its fibre, then the count; the JSON document's `pairs`;
+// the CSV with the pair's identifier and files first and its error last.
+std::string compareBatchText(const CompareReport &pair);
+std::string compareBatchEnd(size_t pairs, size_t changed, size_t failed, bool toleranced,
+                            Verdict verdict);
+std::string compareJsonBatchStart();
+std::string compareJsonBatchPair(const CompareReport &pair, bool first);
+std::string compareJsonBatchEnd();
+std::string compareCsvBatchHeading();
+std::string compareCsvBatchRows(const CompareReport &pair);
 
 // The quantity in words with its unit, its unit alone, and its text format.
 std::string comparedLabel(const ComparedQuantity &q);

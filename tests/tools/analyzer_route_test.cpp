@@ -88,6 +88,25 @@ TEST(Route, HoldsItsTotalsAgainstBudgets) {
     }
 }
 
+// The graph of accumulated total dispersion, one point a nanometre, written with the report.
+TEST(Route, DrawsItsAccumulatedDispersion) {
+    TwoSpans spans;
+    const ToolRun run = runAnalyzer(
+        {"route", spans.first, spans.second, "--plot", spans.dir.file("route.svg"), "--json"});
+    ASSERT_EQ(0, run.status) << run.err;
+    const std::string svg = readText(spans.dir.file("route.svg"));
+    EXPECT_EQ(0u, svg.rfind("<svg", 0)) << svg.substr(0, 200);
+    EXPECT_NE(std::string::npos, svg.find("accumulated total dispersion"));
+    EXPECT_NE(std::string::npos, svg.find("1550 nm: 1237.0 ps/nm")) << svg;
+    // The same route without the graph: its numbers do not depend on it.
+    const ToolRun plain = runAnalyzer({"route", spans.first, spans.second, "--json"});
+    EXPECT_EQ(plain.out, run.out);
+    const ToolRun png =
+        runAnalyzer({"route", spans.first, spans.second, "--plot", spans.dir.file("route.png")});
+    EXPECT_EQ(2, png.status);
+    EXPECT_NE(std::string::npos, png.err.find("expected a name ending in .svg")) << png.err;
+}
+
 TEST(Route, RefusesSpansItCannotAdd) {
     TwoSpans spans;
     const std::string quadratic = simulated(spans.dir, "q.json", {"--aprox", "quadratic"});

@@ -65,6 +65,26 @@ std::vector<double> routeBandWavelengths() {
     return out;
 }
 
+std::vector<double> routeGraphWavelengths() {
+    std::vector<double> out;
+    for (int k = 0; k <= 400; ++k)
+        out.push_back(kRouteGraphFromNm + k);
+    return out;
+}
+
+std::vector<double> routeGraphTotals(const std::vector<DispersionResult> &spans) {
+    std::vector<double> out;
+    for (double nm : routeGraphWavelengths()) {
+        double total = 0.0;
+        for (const DispersionResult &r : spans) {
+            const LevelRow *row = sampleAt(r, nm);
+            total += row != nullptr ? row->total : NAN;
+        }
+        out.push_back(total);
+    }
+    return out;
+}
+
 std::string routeProblem(const std::vector<DispersionResult> &spans,
                          const std::vector<std::string> &names) {
     for (size_t i = 0; i < spans.size(); ++i) {

@@ -63,6 +63,12 @@ struct Route {
 // The wavelengths at which each span's curve is sampled for the bands: every 0.1 nm of each
 // band, as a band limit samples it.
 std::vector<double> routeBandWavelengths();
+// The wavelengths of the route's graph: every nm from 1250 to 1650, one a graph position.
+std::vector<double> routeGraphWavelengths();
+constexpr double kRouteGraphFromNm = 1250.0;
+// The accumulated total dispersion at each of them, from spans analysed with them among
+// their limit samples.
+std::vector<double> routeGraphTotals(const std::vector<DispersionResult> &spans);
 // Why the spans cannot be added (different approximations, a fit the measurement does not
 // determine, different level wavelengths); empty when they can. `names` for messages.
 std::string routeProblem(const std::vector<DispersionResult> &spans,

@@ -375,7 +375,7 @@ static int runCommandLine(int argc, char **argv) {
     CompareOptions compare;
     CLI::App *compareCmd = addCompare(app, compare);
     RouteOptions route;
-    CLI::App *routeCmd = addRoute(app, route);
+    CLI::App *routeCmd = addRoute(app, route, kSvgName);
 
     try {
         app.parse(argc, argv);

@@ -36,6 +36,7 @@ struct Span {
 // One span read and analysed at the route's levels (the first span's when --at is not
 // given), its curve sampled over the bands; false after its message on stderr.
 bool analyseSpan(const std::string &path, RunOptions &o, Span &span, int &status) {
+    const bool graph = !o.plot.empty();
     std::string text, error;
     Measurement m;
     span.report.path = path;
@@ -59,6 +60,9 @@ bool analyseSpan(const std::string &path, RunOptions &o, Span &span, int &status
     // The later spans at the first one's levels.
     if (o.at.empty()) o.at = span.settings.levelsAtNm;
     span.settings.limitSamplesAtNm = routeBandWavelengths();
+    if (graph)
+        for (double nm : routeGraphWavelengths())
+            span.settings.limitSamplesAtNm.push_back(nm);
     span.report.dispersion = runDispersionSteps(span.input, span.settings);
     if (span.report.dispersion.failure.step.empty()) return true;
     std::fprintf(stderr, "dar4410: %s: %s\n", printable(path).c_str(),
@@ -69,7 +73,7 @@ bool analyseSpan(const std::string &path, RunOptions &o, Span &span, int &status
 
 } // namespace
 
-CLI::App *addRoute(CLI::App &app, RouteOptions &r) {
+CLI::App *addRoute(CLI::App &app, RouteOptions &r, const CLI::Validator &svgName) {
     RunOptions &o = r.run;
     o.command = Command::Dispersion;
     CLI::App *cmd = app.add_subcommand(
@@ -97,6 +101,11 @@ CLI::App *addRoute(CLI::App &app, RouteOptions &r) {
         ->type_name("PATH");
     cmd->add_option("--csv", o.csv, "write the levels and the bands' extremes to PATH as CSV")
         ->type_name("PATH");
+    cmd->add_option("--plot", o.plot,
+                    "draw the accumulated total dispersion from 1250 to 1650 nm into PATH, an "
+                    "SVG file")
+        ->type_name("PATH.svg")
+        ->check(svgName);
     return cmd;
 }
 
@@ -105,6 +114,7 @@ int runRoute(const RouteOptions &r) {
     std::vector<OutputFile> outputs{
         {o.output.empty() ? kStandardStream : o.output, "", "the route's report"}};
     if (!o.csv.empty()) outputs.push_back({o.csv, "", "the route CSV"});
+    if (!o.plot.empty()) outputs.push_back({o.plot, "", "the route's graph"});
     if (!checkBeforeReading(o, outputs)) return kExitBadInput;
     std::vector<Span> spans(o.files.size());
     int status = kExitOk;
@@ -158,7 +168,10 @@ int runRoute(const RouteOptions &r) {
     judgeRoute(report.route, budgets);
     std::vector<OutputFile> written{
         {outputs[0].path, o.json ? routeJson(report) : routeText(report), outputs[0].label}};
-    if (!o.csv.empty()) written.push_back({o.csv, routeCsv(report), outputs[1].label});
+    if (!o.csv.empty()) written.push_back({o.csv, routeCsv(report), "the route CSV"});
+    if (!o.plot.empty())
+        written.push_back(
+            {o.plot, routePlot(report, routeGraphTotals(results)), "the route's graph"});
     if (!writeOutputs(written, o.files, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;

@@ -16,7 +16,8 @@ struct RouteOptions {
     std::vector<KeyedNumber> budgets; // --max-total c=1700,l=1900,1550=1700
 };
 
-CLI::App *addRoute(CLI::App &app, RouteOptions &options);
+// `svgName`: the rule of a --plot name (a name ending in .svg).
+CLI::App *addRoute(CLI::App &app, RouteOptions &options, const CLI::Validator &svgName);
 int runRoute(const RouteOptions &options);
 
 } // namespace tool

@@ -19,6 +19,8 @@ struct RouteReport {
 std::string routeText(const RouteReport &report);
 std::string routeJson(const RouteReport &report);
 std::string routeCsv(const RouteReport &report);
+// The graph of accumulated total dispersion (routeGraphTotals) as an SVG document.
+std::string routePlot(const RouteReport &report, const std::vector<double> &totals);
 
 } // namespace tool
 

@@ -172,6 +172,14 @@ TEST(Statistics, StandBeforeTheReportsSummary) {
                                            "analysed; check: 1 pass, 0 marginal, 1 fail, 1 not "
                                            "evaluated</p>"));
     EXPECT_NE(std::string::npos, html.find("<td class=\"na\">undefined</td>"));
+    // The strip plots of lambda0 and D at 1550 nm: a circle for each of the three fibres
+    // analysed, a row for each group, and they too before the summary.
+    EXPECT_EQ(2u, occurrences(html, "<div class=\"strip\""));
+    const std::string firstPage =
+        html.substr(statistics, html.find("<h2 id=\"summary\">") - statistics);
+    EXPECT_EQ(6u, occurrences(firstPage, "<circle "));
+    EXPECT_LT(html.rfind("<div class=\"strip\""), html.find("<h2 id=\"summary\">"));
+    EXPECT_EQ(2u, occurrences(html, ">no cable</text>"));
 }
 
 } // namespace

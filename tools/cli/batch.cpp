@@ -3,6 +3,7 @@
 #include "files/output_file.h"
 #include "files/platform.h"
 #include "writers/printable.h"
+#include "writers/statistics/statistics_strip.h"
 #include "writers/statistics/statistics_writers.h"
 
 #include <algorithm>
@@ -480,10 +481,10 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header) {
     const std::vector<OutputFile> outputs{
         {o.output.empty() ? kStandardStream : o.output, "", "the report"}};
     OutputSet set;
-    Scratch rows, sections;
+    Scratch rows, sections, samples; // samples: the analysed files', for the strip plots
     std::string error;
     if (!set.open(outputs, o.files, error, o.filesFrom) || !rows.open(outputs[0].path, error) ||
-        !sections.open(outputs[0].path, error)) {
+        !sections.open(outputs[0].path, error) || !samples.open(outputs[0].path, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
     }
@@ -498,15 +499,37 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header) {
         status = worseExit(status, p.exit);
         counts.add(p.status, p.checked, p.passed, p.notEvaluated);
         cables.add(p.statistics);
+        std::string sample;
+        if (p.statistics.analysed) putStatistics(sample, p.statistics);
+        if (!sample.empty() && !samples.writeRecord(sample, error)) return false;
         return rows.write(p.row, error) && sections.write(p.section, error);
+    };
+    // The strip plots, a fibre at a time from the scratch file, once the statistics give
+    // their axes.
+    std::string strips;
+    const auto stripPlots = [&]() {
+        StripPlot lambda0(cables, StripPlot::Quantity::Lambda0),
+            d1550(cables, StripPlot::Quantity::Dispersion1550);
+        if (!samples.rewind(error)) return false;
+        std::string record;
+        while (samples.readRecord(record, error)) {
+            Reader in(record);
+            const StatisticsSample sample = getStatistics(in);
+            lambda0.add(sample);
+            d1550.add(sample);
+        }
+        if (!error.empty()) return false;
+        strips = lambda0.finish() + d1550.finish();
+        return true;
     };
     // The report holds every file, the failed ones with the reason, so it is written
     // whatever their status; the exit status is the worst of them.
-    const bool ok = forEachFile(o, make, take, error) &&
-                    set.append(0, htmlReportStart(header, counts, statisticsHtml(cables)), error) &&
-                    copyScratch(rows, set, 0, error) && set.append(0, htmlSummaryEnd(), error) &&
-                    copyScratch(sections, set, 0, error) && set.append(0, htmlReportEnd(), error) &&
-                    set.commit(error);
+    const bool ok =
+        forEachFile(o, make, take, error) && stripPlots() &&
+        set.append(0, htmlReportStart(header, counts, statisticsHtml(cables) + strips), error) &&
+        copyScratch(rows, set, 0, error) && set.append(0, htmlSummaryEnd(), error) &&
+        copyScratch(sections, set, 0, error) && set.append(0, htmlReportEnd(), error) &&
+        set.commit(error);
     if (!ok) {
         set.abandon();
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());

@@ -1,0 +1,39 @@
+// The report's strip plots of a batch: one row per cable, every fibre's value a mark on it
+// and the cable's mean a bar, for lambda0 and for D at 1550 nm. Made a fibre at a time from
+// the statistics' extremes, so that the values need not be held.
+#ifndef DAR_TOOLS_STATISTICS_STRIP_H
+#define DAR_TOOLS_STATISTICS_STRIP_H
+
+#include "analysis/statistics.h"
+
+#include <string>
+#include <vector>
+
+namespace tool {
+
+class StripPlot {
+  public:
+    enum class Quantity { Lambda0, Dispersion1550 };
+    StripPlot(const BatchStatistics &statistics, Quantity quantity);
+    // No fibre has the value: no plot.
+    bool empty() const { return count_ == 0; }
+    // One fibre's mark, in the order the fibres come.
+    void add(const StatisticsSample &sample);
+    // The figure, an inline SVG with its caption; empty when there is no value.
+    std::string finish() const;
+
+  private:
+    Quantity quantity_;
+    const BatchStatistics &statistics_;
+    size_t count_ = 0, added_ = 0;
+    double lo_ = 0.0, division_ = 1.0;
+    std::vector<size_t> seen_; // marks added per cable, for their vertical offsets
+    std::string marks_;
+    bool value(const StatisticsSample &sample, double &v) const;
+    const RunningStatistic *statistic(const CableStatistics &cable) const;
+    double x(double v) const;
+};
+
+} // namespace tool
+
+#endif

@@ -378,15 +378,21 @@ def test(analyzer, examples, work):
         check(full > 0 and abs(printed - full) < 0.01 * full,
               "%s: printed shrunk to fit, heading %.2f pt wide instead of %.2f" %
               (paper, printed, full))
-        check(len(pages) == 1 + len(every), "%s: %d pages for %d files" %
+        # The first pages: the run, the statistics by cable and the summary, as many pages
+        # as they take, the first fibre's section on the next.
+        first = "1 of %d" % len(every)
+        front = next((i for i, body in enumerate(pages) if first in body.split("\n\n")[0]),
+                     len(pages))
+        check(1 <= front <= 3, "%s: %d pages before the first fibre" % (paper, front))
+        check(len(pages) == front + len(every), "%s: %d pages for %d files" %
               (paper, len(pages), len(every)))
         for n, path in enumerate(every):
-            if n + 1 >= len(pages):
+            if n + front >= len(pages):
                 break
-            body = pages[n + 1]
+            body = pages[n + front]
             heading = "%d of %d" % (n + 1, len(every))
             check(heading in body.split("\n\n")[0] and os.path.basename(path) in body,
-                  "%s: page %d does not start fibre %s" % (paper, n + 2, heading))
+                  "%s: page %d does not start fibre %s" % (paper, n + front + 1, heading))
             if path in cd_files and rows[path]["status"] == "ok":
                 check("dispersion slope" in body, "%s: fibre %s's last graph is not on its page"
                       % (paper, heading))

@@ -79,6 +79,8 @@ file(GLOB dar_examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.json)
 install(FILES ${dar_examples} DESTINATION ${DAR_SHARE_DIR}/examples)
 install(FILES ${PROJECT_SOURCE_DIR}/schemas/measurement.schema.json
               ${PROJECT_SOURCE_DIR}/schemas/report.schema.json
+              ${PROJECT_SOURCE_DIR}/schemas/compare.schema.json
+              ${PROJECT_SOURCE_DIR}/schemas/route.schema.json
         DESTINATION ${DAR_SHARE_DIR}/schemas)
 
 install(EXPORT dar4410Targets NAMESPACE dar4410:: DESTINATION ${DAR_CMAKE_DIR})

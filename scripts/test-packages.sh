@@ -62,7 +62,8 @@ linux_package() {
     ./usr/include/vudu4410.h ./usr/include/vudu4410_sim.h \
     ./usr/lib/cmake/dar4410/dar4410Config.cmake ./usr/lib/pkgconfig/dar4410.pc \
     ./usr/share/dar4410/examples/smf-25km.json ./usr/share/dar4410/schemas/measurement.schema.json \
-    ./usr/share/dar4410/schemas/report.schema.json
+    ./usr/share/dar4410/schemas/report.schema.json ./usr/share/dar4410/schemas/compare.schema.json \
+    ./usr/share/dar4410/schemas/route.schema.json
 
   local root=$build/package-test
   rm -rf "$root"

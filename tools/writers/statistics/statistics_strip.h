@@ -25,7 +25,7 @@ class StripPlot {
   private:
     Quantity quantity_;
     const BatchStatistics &statistics_;
-    size_t count_ = 0, added_ = 0;
+    size_t count_ = 0;
     double lo_ = 0.0, division_ = 1.0;
     std::vector<size_t> seen_; // marks added per cable, for their vertical offsets
     std::string marks_;

@@ -69,6 +69,24 @@ TEST(Route, AddsItsSpansTotals) {
               c["maxTotalDispersionPsPerNm"]["plusMinus"].get<double>());
 }
 
+// Every span at the first span's levels, though another was measured elsewhere.
+TEST(Route, TakesItsLevelsFromTheFirstSpan) {
+    TwoSpans spans;
+    const std::string other =
+        simulated(spans.dir, "o.json", {"--wavelengths", "1300,1383,1550,1610"});
+    const ToolRun run = runAnalyzer({"route", spans.first, other, "--json"});
+    ASSERT_EQ(0, run.status) << run.err;
+    const json levels = json::parse(run.out)["levels"];
+    ASSERT_EQ(4u, levels.size());
+    const json b = cdJson(other, "1310,1490,1550,1625");
+    const json a = cdJson(spans.first, "1310,1490,1550,1625");
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(a["levels"][i]["totalDispersionPsPerNm"].get<double>() +
+                      b["levels"][i]["totalDispersionPsPerNm"].get<double>(),
+                  levels[i]["totalDispersionPsPerNm"].get<double>())
+            << i;
+}
+
 // The route's C-band maximum is 1299.4 +- 0.85 ps/nm and its L-band 1535.5 +- 1.28.
 TEST(Route, HoldsItsTotalsAgainstBudgets) {
     TwoSpans spans;

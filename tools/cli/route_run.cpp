@@ -35,7 +35,8 @@ struct Span {
 
 // One span read and analysed at the route's levels (the first span's when --at is not
 // given), its curve sampled over the bands; false after its message on stderr.
-bool analyseSpan(const std::string &path, RunOptions &o, Span &span, int &status) {
+bool analyseSpan(const std::string &path, const RunOptions &o, std::vector<double> &levels,
+                 Span &span, int &status) {
     const bool graph = !o.plot.empty();
     std::string text, error;
     Measurement m;
@@ -58,7 +59,10 @@ bool analyseSpan(const std::string &path, RunOptions &o, Span &span, int &status
         return false;
     }
     // The later spans at the first one's levels.
-    if (o.at.empty()) o.at = span.settings.levelsAtNm;
+    if (levels.empty())
+        levels = span.settings.levelsAtNm;
+    else
+        span.settings.levelsAtNm = levels;
     span.settings.limitSamplesAtNm = routeBandWavelengths();
     if (graph)
         for (double nm : routeGraphWavelengths())
@@ -110,7 +114,7 @@ CLI::App *addRoute(CLI::App &app, RouteOptions &r, const CLI::Validator &svgName
 }
 
 int runRoute(const RouteOptions &r) {
-    RunOptions o = r.run;
+    const RunOptions &o = r.run;
     std::vector<OutputFile> outputs{
         {o.output.empty() ? kStandardStream : o.output, "", "the route's report"}};
     if (!o.csv.empty()) outputs.push_back({o.csv, "", "the route CSV"});
@@ -118,8 +122,9 @@ int runRoute(const RouteOptions &r) {
     if (!checkBeforeReading(o, outputs)) return kExitBadInput;
     std::vector<Span> spans(o.files.size());
     int status = kExitOk;
+    std::vector<double> levels = o.at; // the route's: --at's, else the first span's
     for (size_t i = 0; i < spans.size(); ++i)
-        if (!analyseSpan(o.files[i], o, spans[i], status)) return status;
+        if (!analyseSpan(o.files[i], o, levels, spans[i], status)) return status;
     std::vector<DispersionResult> results;
     std::vector<std::string> names;
     for (const Span &s : spans) {
@@ -139,7 +144,7 @@ int runRoute(const RouteOptions &r) {
                 earlier.wavelengthNm == b.wavelengthNm)
                 error = "--max-total: " + k.key + " is given twice";
         if (error.empty() && !b.band &&
-            std::find(o.at.begin(), o.at.end(), b.wavelengthNm) == o.at.end())
+            std::find(levels.begin(), levels.end(), b.wavelengthNm) == levels.end())
             error = "--max-total: " + k.key +
                     " nm is not a level of the route (choose the levels with --at)";
         budgets.push_back(b);
@@ -152,7 +157,7 @@ int runRoute(const RouteOptions &r) {
     report.route = accumulateRoute(results);
     // Each span again at the levels and the bands' extremes, with its re-fits at half a
     // marker step, for the +- there.
-    std::vector<double> at = o.at;
+    std::vector<double> at = levels;
     for (double nm : routeExtremeWavelengths(report.route))
         if (std::find(at.begin(), at.end(), nm) == at.end()) at.push_back(nm);
     std::vector<DispersionResult> refitted;

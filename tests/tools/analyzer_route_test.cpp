@@ -54,6 +54,10 @@ TEST(Route, AddsItsSpansTotals) {
         EXPECT_EQ(pa + pb, level["plusMinus"].get<double>()) << i;
         const double sa = a["levels"][i]["slopePsPerNm2Km"], sb = b["levels"][i]["slopePsPerNm2Km"];
         EXPECT_EQ(sa * 25.0 + sb * 50.0, level["slopePsPerNm2"].get<double>()) << i;
+        // The slope's +- from the re-fits: a fraction of the slope, never none.
+        EXPECT_GT(level["slopePlusMinus"].get<double>(), 0.0) << i;
+        EXPECT_LT(level["slopePlusMinus"].get<double>(),
+                  0.01 * level["slopePsPerNm2"].get<double>());
     }
     // D rises over the C band: its largest total at the band's end, 1565 nm.
     const json &c = route["bands"][0];

@@ -75,6 +75,8 @@ struct ResolutionSpread {
     std::vector<double> totalLow, totalHigh;  // total dispersion at each level wavelength
     double zeroPlusMinusNm = 0.0, slopePlusMinus = 0.0;
     std::vector<double> totalPlusMinus;
+    // D and the slope at each level wavelength (compare and route use them).
+    std::vector<double> dispersionPlusMinus, levelSlopePlusMinus;
 };
 
 struct DispersionResult {

@@ -9,13 +9,10 @@ namespace tool {
 
 namespace {
 
-// The marker-resolution +- of D at level i: the total dispersion's over the fibre's length
-// (each re-fit's total is its D times the length, so the re-fits' largest distance in D is
-// theirs in total dispersion over the length).
+// The marker-resolution +- of D at level i, from the re-fits' D there.
 bool dispersionPlusMinus(const DispersionResult &r, size_t level, double &plusMinus) {
-    if (!r.spread.available || level >= r.spread.totalPlusMinus.size() || !(r.lengthKm > 0.0))
-        return false;
-    plusMinus = r.spread.totalPlusMinus[level] / r.lengthKm;
+    if (!r.spread.available || level >= r.spread.dispersionPlusMinus.size()) return false;
+    plusMinus = r.spread.dispersionPlusMinus[level];
     return true;
 }
 

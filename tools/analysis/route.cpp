@@ -31,15 +31,18 @@ const LevelRow *sampleAt(const DispersionResult &r, double nm) {
     return nullptr;
 }
 
-// The accumulated +- at nm: the sum of each span's, false when one has none there.
-bool plusMinusAt(const std::vector<DispersionResult> &spans, double nm, double &sum) {
+// The accumulated +- at nm, of the total or of the slope (each span's times its length):
+// the sum of each span's, false when one has none there.
+bool plusMinusAt(const std::vector<DispersionResult> &spans, double nm, bool slope, double &sum) {
     sum = 0.0;
     for (const DispersionResult &r : spans) {
         if (!r.spread.available) return false;
+        const std::vector<double> &pm =
+            slope ? r.spread.levelSlopePlusMinus : r.spread.totalPlusMinus;
         bool found = false;
         for (size_t i = 0; i < r.levels.size() && !found; ++i)
-            if (r.levels[i].wavelengthNm == nm && i < r.spread.totalPlusMinus.size()) {
-                sum += r.spread.totalPlusMinus[i];
+            if (r.levels[i].wavelengthNm == nm && i < pm.size()) {
+                sum += slope ? pm[i] * r.lengthKm : pm[i];
                 found = true;
             }
         if (!found) return false;
@@ -138,17 +141,22 @@ Route accumulateRoute(const std::vector<DispersionResult> &spans) {
 std::vector<double> routeExtremeWavelengths(const Route &route) {
     std::vector<double> out;
     for (const RouteBand &b : route.bands)
-        for (double nm : {b.minTotal.wavelengthNm, b.maxTotal.wavelengthNm})
+        for (double nm : {b.minTotal.wavelengthNm, b.maxTotal.wavelengthNm, b.minSlope.wavelengthNm,
+                          b.maxSlope.wavelengthNm})
             if (std::find(out.begin(), out.end(), nm) == out.end()) out.push_back(nm);
     return out;
 }
 
 void addRoutePlusMinus(Route &route, const std::vector<DispersionResult> &refitted) {
     for (RouteLevel &l : route.levels)
-        l.resolved = plusMinusAt(refitted, l.wavelengthNm, l.totalPlusMinus);
-    for (RouteBand &b : route.bands)
+        l.resolved = plusMinusAt(refitted, l.wavelengthNm, false, l.totalPlusMinus) &&
+                     plusMinusAt(refitted, l.wavelengthNm, true, l.slopePlusMinus);
+    for (RouteBand &b : route.bands) {
         for (RouteExtreme *e : {&b.minTotal, &b.maxTotal})
-            e->resolved = plusMinusAt(refitted, e->wavelengthNm, e->plusMinus);
+            e->resolved = plusMinusAt(refitted, e->wavelengthNm, false, e->plusMinus);
+        for (RouteExtreme *e : {&b.minSlope, &b.maxSlope})
+            e->resolved = plusMinusAt(refitted, e->wavelengthNm, true, e->plusMinus);
+    }
 }
 
 void judgeRoute(Route &route, std::vector<RouteBudget> budgets) {

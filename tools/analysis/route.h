@@ -21,13 +21,14 @@ struct RouteLevel {
     double slope = 0.0; // ps/nm^2: the spans' slopes times their lengths
     bool resolved = false;
     double totalPlusMinus = 0.0;
+    double slopePlusMinus = 0.0; // the spans' slope +- times their lengths, summed
 };
 
 struct RouteExtreme {
     double wavelengthNm = 0.0;
     double value = 0.0;
     bool resolved = false;
-    double plusMinus = 0.0; // totals only
+    double plusMinus = 0.0;
 };
 
 struct RouteBand {

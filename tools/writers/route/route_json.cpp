@@ -13,10 +13,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json extremeJson(const RouteExtreme &e, bool withPlusMinus) {
-    Json out = {{"value", e.value}, {"wavelengthNm", e.wavelengthNm}};
-    if (withPlusMinus) out["plusMinus"] = e.resolved ? Json(e.plusMinus) : Json();
-    return out;
+Json extremeJson(const RouteExtreme &e) {
+    return {{"value", e.value},
+            {"wavelengthNm", e.wavelengthNm},
+            {"plusMinus", e.resolved ? Json(e.plusMinus) : Json()}};
 }
 
 } // namespace
@@ -40,7 +40,8 @@ std::string routeJson(const RouteReport &r) {
         levels.push_back({{"wavelengthNm", l.wavelengthNm},
                           {"totalDispersionPsPerNm", l.total},
                           {"plusMinus", l.resolved ? Json(l.totalPlusMinus) : Json()},
-                          {"slopePsPerNm2", l.slope}});
+                          {"slopePsPerNm2", l.slope},
+                          {"slopePlusMinus", l.resolved ? Json(l.slopePlusMinus) : Json()}});
     doc["levels"] = levels;
     Json bands = Json::array();
     for (const RouteBand &b : route.bands)
@@ -48,10 +49,10 @@ std::string routeJson(const RouteReport &r) {
                          {"fromNm", b.fromNm},
                          {"toNm", b.toNm},
                          {"stepNm", 0.1},
-                         {"minTotalDispersionPsPerNm", extremeJson(b.minTotal, true)},
-                         {"maxTotalDispersionPsPerNm", extremeJson(b.maxTotal, true)},
-                         {"minSlopePsPerNm2", extremeJson(b.minSlope, false)},
-                         {"maxSlopePsPerNm2", extremeJson(b.maxSlope, false)}});
+                         {"minTotalDispersionPsPerNm", extremeJson(b.minTotal)},
+                         {"maxTotalDispersionPsPerNm", extremeJson(b.maxTotal)},
+                         {"minSlopePsPerNm2", extremeJson(b.minSlope)},
+                         {"maxSlopePsPerNm2", extremeJson(b.maxSlope)}});
     doc["bands"] = bands;
     Json budgets = Json::array();
     for (const RouteBudget &b : route.budgets)

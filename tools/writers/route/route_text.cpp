@@ -10,8 +10,8 @@ namespace tool {
 
 namespace {
 
-std::string plusMinus(bool resolved, double value) {
-    return resolved ? format("\u00b1 %.3f", value) : std::string("-");
+std::string plusMinus(bool resolved, double value, const char *shown = "%.3f") {
+    return resolved ? "\u00b1 " + format(shown, value) : std::string("-");
 }
 
 std::string verdictWord(Verdict v) {
@@ -33,10 +33,12 @@ std::string routeText(const RouteReport &r) {
                printable(s.path) + "\n";
     }
     out += "\n  accumulated at each level (the sum of the spans' marker-resolution +-)\n";
-    out += "    wavelength (nm)    total (ps/nm)  marker resolution  slope (ps/nm^2)\n";
+    out += "    wavelength (nm)    total (ps/nm)  marker resolution  slope (ps/nm^2)  marker "
+           "resolution\n";
     for (const RouteLevel &l : route.levels)
-        out += format("    %15.3f  %15.3f  %-17s  %15.4f\n", l.wavelengthNm, l.total,
-                      plusMinus(l.resolved, l.totalPlusMinus).c_str(), l.slope);
+        out += format("    %15.3f  %15.3f  %-17s  %15.4f  %s\n", l.wavelengthNm, l.total,
+                      plusMinus(l.resolved, l.totalPlusMinus).c_str(), l.slope,
+                      plusMinus(l.resolved, l.slopePlusMinus, "%.4f").c_str());
     for (const RouteBand &b : route.bands) {
         out += format("\n  %s (%g to %g nm, every 0.1 nm)\n", b.name, b.fromNm, b.toNm);
         out += format(
@@ -47,7 +49,10 @@ std::string routeText(const RouteReport &r) {
             plusMinus(b.maxTotal.resolved, b.maxTotal.plusMinus).c_str(), b.maxTotal.wavelengthNm);
         out += format("    slope (ps/nm^2)  minimum %10.4f %-9s at %.1f nm   maximum %10.4f %-9s "
                       "at %.1f nm\n",
-                      b.minSlope.value, "", b.minSlope.wavelengthNm, b.maxSlope.value, "",
+                      b.minSlope.value,
+                      plusMinus(b.minSlope.resolved, b.minSlope.plusMinus, "%.4f").c_str(),
+                      b.minSlope.wavelengthNm, b.maxSlope.value,
+                      plusMinus(b.maxSlope.resolved, b.maxSlope.plusMinus, "%.4f").c_str(),
                       b.maxSlope.wavelengthNm);
     }
     if (!route.budgets.empty()) {

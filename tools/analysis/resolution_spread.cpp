@@ -49,7 +49,7 @@ struct Refit {
 };
 
 // The exports in the nominal run's order, for what the spread reports.
-bool refit(const std::vector<double> &levelsAtNm, Refit &out) {
+bool refit(const std::vector<double> &levelsAtNm, bool atLevels, Refit &out) {
     if (a_CDCalcCoef() != DAR_OK) return false;
     if (a_CDGetZeroDispWavelen(&out.zeroNm) != DAR_OK) return false;
     double delay = 0.0, dispersion = 0.0;
@@ -57,7 +57,7 @@ bool refit(const std::vector<double> &levelsAtNm, Refit &out) {
     for (double wl : levelsAtNm) {
         double doubledTotal = 0.0, levelDelay = 0.0, d = 0.0, slope = 0.0;
         if (a_CDGetTotalDispersion(wl, &doubledTotal) != DAR_OK ||
-            a_CDCalcLevel(wl, &levelDelay, &d, &slope) != DAR_OK)
+            (atLevels && a_CDCalcLevel(wl, &levelDelay, &d, &slope) != DAR_OK))
             return false;
         out.total.push_back(doubledTotal / 2.0);
         out.dispersion.push_back(d);
@@ -97,7 +97,7 @@ ResolutionSpread resolutionSpread(const DispersionInput &in, const DispersionRes
         }
         loadDoubled(in, nominal.settings, marker);
         Refit r;
-        if (!refit(nominal.settings.levelsAtNm, r)) continue;
+        if (!refit(nominal.settings.levelsAtNm, nominal.settings.levelSpread, r)) continue;
         const bool first = s.fits == 0;
         widen(r.zeroNm, s.zeroLowNm, s.zeroHighNm, first);
         widen(r.slope, s.slopeLow, s.slopeHigh, first);
@@ -118,6 +118,7 @@ ResolutionSpread resolutionSpread(const DispersionInput &in, const DispersionRes
     for (size_t i = 0; i < levels; ++i) {
         s.totalPlusMinus.push_back(
             plusMinus(nominal.levels[i].total, s.totalLow[i], s.totalHigh[i]));
+        if (!nominal.settings.levelSpread) continue;
         s.dispersionPlusMinus.push_back(plusMinus(nominal.levels[i].dispersion, dLow[i], dHigh[i]));
         s.levelSlopePlusMinus.push_back(
             plusMinus(nominal.levels[i].slope, slopeLow[i], slopeHigh[i]));

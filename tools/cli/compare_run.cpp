@@ -239,6 +239,7 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
 CLI::App *addCompare(CLI::App &app, CompareOptions &c) {
     RunOptions &o = c.run;
     o.command = Command::Dispersion;
+    o.levelSpread = true;
     CLI::App *cmd = app.add_subcommand(
         "compare", "a fibre against its earlier measurement: the change of lambda0, S0 and D at "
                    "each level against the two measurements' marker resolution");

@@ -165,6 +165,7 @@ int runRoute(const RouteOptions &r) {
         DispersionSettings settings = s.settings;
         settings.levelsAtNm = at;
         settings.limitSamplesAtNm.clear();
+        settings.levelSpread = true;
         refitted.push_back(runDispersion(s.input, settings));
         s.report.dispersion.spread = refitted.back().spread;
         report.spans.push_back(s.report);

@@ -58,6 +58,7 @@ DispersionSettings dispersionSettings(const DispersionInput &in, const RunOption
             if (in.wavelengthThousandths[n] > 0)
                 s.levelsAtNm.push_back(in.wavelengthThousandths[n] * 0.001);
     if (checking(o)) s.limitSamplesAtNm = limitSampleWavelengths(checkCategory(o));
+    s.levelSpread = o.levelSpread;
     return s;
 }
 

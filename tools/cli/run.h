@@ -45,6 +45,7 @@ struct RunOptions {
     std::string filesFrom;         // a list of files, "-" for stdin; read by main
     unsigned jobs = 1;             // worker processes that analyse a batch's files
     std::string pages = "all";     // report: the fibres with a section: all, failing, none
+    bool levelSpread = false;      // compare: the +- of D at each level (DispersionSettings)
 };
 
 // One measurement, given as its text (`name` for messages), analysed with the options:

@@ -504,32 +504,33 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header) {
         if (!sample.empty() && !samples.writeRecord(sample, error)) return false;
         return rows.write(p.row, error) && sections.write(p.section, error);
     };
-    // The strip plots, a fibre at a time from the scratch file, once the statistics give
-    // their axes.
-    std::string strips;
-    const auto stripPlots = [&]() {
-        StripPlot lambda0(cables, StripPlot::Quantity::Lambda0),
-            d1550(cables, StripPlot::Quantity::Dispersion1550);
-        if (!samples.rewind(error)) return false;
-        std::string record;
+    // A strip plot: its frame, then its marks a fibre at a time from the scratch file, each
+    // appended as it is made, then its end.
+    const auto stripPlot = [&](StripPlot::Quantity quantity) {
+        StripPlot plot(cables, quantity);
+        if (plot.empty()) return true;
+        if (!set.append(0, plot.begin(), error) || !samples.rewind(error)) return false;
+        std::string record, marks;
         while (samples.readRecord(record, error)) {
             Reader in(record);
-            const StatisticsSample sample = getStatistics(in);
-            lambda0.add(sample);
-            d1550.add(sample);
+            marks += plot.mark(getStatistics(in));
+            if (marks.size() >= (1u << 16)) {
+                if (!set.append(0, marks, error)) return false;
+                marks.clear();
+            }
         }
-        if (!error.empty()) return false;
-        strips = lambda0.finish() + d1550.finish();
-        return true;
+        return error.empty() && set.append(0, marks + plot.end(), error);
     };
     // The report holds every file, the failed ones with the reason, so it is written
-    // whatever their status; the exit status is the worst of them.
+    // whatever their status; the exit status is the worst of them. The statistics stand
+    // before the summary, on the first pages.
     const bool ok =
-        forEachFile(o, make, take, error) && stripPlots() &&
-        set.append(0, htmlReportStart(header, counts, statisticsHtml(cables) + strips), error) &&
-        copyScratch(rows, set, 0, error) && set.append(0, htmlSummaryEnd(), error) &&
-        copyScratch(sections, set, 0, error) && set.append(0, htmlReportEnd(), error) &&
-        set.commit(error);
+        forEachFile(o, make, take, error) &&
+        set.append(0, htmlReportHead(header, counts) + statisticsHtml(cables), error) &&
+        stripPlot(StripPlot::Quantity::Lambda0) && stripPlot(StripPlot::Quantity::Dispersion1550) &&
+        set.append(0, htmlSummaryStart(header), error) && copyScratch(rows, set, 0, error) &&
+        set.append(0, htmlSummaryEnd(), error) && copyScratch(sections, set, 0, error) &&
+        set.append(0, htmlReportEnd(), error) && set.commit(error);
     if (!ok) {
         set.abandon();
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());

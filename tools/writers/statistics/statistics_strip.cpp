@@ -70,29 +70,27 @@ double StripPlot::x(double v) const {
     return kLeft + (v - lo_) / (5.0 * division_) * kWidth;
 }
 
-void StripPlot::add(const StatisticsSample &s) {
+std::string StripPlot::mark(const StatisticsSample &s) {
     double v = 0.0;
-    if (count_ == 0 || !value(s, v)) return;
+    if (count_ == 0 || !value(s, v)) return "";
     const std::vector<CableStatistics> &cables = statistics_.cables();
     size_t row = 0;
     while (row < cables.size() &&
            (cables[row].hasCable != s.hasCable || cables[row].cable != s.cable))
         ++row;
-    if (row == cables.size()) return;
+    if (row == cables.size()) return "";
     // Marks spread over five heights within the row, so that equal values stay apart.
     const double y =
         kTop + kRow * static_cast<double>(row) + 7.0 + 4.0 * static_cast<double>(seen_[row]++ % 5);
-    appendFormat(marks_,
-                 "<circle cx=\"%.2f\" cy=\"%.1f\" r=\"3\" fill=\"none\" stroke=\"#1f5fbf\" "
-                 "stroke-width=\"1.2\"/>\n",
-                 x(v), y);
+    return format("<circle cx=\"%.2f\" cy=\"%.1f\" r=\"3\" fill=\"none\" stroke=\"#1f5fbf\" "
+                  "stroke-width=\"1.2\"/>\n",
+                  x(v), y);
 }
 
-std::string StripPlot::finish() const {
+std::string StripPlot::begin() const {
     if (count_ == 0) return "";
     const std::vector<CableStatistics> &cables = statistics_.cables();
     const double height = kTop + kRow * static_cast<double>(cables.size()) + 40.0;
-    const bool zero = quantity_ == Quantity::Lambda0;
     // Not a <figure>: the report's rules for its graphs' type would apply.
     std::string out = "<div class=\"strip\" style=\"break-inside: avoid\">\n";
     appendFormat(out,
@@ -126,7 +124,14 @@ std::string StripPlot::finish() const {
                          "stroke-width=\"2.5\"/>\n",
                          x(r->mean), top + 3.0, x(r->mean), top + kRow - 3.0);
     }
-    out += marks_;
+    return out;
+}
+
+std::string StripPlot::end() const {
+    if (count_ == 0) return "";
+    const double bottom = kTop + kRow * static_cast<double>(statistics_.cables().size());
+    const bool zero = quantity_ == Quantity::Lambda0;
+    std::string out;
     appendFormat(out,
                  "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"#111\">%s</text>\n",
                  kLeft + kWidth / 2.0, bottom + 36.0,

@@ -142,9 +142,10 @@ TEST(BatchSummary, CountsTheFilesWithoutAVerdictApart) {
     args.insert(args.end(), batch.files.begin(), batch.files.end());
     const ToolRun run = runAnalyzer(args);
     EXPECT_EQ(2, run.status) << run.err;
+    const std::string table = summaryTable(run.out);
     std::vector<std::string> rows;
-    for (size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)
-        rows.push_back(run.out.substr(at, end - at));
+    for (size_t at = 0, end; (end = table.find('\n', at)) != std::string::npos; at = end + 1)
+        rows.push_back(table.substr(at, end - at));
     ASSERT_EQ(6u, rows.size()) << run.out;
     EXPECT_NE(std::string::npos, rows[0].find("  check          status   file"));
     const char *cells[] = {"pass           ok", "FAIL           ok", "not evaluated  failed",

@@ -507,6 +507,39 @@ const Hostile kHostile[] = {
          return Prepared{{"sa", examplePath("attenuation-smf.json")}, Streams{"", "", true}};
      },
      2, "cannot write to the standard output: Bad file descriptor"},
+    // The statistics CSV, and compare's outputs, under the same rules.
+    {"StatisticsCsvIsTheInput",
+     [](const TempDir &d) {
+         return copyOfSmf(d, {examplePath("nzdsf-50km.json"), "--stats-csv", d.file("in.json")});
+     },
+     2, "the statistics CSV would overwrite it"},
+    {"ComparisonOverTheLaterFile",
+     [](const TempDir &d) {
+         writeText(d.file("in.json"), readText(smf()));
+         return Prepared{{"compare", smf(), d.file("in.json"), "-o", d.file("in.json")}, {}};
+     },
+     2, "in.json: is the measurement file"},
+    {"ComparisonOfAFailingAnalysisWritesNothing",
+     [](const TempDir &d) {
+         writeText(d.file("in.json"), smfWith("\"takesPart\": [true, true, true, true]",
+                                              "\"takesPart\": [true, true, false, false]"));
+         return Prepared{{"compare", smf(), d.file("in.json"), "-o", d.file("report.txt"), "--csv",
+                          d.file("graph.csv")},
+                         {}};
+     },
+     1, "in.json: the zero-dispersion wavelength (a_CDGetZeroDispWavelen) returned -1"},
+    {"RouteOverASpan",
+     [](const TempDir &d) {
+         writeText(d.file("in.json"), readText(smf()));
+         return Prepared{{"route", smf(), d.file("in.json"), "--csv", d.file("in.json")}, {}};
+     },
+     2, "in.json: is the measurement file"},
+    {"ComparisonToAFullStdout",
+     [](const TempDir &d) {
+         return Prepared{{"compare", smf(), smf(), "--csv", d.file("graph.csv")},
+                         Streams{"", "/dev/full", false}};
+     },
+     2, "cannot write to the standard output: No space left on device"},
 };
 
 void PrintTo(const Hostile &c, std::ostream *os) {
@@ -571,7 +604,7 @@ TEST(LongValues, AreShownByTheirStartAndLength) {
     const std::string shown = "\"" + std::string(40, 'A') + "\"... (5000000 bytes in all)";
     EXPECT_NE(std::string::npos, run.err.find(shown)) << run.err.substr(0, 400);
     EXPECT_LT(run.err.size(), 1000u);
-    EXPECT_LT(run.out.size(), 2000u);
+    EXPECT_LT(summaryTable(run.out).size(), 2000u);
     EXPECT_LT(readText(dir.file("summary.csv")).size(), 2000u);
 }
 
@@ -710,7 +743,7 @@ TEST(Batches, ReportEveryFileInTheReportFileWithTheWorstStatus) {
         runAnalyzer({"cd", smf(), dir.file("huge.json"), nzdsf, "-o", dir.file("report.txt")});
     EXPECT_EQ(2, run.status);
     EXPECT_EQ("", run.out);
-    const std::vector<std::string> rows = lines(readText(dir.file("report.txt")));
+    const std::vector<std::string> rows = lines(summaryTable(readText(dir.file("report.txt"))));
     ASSERT_EQ(4u, rows.size());
     EXPECT_NE(std::string::npos, rows[1].find("1312.246"));
     EXPECT_NE(std::string::npos,
@@ -725,7 +758,7 @@ TEST(Batches, ReportEveryFileInTheReportFileWithTheWorstStatus) {
     // bad input.
     const ToolRun checked = runAnalyzer({"cd", smf(), nzdsf, "--check", "g652d"});
     EXPECT_EQ(3, checked.status) << checked.err;
-    const std::vector<std::string> checkRows = lines(checked.out);
+    const std::vector<std::string> checkRows = lines(summaryTable(checked.out));
     ASSERT_EQ(4u, checkRows.size());
     EXPECT_NE(std::string::npos, checkRows[1].find("pass   ok"));
     EXPECT_NE(std::string::npos, checkRows[2].find("FAIL   ok"));
@@ -749,7 +782,7 @@ TEST(Batches, KeepTheirColumnsAlignedWhateverTheNames) {
                                       : examplePath("attenuation-smf.json");
         if (std::string(command) == "sa") writeText(longName, readText(other));
         const ToolRun run = runAnalyzer({command, "x.json", longName, other});
-        const std::vector<std::string> rows = lines(run.out);
+        const std::vector<std::string> rows = lines(summaryTable(run.out));
         ASSERT_EQ(4u, rows.size()) << run.out;
         // Columns of characters: the heading's unit of slope has a superscript two, two
         // bytes in one column (the rows' names here are ASCII).

@@ -428,6 +428,7 @@ TEST(BadOptions, AreRefusedWithNothingWritten) {
         // A level given twice would repeat a row and name two summary columns alike.
         {{"--at", "1550,1310", "--at", "1550.0"}, "--at: 1550.0 is given twice"},
         {{"--frobnicate"}, "--frobnicate"},
+        {{"--stats-csv", examplePath(kSmf)}, "the statistics CSV would overwrite it"},
         {{examplePath(kSmf)}, "--csv and --plot draw the graph of one measurement file; 2 were"},
         // Graphs beyond the analyzer's buffer, counted before any integer is made of them.
         {{"--scale", "0.001"},

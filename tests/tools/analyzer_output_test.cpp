@@ -273,7 +273,7 @@ TEST(ManyFiles, GiveOneRowOrObjectEachAndTheWorstStatus) {
 
     const ToolRun summary = runAnalyzer({"cd", good[0], good[1]});
     EXPECT_EQ(0, summary.status) << summary.err;
-    EXPECT_EQ(3u, occurrences(summary.out, "\n")); // heading and one row per file
+    EXPECT_EQ(3u, occurrences(summaryTable(summary.out), "\n")); // heading and one row per file
     EXPECT_NE(std::string::npos, summary.out.find("1312.246"));
     EXPECT_NE(std::string::npos, summary.out.find("1469.982"));
 

@@ -116,10 +116,14 @@ TEST_P(HostileTextCases, IsEscapedInTheReportAndTheSummary) {
     const ToolRun summary = runAnalyzer({"cd", path, examplePath("smf-25km.json")});
     ASSERT_EQ(0, summary.status) << summary.err;
     EXPECT_FALSE(holdsRawControl(summary.out)) << summary.out;
+    // The statistics after the rows name the cable as the report does.
+    EXPECT_NE(std::string::npos, summary.out.find("\ncable c" + c.shown + ": 1 file, 1 analysed"))
+        << summary.out;
+    const std::string table = summaryTable(summary.out);
     std::vector<size_t> modelAt;
-    for (size_t at = 0; at < summary.out.size();) {
-        const size_t end = summary.out.find('\n', at);
-        const std::string line = summary.out.substr(at, end - at);
+    for (size_t at = 0; at < table.size();) {
+        const size_t end = table.find('\n', at);
+        const std::string line = table.substr(at, end - at);
         size_t characters = 0;
         for (size_t i = 0; i < line.size() && line.compare(i, 5, "model") != 0 &&
                            line.compare(i, 10, "sellmeier3") != 0;

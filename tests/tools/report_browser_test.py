@@ -423,21 +423,21 @@ def test(analyzer, examples, work):
         check(full > 0 and abs(printed - full) < 0.01 * full,
               "%s: printed shrunk to fit, heading %.2f pt wide instead of %.2f" %
               (paper, printed, full))
-        # The summary's pages: those before the first fibre's heading (a table of many files
-        # runs onto more than one).
+        # The first pages: the run, the statistics by cable and the summary, as many pages
+        # as they take, the first fibre's section on the next.
         first = "1 of %d" % len(every)
-        summary = next((i for i, body in enumerate(pages) if first in body.split("\n\n")[0]),
-                       1)
-        check(summary >= 1 and len(pages) == summary + len(every),
-              "%s: %d pages for %d files after %d of the summary" %
-              (paper, len(pages), len(every), summary))
+        front = next((i for i, body in enumerate(pages) if first in body.split("\n\n")[0]),
+                     len(pages))
+        check(1 <= front <= 3, "%s: %d pages before the first fibre" % (paper, front))
+        check(len(pages) == front + len(every), "%s: %d pages for %d files" %
+              (paper, len(pages), len(every)))
         for n, path in enumerate(every):
-            if n + summary >= len(pages):
+            if n + front >= len(pages):
                 break
-            body = pages[n + summary]
+            body = pages[n + front]
             heading = "%d of %d" % (n + 1, len(every))
             check(heading in body.split("\n\n")[0] and os.path.basename(path) in body,
-                  "%s: page %d does not start fibre %s" % (paper, n + summary + 1, heading))
+                  "%s: page %d does not start fibre %s" % (paper, n + front + 1, heading))
             if path in cd_files and rows[path]["status"] == "ok":
                 check("dispersion slope" in body, "%s: fibre %s's last graph is not on its page"
                       % (paper, heading))
@@ -487,8 +487,12 @@ def bands(analyzer, examples, work, browser, env):
         pdf = source + ".pdf"
         browser.run(source, "--no-pdf-header-footer", "--print-to-pdf=" + pdf)
         _, pages = pdf_pages(pdf)
-        check(len(pages) == 1 + len(bundled), "band report on %s: %d pages for %d files" %
-              (paper, len(pages), len(bundled)))
+        first = "1 of %d" % len(bundled)
+        front = next((i for i, body in enumerate(pages) if first in body.split("\n\n")[0]),
+                     len(pages))
+        check(1 <= front <= 3 and len(pages) == front + len(bundled),
+              "band report on %s: %d pages for %d files after %d front pages" %
+              (paper, len(pages), len(bundled), front))
         broken = broken_words(pdf, text)
         check(broken == [], "band report on %s: words broken inside: %s" % (paper, broken[:20]))
     # The NZDSF alone: its section's graphs within the screenshot.

@@ -160,6 +160,10 @@ std::vector<std::string> TempDir::entries() const {
     return names;
 }
 
+std::string summaryTable(const std::string &out) {
+    return out.substr(0, out.find("\nstatistics by cable"));
+}
+
 size_t occurrences(const std::string &text, const std::string &part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))

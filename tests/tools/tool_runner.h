@@ -45,6 +45,8 @@ std::string examplePath(const std::string &name);
 std::string readText(const std::string &path);
 // How many times `part` stands in `text` (overlapping ones counted).
 size_t occurrences(const std::string &text, const std::string &part);
+// A cd batch's text summary without the statistics by cable that follow its rows.
+std::string summaryTable(const std::string &out);
 void writeText(const std::string &path, const std::string &text);
 nlohmann::json readJson(const std::string &path);
 

@@ -23,6 +23,9 @@ struct DispersionSettings {
     // Wavelengths at which limits need the fitted curve (a band's 0.1 nm steps and
     // breakpoints, a limit's wavelength); evaluated apart from the levels, never shown as one.
     std::vector<double> limitSamplesAtNm;
+    // The re-fits at half a marker step give D and the slope at each level as well (compare
+    // and route need their +-; the other commands spare the calls).
+    bool levelSpread = false;
 };
 
 struct StepFailure {
@@ -75,6 +78,9 @@ struct ResolutionSpread {
     std::vector<double> totalLow, totalHigh;  // total dispersion at each level wavelength
     double zeroPlusMinusNm = 0.0, slopePlusMinus = 0.0;
     std::vector<double> totalPlusMinus;
+    // D and the slope at each level wavelength, when the settings ask for them (levelSpread);
+    // empty otherwise.
+    std::vector<double> dispersionPlusMinus, levelSlopePlusMinus;
 };
 
 struct DispersionResult {

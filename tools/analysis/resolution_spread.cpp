@@ -43,18 +43,25 @@ void loadDoubled(const DispersionInput &in, const DispersionSettings &s, const i
 struct Refit {
     double zeroNm = 0.0, slope = 0.0;
     std::vector<double> total;
+    // D and slope at each level: per km, so the doubled markers over the doubled length give
+    // the half-step answers themselves.
+    std::vector<double> dispersion, levelSlope;
 };
 
 // The exports in the nominal run's order, for what the spread reports.
-bool refit(const std::vector<double> &levelsAtNm, Refit &out) {
+bool refit(const std::vector<double> &levelsAtNm, bool atLevels, Refit &out) {
     if (a_CDCalcCoef() != DAR_OK) return false;
     if (a_CDGetZeroDispWavelen(&out.zeroNm) != DAR_OK) return false;
     double delay = 0.0, dispersion = 0.0;
     if (a_CDCalcLevel(out.zeroNm, &delay, &dispersion, &out.slope) != DAR_OK) return false;
     for (double wl : levelsAtNm) {
-        double doubledTotal = 0.0;
-        if (a_CDGetTotalDispersion(wl, &doubledTotal) != DAR_OK) return false;
+        double doubledTotal = 0.0, levelDelay = 0.0, d = 0.0, slope = 0.0;
+        if (a_CDGetTotalDispersion(wl, &doubledTotal) != DAR_OK ||
+            (atLevels && a_CDCalcLevel(wl, &levelDelay, &d, &slope) != DAR_OK))
+            return false;
         out.total.push_back(doubledTotal / 2.0);
+        out.dispersion.push_back(d);
+        out.levelSlope.push_back(slope);
     }
     return true;
 }
@@ -79,6 +86,8 @@ ResolutionSpread resolutionSpread(const DispersionInput &in, const DispersionRes
     const size_t levels = nominal.settings.levelsAtNm.size();
     s.totalLow.assign(levels, 0.0);
     s.totalHigh.assign(levels, 0.0);
+    std::vector<double> dLow(levels, 0.0), dHigh(levels, 0.0), slopeLow(levels, 0.0),
+        slopeHigh(levels, 0.0);
     for (int signs = 0; signs < kCombinations; ++signs) {
         int32_t marker[4];
         if (!doubledMarkers(in, signs, marker)) {
@@ -88,12 +97,15 @@ ResolutionSpread resolutionSpread(const DispersionInput &in, const DispersionRes
         }
         loadDoubled(in, nominal.settings, marker);
         Refit r;
-        if (!refit(nominal.settings.levelsAtNm, r)) continue;
+        if (!refit(nominal.settings.levelsAtNm, nominal.settings.levelSpread, r)) continue;
         const bool first = s.fits == 0;
         widen(r.zeroNm, s.zeroLowNm, s.zeroHighNm, first);
         widen(r.slope, s.slopeLow, s.slopeHigh, first);
-        for (size_t i = 0; i < levels; ++i)
+        for (size_t i = 0; i < levels; ++i) {
             widen(r.total[i], s.totalLow[i], s.totalHigh[i], first);
+            widen(r.dispersion[i], dLow[i], dHigh[i], first);
+            widen(r.levelSlope[i], slopeLow[i], slopeHigh[i], first);
+        }
         ++s.fits;
     }
     if (s.fits == 0) {
@@ -103,9 +115,14 @@ ResolutionSpread resolutionSpread(const DispersionInput &in, const DispersionRes
     }
     s.zeroPlusMinusNm = plusMinus(nominal.zeroNm, s.zeroLowNm, s.zeroHighNm);
     s.slopePlusMinus = plusMinus(nominal.zeroSlope, s.slopeLow, s.slopeHigh);
-    for (size_t i = 0; i < levels; ++i)
+    for (size_t i = 0; i < levels; ++i) {
         s.totalPlusMinus.push_back(
             plusMinus(nominal.levels[i].total, s.totalLow[i], s.totalHigh[i]));
+        if (!nominal.settings.levelSpread) continue;
+        s.dispersionPlusMinus.push_back(plusMinus(nominal.levels[i].dispersion, dLow[i], dHigh[i]));
+        s.levelSlopePlusMinus.push_back(
+            plusMinus(nominal.levels[i].slope, slopeLow[i], slopeHigh[i]));
+    }
     s.available = true;
     return s;
 }

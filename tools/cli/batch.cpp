@@ -3,6 +3,8 @@
 #include "files/output_file.h"
 #include "files/platform.h"
 #include "writers/printable.h"
+#include "writers/statistics/statistics_strip.h"
+#include "writers/statistics/statistics_writers.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -121,6 +123,44 @@ CsvRow getCsv(Reader &in) {
     return r;
 }
 
+void putStatistics(std::string &out, const StatisticsSample &s) {
+    putText(out, s.cable);
+    putText(out, s.fibre);
+    putNumber(out, (s.hasCable ? 1 : 0) | (s.analysed ? 2 : 0) | (s.checked ? 4 : 0));
+    putNumber(out, static_cast<uint64_t>(s.verdict));
+    for (double v : {s.lambda0, s.s0, s.rms})
+        putDouble(out, v);
+    putNumber(out, s.levels.size());
+    for (const StatisticsLevel &l : s.levels)
+        for (double v : {l.wavelengthNm, l.dispersion, l.total})
+            putDouble(out, v);
+}
+
+StatisticsSample getStatistics(Reader &in) {
+    StatisticsSample s;
+    s.cable = in.text();
+    s.fibre = in.text();
+    const uint64_t flags = in.number();
+    s.hasCable = (flags & 1) != 0;
+    s.analysed = (flags & 2) != 0;
+    s.checked = (flags & 4) != 0;
+    const uint64_t verdict = in.number();
+    s.verdict = verdict <= static_cast<uint64_t>(Verdict::Marginal) ? static_cast<Verdict>(verdict)
+                                                                    : Verdict::NotEvaluated;
+    s.lambda0 = in.real();
+    s.s0 = in.real();
+    s.rms = in.real();
+    const uint64_t count = in.number();
+    for (uint64_t i = 0; i < count && !in.failed(); ++i) {
+        StatisticsLevel l;
+        l.wavelengthNm = in.real();
+        l.dispersion = in.real();
+        l.total = in.real();
+        s.levels.push_back(l);
+    }
+    return s;
+}
+
 std::string encode(const FileParts &p) {
     std::string out;
     putNumber(out, static_cast<uint64_t>(p.exit));
@@ -133,6 +173,7 @@ std::string encode(const FileParts &p) {
                        (p.notChecked ? 8 : 0));
     putText(out, p.row);
     putText(out, p.section);
+    putStatistics(out, p.statistics);
     return out;
 }
 
@@ -151,6 +192,7 @@ bool decode(const std::string &data, FileParts &p) {
     p.notChecked = (flags & 8) != 0;
     p.row = in.text();
     p.section = in.text();
+    p.statistics = getStatistics(in);
     return in.good();
 }
 
@@ -374,6 +416,11 @@ int runAnalysisBatch(const RunOptions &o) {
         {o.output.empty() ? kStandardStream : o.output, "", "the report"}};
     if (!o.summaryCsv.empty()) outputs.push_back({o.summaryCsv, "", "the summary CSV"});
     const bool csv = !o.summaryCsv.empty();
+    // Statistics by cable, of the dispersion results: after the summary and in the JSON.
+    const bool statistics = o.command == Command::Dispersion;
+    const size_t statsCsv = outputs.size();
+    if (!o.statsCsv.empty()) outputs.push_back({o.statsCsv, "", "the statistics CSV"});
+    BatchStatistics cables(checking(o));
     OutputSet set;
     Scratch summaryRows, csvRows;
     std::string error;
@@ -394,6 +441,7 @@ int runAnalysisBatch(const RunOptions &o) {
         progress.show(i, o.files);
         printMessages(p, progress);
         status = worseExit(status, p.exit);
+        if (statistics) cables.add(p.statistics);
         if (o.json) {
             if (!set.append(0, p.json, error)) return false;
         } else {
@@ -415,7 +463,9 @@ int runAnalysisBatch(const RunOptions &o) {
     };
     ok = forEachFile(o, make, take, error);
     progress.clear();
-    if (ok && o.json) ok = set.append(0, jsonReportEnd(), error);
+    if (ok && o.json)
+        ok = set.append(0, statistics ? jsonReportEndWithStatistics(cables) : jsonReportEnd(),
+                        error);
     if (ok && !o.json) {
         ok = summaryRows.rewind(error) &&
              set.append(0, textSummaryHeading(o.command, layout), error);
@@ -425,7 +475,9 @@ int runAnalysisBatch(const RunOptions &o) {
             ok = set.append(0, textSummaryLine(getSummary(in), layout), error);
         }
         ok = ok && error.empty() && set.append(0, textSummaryEnd(layout), error);
+        if (ok && statistics) ok = set.append(0, statisticsText(cables), error);
     }
+    if (ok && !o.statsCsv.empty()) ok = set.append(statsCsv, statisticsCsv(cables), error);
     if (ok && csv) {
         ok = csvRows.rewind(error) &&
              set.append(1, summaryCsvHeading(o.command, levels, csvCategories(o)), error);
@@ -448,15 +500,16 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header) {
     const std::vector<OutputFile> outputs{
         {o.output.empty() ? kStandardStream : o.output, "", "the report"}};
     OutputSet set;
-    Scratch rows, sections;
+    Scratch rows, sections, samples; // samples: the analysed files', for the strip plots
     std::string error;
     if (!set.open(outputs, o.files, error, o.filesFrom) || !rows.open(outputs[0].path, error) ||
-        !sections.open(outputs[0].path, error)) {
+        !sections.open(outputs[0].path, error) || !samples.open(outputs[0].path, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
     }
     int status = kExitOk;
     ReportCounts counts;
+    BatchStatistics cables(header.checked);
     const auto make = [&](size_t i) {
         return reportParts(o, header, i, o.files.size(), o.files[i]);
     };
@@ -466,16 +519,40 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header) {
         printMessages(p, progress);
         status = worseExit(status, p.exit);
         counts.add(p.status, p.checked, p.passed, p.notEvaluated, p.notChecked);
+        cables.add(p.statistics);
+        std::string sample;
+        if (p.statistics.analysed) putStatistics(sample, p.statistics);
+        if (!sample.empty() && !samples.writeRecord(sample, error)) return false;
         return rows.write(p.row, error) && sections.write(p.section, error);
     };
+    // A strip plot: its frame, then its marks a fibre at a time from the scratch file, each
+    // appended as it is made, then its end.
+    const auto stripPlot = [&](StripPlot::Quantity quantity) {
+        StripPlot plot(cables, quantity);
+        if (plot.empty()) return true;
+        if (!set.append(0, plot.begin(), error) || !samples.rewind(error)) return false;
+        std::string record, marks;
+        while (samples.readRecord(record, error)) {
+            Reader in(record);
+            marks += plot.mark(getStatistics(in));
+            if (marks.size() >= (1u << 16)) {
+                if (!set.append(0, marks, error)) return false;
+                marks.clear();
+            }
+        }
+        return error.empty() && set.append(0, marks + plot.end(), error);
+    };
     // The report holds every file, the failed ones with the reason, so it is written
-    // whatever their status; the exit status is the worst of them.
+    // whatever their status; the exit status is the worst of them. The statistics stand
+    // before the summary, on the first pages.
     const bool analysed = forEachFile(o, make, take, error);
     progress.clear();
-    const bool ok = analysed && set.append(0, htmlReportStart(header, counts), error) &&
-                    copyScratch(rows, set, 0, error) && set.append(0, htmlSummaryEnd(), error) &&
-                    copyScratch(sections, set, 0, error) && set.append(0, htmlReportEnd(), error) &&
-                    set.commit(error);
+    const bool ok =
+        analysed && set.append(0, htmlReportHead(header, counts) + statisticsHtml(cables), error) &&
+        stripPlot(StripPlot::Quantity::Lambda0) && stripPlot(StripPlot::Quantity::Dispersion1550) &&
+        set.append(0, htmlSummaryStart(header), error) && copyScratch(rows, set, 0, error) &&
+        set.append(0, htmlSummaryEnd(), error) && copyScratch(sections, set, 0, error) &&
+        set.append(0, htmlReportEnd(), error) && set.commit(error);
     if (!ok) {
         set.abandon();
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());

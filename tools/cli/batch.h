@@ -9,6 +9,7 @@
 #ifndef DAR_TOOLS_BATCH_H
 #define DAR_TOOLS_BATCH_H
 
+#include "analysis/statistics.h"
 #include "cli/run.h"
 #include "writers/report.h"
 #include "writers/report_html.h"
@@ -35,6 +36,8 @@ struct FileParts {
     Status status = Status::Ok;
     bool checked = false, passed = false, notEvaluated = false, notChecked = false;
     std::string row, section;
+    // cd and report: what the file gives the batch's statistics by cable.
+    StatisticsSample statistics;
 };
 
 // The parts of file `index` (of `count`, for the report's "3 of 10"): the same function in

@@ -11,9 +11,11 @@
 #include "analysis/units.h"
 #include "cli/batch.h"
 #include "cli/command_line.h"
+#include "cli/compare_run.h"
 #include "cli/file_list.h"
 #include "cli/number_options.h"
 #include "cli/report_run.h"
+#include "cli/route_run.h"
 #include "cli/run.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
@@ -401,6 +403,11 @@ static int runCommandLine(int argc, char **argv) {
     addAt(*cdCmd, cd, "wavelengths (nm) for levels and total dispersion, e.g. 1310,1550");
     addLimits(*cdCmd, cd, addCheck(*cdCmd, cd));
     addOutputs(*cdCmd, cd);
+    cdCmd
+        ->add_option("--stats-csv", cd.statsCsv,
+                     "write the statistics by cable (fibre.cable) to PATH: count, minimum, "
+                     "mean, maximum, standard deviation and verdicts")
+        ->type_name("PATH");
 
     RunOptions sa;
     sa.command = Command::Attenuation;
@@ -415,6 +422,11 @@ static int runCommandLine(int argc, char **argv) {
 
     RunOptions report;
     CLI::App *reportCmd = addReport(app, report);
+
+    CompareOptions compare;
+    CLI::App *compareCmd = addCompare(app, compare);
+    RouteOptions route;
+    CLI::App *routeCmd = addRoute(app, route, kSvgName);
 
     std::vector<std::string> commands;
     for (const CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; }))
@@ -442,10 +454,12 @@ static int runCommandLine(int argc, char **argv) {
         return code == 0 ? kExitOk : kExitBadInput;
     }
     // The files after `--`, after those before it.
-    RunOptions *run = cdCmd->parsed()       ? &cd
-                      : saCmd->parsed()     ? &sa
-                      : reportCmd->parsed() ? &report
-                                            : nullptr;
+    RunOptions *run = cdCmd->parsed()        ? &cd
+                      : saCmd->parsed()      ? &sa
+                      : reportCmd->parsed()  ? &report
+                      : compareCmd->parsed() ? &compare.run
+                      : routeCmd->parsed()   ? &route.run
+                                             : nullptr;
     if (run == nullptr && line.doubleDash) {
         std::fprintf(stderr, "dar4410: simulate reads no files: \"--\" has nothing to end\n");
         return kExitBadInput;
@@ -457,6 +471,8 @@ static int runCommandLine(int argc, char **argv) {
     if (cdCmd->parsed()) return analyze(cd, runAnalysis);
     if (saCmd->parsed()) return analyze(sa, runAnalysis);
     if (reportCmd->parsed()) return analyze(report, runReport);
+    if (compareCmd->parsed()) return runCompare(compare);
+    if (routeCmd->parsed()) return runRoute(route);
     return runSimulate(simulate, simulateOutput);
 }
 

@@ -240,4 +240,33 @@ CLI::Option *addIntegerList(CLI::App &cmd, const std::string &name, std::vector<
     return o;
 }
 
+CLI::Option *addKeyedNumberList(CLI::App &cmd, const std::string &name,
+                                std::vector<KeyedNumber> &target, NumberRange range,
+                                std::string (*keyProblem)(const std::string &key),
+                                const std::string &help) {
+    const std::string flag = name.substr(name.rfind(',') + 1);
+    CLI::Option *o = cmd.add_option_function<std::vector<std::string>>(
+        name,
+        [&target, flag, range, keyProblem](const std::vector<std::string> &given) {
+            std::vector<KeyedNumber> values;
+            for (const std::string &item : items(flag, given)) {
+                const size_t equals = item.find('=');
+                if (equals == std::string::npos)
+                    throw CLI::ValidationError(flag, "expected KEY=NUMBER, got " + trimmed(item));
+                const std::string key = trimmed(item.substr(0, equals));
+                const std::string problem = keyProblem(key);
+                if (!problem.empty()) throw CLI::ValidationError(flag, problem);
+                for (const KeyedNumber &earlier : values)
+                    if (earlier.key == key)
+                        throw CLI::ValidationError(flag, key + " is given twice");
+                values.push_back(
+                    {key, checkedNumber(flag + " " + key, item.substr(equals + 1), range)});
+            }
+            target = values;
+        },
+        help);
+    o->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    return o;
+}
+
 } // namespace tool

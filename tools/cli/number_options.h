@@ -43,6 +43,18 @@ CLI::Option *addNameList(CLI::App &cmd, const std::string &name, std::vector<std
 CLI::Option *addIntegerList(CLI::App &cmd, const std::string &name, std::vector<int> &target,
                             size_t count, long long lo, long long hi, const std::string &help);
 
+// A list of KEY=NUMBER items (lambda0=0.5,s0=0.002), comma-separated or repeated; each key
+// once, checked by `keyProblem` (its message, empty when the key is known), each number by the
+// rule above and held to `range`.
+struct KeyedNumber {
+    std::string key;
+    double value = 0.0;
+};
+CLI::Option *addKeyedNumberList(CLI::App &cmd, const std::string &name,
+                                std::vector<KeyedNumber> &target, NumberRange range,
+                                std::string (*keyProblem)(const std::string &key),
+                                const std::string &help);
+
 } // namespace tool
 
 #endif

@@ -187,6 +187,10 @@ FileParts reportParts(const RunOptions &o, const ReportHeader &header, size_t in
     const bool page = o.pages == "all" || (o.pages == "failing" && failing);
     parts.row = htmlSummaryRow(entry, index, header, page);
     if (page) parts.section = htmlFibreSection(entry, index, count);
+    parts.statistics = statisticsSample(f.path, f.fibre,
+                                        f.status != Status::Invalid && entry.hasDispersion &&
+                                            entry.dispersionError.empty(),
+                                        f.dispersion, f.checked, f.verdict);
     return parts;
 }
 

@@ -11,6 +11,7 @@
 #include "files/platform.h"
 #include "writers/plot.h"
 #include "writers/printable.h"
+#include "writers/statistics/statistics_writers.h"
 #include "writers/text_format.h"
 
 #include <cstdio>
@@ -63,6 +64,7 @@ DispersionSettings dispersionSettings(const DispersionInput &in, const RunOption
             all.limits.insert(all.limits.end(), c.limits.begin(), c.limits.end());
         s.limitSamplesAtNm = limitSampleWavelengths(all);
     }
+    s.levelSpread = o.levelSpread;
     return s;
 }
 
@@ -302,6 +304,9 @@ FileParts analysisParts(const RunOptions &o, size_t index, const std::string &pa
     else
         parts.summary = textSummaryRow(o.command, r);
     if (!o.summaryCsv.empty()) parts.csv = summaryCsvRow(o.command, r, csvCategories(o));
+    if (o.command == Command::Dispersion)
+        parts.statistics = statisticsSample(r.path, r.fibre, r.status == Status::Ok, r.dispersion,
+                                            r.checked, r.verdict);
     return parts;
 }
 
@@ -396,6 +401,7 @@ int runAnalysis(const RunOptions &o) {
     if (!o.csv.empty()) outputs.push_back({o.csv, "", "the graph CSV"});
     if (!o.plot.empty()) outputs.push_back({o.plot, "", "the plot"});
     if (!o.summaryCsv.empty()) outputs.push_back({o.summaryCsv, "", "the summary CSV"});
+    if (!o.statsCsv.empty()) outputs.push_back({o.statsCsv, "", "the statistics CSV"});
     if (!checkBeforeReading(o, outputs)) return kExitBadInput;
     // A batch writes each file's part as it goes.
     if (batch) return runAnalysisBatch(o);
@@ -427,6 +433,13 @@ int runAnalysis(const RunOptions &o) {
     if (!o.summaryCsv.empty())
         written.push_back(
             {o.summaryCsv, summaryCsv(o.command, reports, csvCategories(o)), "the summary CSV"});
+    // The statistics of one fibre, like the summary CSV whatever the file gave.
+    if (!o.statsCsv.empty()) {
+        BatchStatistics cables(checking(o));
+        cables.add(statisticsSample(r.path, r.fibre, r.status == Status::Ok, r.dispersion,
+                                    r.checked, r.verdict));
+        written.push_back({o.statsCsv, statisticsCsv(cables), "the statistics CSV"});
+    }
     std::string error;
     if (!writeOutputs(written, o.files, error, o.filesFrom)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());

@@ -43,10 +43,12 @@ struct RunOptions {
     bool json = false;
     std::string output, csv, plot; // paths ("-": stdout); empty when not asked for
     std::string summaryCsv;        // one row per file; empty when not asked for
+    std::string statsCsv;          // cd: the statistics by cable; empty when not asked for
     std::string filesFrom;         // a list of files, "-" for stdin; read by main
     unsigned jobs = 1;             // worker processes that analyse a batch's files
     std::string pages = "all";     // report: the fibres with a section: all, failing, none
     bool quiet = false;            // -q: nothing on stdout, no progress line
+    bool levelSpread = false;      // compare: the +- of D at each level (DispersionSettings)
 };
 
 // One measurement, given as its text (`name` for messages), analysed with the options:

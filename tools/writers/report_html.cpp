@@ -423,14 +423,21 @@ void ReportCounts::add(Status status, bool isChecked, bool passedAll, bool noVer
 }
 
 std::string htmlReportStart(const ReportHeader &header, const ReportCounts &counts) {
+    return htmlReportHead(header, counts) + htmlSummaryStart(header);
+}
+
+std::string htmlSummaryStart(const ReportHeader &header) {
+    return summaryStart(header);
+}
+
+std::string htmlReportHead(const ReportHeader &header, const ReportCounts &counts) {
     std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
            "style-src 'unsafe-inline'\">\n";
     out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     out += "<title>Fibre measurement report, " + text(header.date) + "</title>\n";
     out += std::string("<style>") + kStyle + "</style>\n</head>\n<body>\n";
-    out += runHeader(header, counts);
-    return out + summaryStart(header);
+    return out + runHeader(header, counts);
 }
 
 std::string htmlSummaryEnd() {

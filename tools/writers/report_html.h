@@ -54,6 +54,10 @@ struct ReportCounts {
     size_t files() const { return ok + failed + invalid; }
 };
 std::string htmlReportStart(const ReportHeader &header, const ReportCounts &counts);
+// Its two parts, for a run that puts its statistics between them: the page's head with the
+// run's header, and the summary table's start.
+std::string htmlReportHead(const ReportHeader &header, const ReportCounts &counts);
+std::string htmlSummaryStart(const ReportHeader &header);
 std::string htmlSummaryRow(const ReportEntry &entry, size_t index, const ReportHeader &header,
                            bool linked);
 std::string htmlSummaryEnd();

@@ -140,15 +140,6 @@ const char *verdictWord(Verdict v) {
                                       : "not evaluated";
 }
 
-// The text and spaces after it to `width` columns: a character of UTF-8 (the ² of a unit)
-// takes one column, whatever its bytes.
-std::string padded(const std::string &text, size_t width) {
-    size_t columns = 0;
-    for (unsigned char c : text)
-        columns += (c & 0xC0) != 0x80;
-    return columns < width ? text + std::string(width - columns, ' ') : text;
-}
-
 std::string checkSection(const CheckResult &c) {
     if (c.verdict == Verdict::NotChecked) return "  not checked: " + printable(c.notChecked) + "\n";
     std::string out = "  check against " + printable(c.title) + ": " + verdictWord(c.verdict) +

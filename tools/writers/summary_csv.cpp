@@ -267,3 +267,19 @@ std::string summaryCsv(Command command, const std::vector<FileReport> &files,
 }
 
 } // namespace tool
+
+namespace tool {
+
+std::string csvTextField(const std::string &value) {
+    return field(text(value));
+}
+
+std::string csvNumberField(double value) {
+    return number(value);
+}
+
+std::string csvWavelengthField(double nm) {
+    return wavelengthLabel(nm);
+}
+
+} // namespace tool

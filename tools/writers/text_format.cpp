@@ -449,4 +449,11 @@ std::string shortestGeneral(double value) {
     return general(value, 17);
 }
 
+std::string padded(const std::string &text, size_t width) {
+    size_t columns = 0;
+    for (unsigned char c : text)
+        columns += (c & 0xC0) != 0x80;
+    return columns < width ? text + std::string(width - columns, ' ') : text;
+}
+
 } // namespace tool

@@ -42,6 +42,10 @@ std::string scientific(double value, int precision);
 // The shortest "%.<n>g" (n from 1 to 17) that reads back to the same double.
 std::string shortestGeneral(double value);
 
+// The text and spaces after it to `width` columns: a character of UTF-8 (the ² of a unit)
+// takes one column, whatever its bytes.
+std::string padded(const std::string &text, size_t width);
+
 } // namespace tool
 
 #endif

@@ -1,0 +1,229 @@
+// dar4410 compare: a fibre against its earlier measurement. The changes and their combined
+// marker-resolution +- against the two files' own `cd --json` results, the word and the
+// tolerances' verdicts and exit statuses, and the pairs it refuses.
+#include "tool_runner.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using nlohmann::json;
+
+// A simulated measurement of fibre `fibre`.
+std::string simulated(const TempDir &dir, const std::string &name, std::vector<std::string> extra,
+                      const char *fibre = "F1") {
+    std::vector<std::string> args{"simulate", "--fibre-id", fibre, "-o", dir.file(name)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const ToolRun run = runAnalyzer(args);
+    EXPECT_EQ(0, run.status) << run.err;
+    return dir.file(name);
+}
+
+json cdJson(const std::string &path) {
+    const ToolRun run = runAnalyzer({"cd", path, "--json"});
+    EXPECT_EQ(0, run.status) << run.err;
+    return json::parse(run.out)["results"][0]["dispersion"];
+}
+
+json compareJson(const std::vector<std::string> &args, int status) {
+    std::vector<std::string> all{"compare", "--json"};
+    all.insert(all.end(), args.begin(), args.end());
+    const ToolRun run = runAnalyzer(all);
+    EXPECT_EQ(status, run.status) << run.err;
+    return json::parse(run.out);
+}
+
+TEST(Compare, OfAFileWithItselfChangesNothing) {
+    TempDir dir;
+    const json doc = compareJson({examplePath("smf-25km.json"), examplePath("smf-25km.json"),
+                                  "--tolerance", "lambda0=2,d=0.5"},
+                                 0);
+    writeText(dir.file("c.json"), doc.dump());
+    const ToolRun valid =
+        runProgram({"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
+                    std::string(DAR_SCHEMAS) + "/compare.schema.json", dir.file("c.json")});
+    EXPECT_EQ(0, valid.status) << valid.err;
+    ASSERT_EQ(6u, doc["quantities"].size()); // lambda0, S0 and D at the four levels
+    for (const json &q : doc["quantities"]) {
+        EXPECT_EQ(0.0, q["change"].get<double>()) << q.dump();
+        EXPECT_EQ(true, q["withinResolution"]) << q.dump();
+        EXPECT_EQ("within marker resolution", q["word"]);
+    }
+    EXPECT_EQ("pass", doc["verdict"]);
+}
+
+// lambda0 1311 against 1311.2 nm lies within the two measurements' +- (0.37 nm each); against
+// 1313 nm beyond it. The change and the +- are the files' own results, subtracted and added.
+TEST(Compare, TellsAChangeFromMarkerResolution) {
+    TempDir dir;
+    const std::string earlier = simulated(dir, "e.json", {"--lambda0", "1311"});
+    const struct {
+        const char *lambda0;
+        bool within;
+        const char *word;
+    } cases[] = {{"1311.2", true, "within marker resolution"}, {"1313", false, "changed"}};
+    const json e = cdJson(earlier);
+    for (const auto &c : cases) {
+        const std::string later = simulated(dir, "l.json", {"--lambda0", c.lambda0});
+        const json l = cdJson(later);
+        const json doc = compareJson({earlier, later, "--at", "1550"}, 0);
+        const json &q = doc["quantities"][0];
+        ASSERT_EQ("lambda0", q["quantity"]);
+        const double ev = e["zeroDispersion"]["wavelengthNm"],
+                     lv = l["zeroDispersion"]["wavelengthNm"];
+        const double ep = e["markerResolution"]["zeroDispersionWavelengthNm"]["plusMinus"];
+        const double lp = l["markerResolution"]["zeroDispersionWavelengthNm"]["plusMinus"];
+        EXPECT_EQ(lv - ev, q["change"].get<double>());
+        EXPECT_EQ(ep + lp, q["combinedPlusMinus"].get<double>());
+        EXPECT_EQ(c.within, q["withinResolution"]) << c.lambda0;
+        EXPECT_EQ(c.word, q["word"]) << c.lambda0;
+        EXPECT_EQ(c.within, std::abs(lv - ev) <= ep + lp) << c.lambda0;
+    }
+}
+
+// A tolerance gives a verdict: pass, fail (exit 3), or marginal (exit 4) where the tolerance
+// lies within the combined +- of the change (1.78 nm +- 0.74: 2 is marginal, 5 a pass).
+TEST(Compare, HoldsChangesAgainstTolerances) {
+    TempDir dir;
+    const std::string earlier = simulated(dir, "e.json", {"--lambda0", "1311"});
+    const std::string later = simulated(dir, "l.json", {"--lambda0", "1313"});
+    const struct {
+        const char *tolerance;
+        int status;
+        const char *verdict;
+    } cases[] = {{"lambda0=5", 0, "pass"},
+                 {"lambda0=0.5", 3, "fail"},
+                 {"lambda0=2", 4, "marginal"},
+                 {"lambda0=5,d1550=0.01", 3, "fail"}};
+    for (const auto &c : cases) {
+        const json doc = compareJson(
+            {earlier, later, "--at", "1310,1550", "--tolerance", c.tolerance}, c.status);
+        EXPECT_EQ(c.verdict, doc["verdict"]) << c.tolerance;
+    }
+    // Only the quantities named carry a verdict; the text says the run's.
+    const ToolRun text = runAnalyzer({"compare", earlier, later, "--tolerance", "lambda0=0.5"});
+    EXPECT_EQ(3, text.status);
+    EXPECT_NE(std::string::npos, text.out.find("\ntolerances: EXCEEDED\n")) << text.out;
+    EXPECT_NE(std::string::npos, text.err.find("a change exceeds its tolerance")) << text.err;
+}
+
+// Pairs and options compare refuses, with nothing written.
+TEST(Compare, RefusesWhatIsNotOneFibresTwoMeasurements) {
+    TempDir dir;
+    const std::string f1 = simulated(dir, "f1.json", {});
+    const std::string f2 = simulated(dir, "f2.json", {}, "F2");
+    const std::string quadratic = simulated(dir, "q.json", {"--aprox", "quadratic"});
+    const std::string failing = simulated(dir, "x.json", {"--takes-part", "1,1,0,0"});
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char *message;
+    } cases[] = {
+        {{f1, f2}, 2, "the earlier measurement is of fibre F1, the later of F2"},
+        {{f1, quadratic}, 2, "fitted with sellmeier3, the later with quadratic"},
+        {{f1, failing}, 1, "x.json: the zero-dispersion wavelength (a_CDGetZeroDispWavelen)"},
+        {{f1, f1, "--tolerance", "d1551=0.1"}, 2, "1551 nm is not a level of both measurements"},
+        {{f1, f1, "--tolerance", "d=0.1,d1550=0.2,d1550.0=0.3"},
+         2,
+         "names the level 1550 nm a "
+         "second time"},
+        {{f1, f1, "--tolerance", "lambda=0.5"}, 2, "--tolerance: unknown quantity \"lambda\""},
+        {{f1, f1, "--tolerance", "lambda0"}, 2, "expected KEY=NUMBER, got lambda0"},
+        {{f1, f1, "--tolerance", "lambda0=0x1p1"},
+         2,
+         "expected a finite number above 0, got 0x1p1"},
+        {{f1, f1, "--tolerance", "lambda0=0.5,"}, 2, "an empty item"},
+        {{f1, f1, "--tolerance", "s0=1", "--tolerance", "s0=2"}, 2, "s0 is given twice"},
+        {{f1}, 2, "compare takes two measurement files, EARLIER LATER, or two lists"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> args{"compare", "-o", dir.file("out.txt")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun run = runAnalyzer(args);
+        EXPECT_EQ(c.status, run.status) << c.message << "\n" << run.err;
+        EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ(0u, occurrences(testing::PrintToString(dir.entries()), "out.txt"));
+    }
+}
+
+// The batch form pairs the lists' files by fibre identifier, whatever their order; a pair
+// that cannot be compared says why in its place, and the run's status is the worst.
+TEST(CompareBatch, PairsByIdentifier) {
+    TempDir dir;
+    const std::string e1 = simulated(dir, "e1.json", {"--lambda0", "1311"}, "G1");
+    const std::string e2 = simulated(dir, "e2.json", {"--lambda0", "1312"}, "G2");
+    const std::string e3 = simulated(dir, "e3.json", {}, "G3");
+    const std::string l1 = simulated(dir, "l1.json", {"--lambda0", "1311.1"}, "G1");
+    const std::string l2 = simulated(dir, "l2.json", {"--lambda0", "1314"}, "G2");
+    const std::string l3 = simulated(dir, "l3.json", {"--aprox", "quadratic"}, "G3");
+    writeText(dir.file("earlier.txt"), e1 + "\n" + e2 + "\n" + e3 + "\n");
+    writeText(dir.file("later.txt"), l3 + "\n" + l2 + "\n" + l1 + "\n");
+    const ToolRun run = runAnalyzer({"compare", "--earlier-from", dir.file("earlier.txt"),
+                                     "--later-from", dir.file("later.txt"), "--json", "--at",
+                                     "1550", "--csv", dir.file("pairs.csv")});
+    EXPECT_EQ(2, run.status) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("fibre G3: the earlier measurement is fitted with "
+                                              "sellmeier3, the later with quadratic"))
+        << run.err;
+    writeText(dir.file("c.json"), run.out);
+    const ToolRun valid =
+        runProgram({"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
+                    std::string(DAR_SCHEMAS) + "/compare.schema.json", dir.file("c.json")});
+    EXPECT_EQ(0, valid.status) << valid.err;
+    const json pairs = json::parse(run.out)["pairs"];
+    ASSERT_EQ(3u, pairs.size());
+    const std::string later[] = {l1, l2, l3};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(later[i], pairs[i]["later"]["file"]) << i;
+    EXPECT_EQ("within marker resolution", pairs[0]["quantities"][0]["word"]);
+    EXPECT_EQ("changed", pairs[1]["quantities"][0]["word"]);
+    EXPECT_FALSE(pairs[2].contains("quantities"));
+    // The pair's own comparison is the single form's.
+    const json single = compareJson({e2, l2, "--at", "1550"}, 0);
+    EXPECT_EQ(single["quantities"], pairs[1]["quantities"]);
+    EXPECT_EQ(8u, occurrences(readText(dir.file("pairs.csv")), "\n")); // heading, 3 + 3 + 1 rows
+}
+
+TEST(CompareBatch, RefusesListsThatDoNotPair) {
+    TempDir dir;
+    const std::string g1 = simulated(dir, "g1.json", {}, "G1");
+    const std::string g1b = simulated(dir, "g1b.json", {}, "G1");
+    const std::string g2 = simulated(dir, "g2.json", {}, "G2");
+    writeText(dir.file("none.json"), readText(examplePath("smf-40km-1490-off.json")));
+    const struct {
+        std::vector<std::string> earlier, later;
+        const char *message;
+    } cases[] = {
+        {{g1, g2}, {g1}, "g2.json: fibre G2 has no later measurement to pair with"},
+        {{g1}, {g1, g2}, "g2.json: fibre G2 has no earlier measurement to pair with"},
+        {{g1, g1b}, {g1}, "are both of fibre G1 among the earlier measurements"},
+        {{g1}, {dir.file("none.json")}, "none.json: names no fibre.identifier"},
+        {{g1}, {dir.file("absent.json")}, "absent.json: cannot open the file"},
+    };
+    for (const auto &c : cases) {
+        std::string earlier, later;
+        for (const std::string &f : c.earlier)
+            earlier += f + "\n";
+        for (const std::string &f : c.later)
+            later += f + "\n";
+        writeText(dir.file("e.txt"), earlier);
+        writeText(dir.file("l.txt"), later);
+        const ToolRun run =
+            runAnalyzer({"compare", "--earlier-from", dir.file("e.txt"), "--later-from",
+                         dir.file("l.txt"), "-o", dir.file("out.txt")});
+        EXPECT_EQ(2, run.status) << c.message;
+        EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ(0u, occurrences(testing::PrintToString(dir.entries()), "out.txt"));
+    }
+    const ToolRun both = runAnalyzer({"compare", "--earlier-from", "-", "--later-from", "-"});
+    EXPECT_EQ(2, both.status);
+    EXPECT_NE(std::string::npos, both.err.find("both the standard input")) << both.err;
+    const ToolRun mixed = runAnalyzer({"compare", g1, "--earlier-from", dir.file("e.txt")});
+    EXPECT_EQ(2, mixed.status);
+    EXPECT_NE(std::string::npos, mixed.err.find("compare takes two measurement files"))
+        << mixed.err;
+}
+
+} // namespace

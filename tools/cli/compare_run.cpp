@@ -1,0 +1,325 @@
+#include "cli/compare_run.h"
+
+#include "analysis/compare.h"
+#include "analysis/names.h"
+#include "cli/file_list.h"
+#include "files/input_file.h"
+#include "files/output_file.h"
+#include "writers/compare/compare_writers.h"
+#include "writers/printable.h"
+#include "writers/text_format.h"
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+
+namespace tool {
+
+namespace {
+
+// lambda0, s0, d (every level) or d followed by a level wavelength in nm (d1550).
+std::string toleranceKeyProblem(const std::string &key) {
+    if (key == "lambda0" || key == "s0" || key == "d") return "";
+    double nm = 0.0;
+    if (key.size() > 1 && key[0] == 'd' && parseDecimal(key.substr(1), nm) && std::isfinite(nm) &&
+        nm > 0.0 && key.find(' ') == std::string::npos)
+        return "";
+    return "unknown quantity \"" + key +
+           "\"; expected lambda0 (nm), s0 (ps/(nm\xC2\xB2 km)), d (ps/(nm km), at every level) or "
+           "d "
+           "followed by a level wavelength (d1550)";
+}
+
+// The tolerances by quantity; false with `error` when a level is named twice.
+bool tolerancesOf(const std::vector<KeyedNumber> &given, Tolerances &t, std::string &error) {
+    for (const KeyedNumber &k : given) {
+        if (k.key == "lambda0") {
+            t.hasLambda0 = true;
+            t.lambda0 = k.value;
+        } else if (k.key == "s0") {
+            t.hasS0 = true;
+            t.s0 = k.value;
+        } else if (k.key == "d") {
+            t.hasDispersion = true;
+            t.dispersion = k.value;
+        } else {
+            double nm = 0.0;
+            parseDecimal(k.key.substr(1), nm);
+            for (const auto &at : t.dispersionAt)
+                if (at.first == nm) {
+                    error = "--tolerance: " + k.key + " names the level " + format("%g", nm) +
+                            " nm a second time";
+                    return false;
+                }
+            t.dispersionAt.push_back({nm, k.value});
+        }
+    }
+    return true;
+}
+
+// One measurement analysed as cd analyses it; false after its message on stderr, with the
+// exit status it calls for.
+bool analyse(const std::string &path, const RunOptions &o, FileReport &report, int &status) {
+    std::string text, error;
+    if (!readInput(path, text, error)) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        report.path = path;
+        report.error = fileError(path, error);
+        status = kExitBadInput;
+        return false;
+    }
+    report = analyzeText(path, text, o);
+    if (report.status == Status::Ok) return true;
+    std::fprintf(stderr, "dar4410: %s: %s\n", printable(report.path).c_str(), report.error.c_str());
+    status = exitCode(report.status);
+    return false;
+}
+
+// Why two analysed measurements cannot be compared; empty when they can.
+std::string pairProblem(const CompareReport &report, const Tolerances &tolerances) {
+    const FibreInfo &e = report.earlier.fibre, &l = report.later.fibre;
+    // Two measurements of one fibre: where both name it, by one identifier.
+    if (!e.identifier.empty() && !l.identifier.empty() && e.identifier != l.identifier)
+        return "the earlier measurement is of fibre " + e.identifier + ", the later of " +
+               l.identifier + "; compare takes two measurements of one fibre";
+    std::string error = comparisonProblem(report.earlier.dispersion, report.later.dispersion);
+    for (const auto &at : tolerances.dispersionAt)
+        if (error.empty() &&
+            !sharedLevel(report.earlier.dispersion, report.later.dispersion, at.first))
+            error = "--tolerance: " + format("%g", at.first) +
+                    " nm is not a level of both measurements (choose the levels with --at)";
+    return error;
+}
+
+int verdictExit(const Comparison &c) {
+    if (!c.toleranced) return kExitOk;
+    if (c.verdict == Verdict::Fail) return kExitCheckFailed;
+    if (c.verdict == Verdict::Marginal) return kExitNotEvaluated;
+    return kExitOk;
+}
+
+// The fibre identifier of each file of a list; false with `error` for a file that cannot be
+// read or names none, and for an identifier given twice.
+bool identifiers(const std::vector<std::string> &files, const char *which,
+                 std::map<std::string, std::string> &byIdentifier, std::vector<std::string> &ids,
+                 std::string &error) {
+    for (const std::string &path : files) {
+        std::string text;
+        Measurement m;
+        if (!readInput(path, text, error) ||
+            !parseMeasurement(path, text, Section::Dispersion, m, error))
+            return false;
+        if (m.fibre.identifier.empty()) {
+            error = path + ": names no fibre.identifier; the " + which +
+                    " measurements are paired by it";
+            return false;
+        }
+        ids.push_back(m.fibre.identifier);
+        const auto added = byIdentifier.insert({m.fibre.identifier, path});
+        if (!added.second) {
+            error = path + " and " + added.first->second + " are both of fibre " +
+                    m.fibre.identifier + " among the " + which + " measurements";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The batch form: every earlier measurement against the later one of its fibre, in the
+// earlier list's order, each pair's part of every output written as it is made.
+int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
+    RunOptions o = c.run;
+    std::vector<std::string> earlier, later;
+    std::string error;
+    if (c.earlierFrom == kStandardStream && c.laterFrom == kStandardStream) {
+        std::fprintf(stderr, "dar4410: --earlier-from and --later-from are both the standard "
+                             "input (\"-\"); it can be read once\n");
+        return kExitBadInput;
+    }
+    if (!readFileList(c.earlierFrom, earlier, error) || !readFileList(c.laterFrom, later, error)) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return kExitBadInput;
+    }
+    // Every measurement and both lists are inputs no output may replace.
+    std::vector<OutputFile> outputs{
+        {o.output.empty() ? kStandardStream : o.output, "", "the comparison"}};
+    if (!o.csv.empty()) outputs.push_back({o.csv, "", "the comparison CSV"});
+    std::vector<std::string> inputs = earlier;
+    inputs.insert(inputs.end(), later.begin(), later.end());
+    o.files = inputs;
+    o.files.push_back(c.laterFrom);
+    o.filesFrom = c.earlierFrom;
+    if (!checkBeforeReading(o, outputs)) return kExitBadInput;
+    std::map<std::string, std::string> earlierById, laterById;
+    std::vector<std::string> earlierIds, laterIds;
+    if (identifiers(earlier, "earlier", earlierById, earlierIds, error) &&
+        identifiers(later, "later", laterById, laterIds, error)) {
+        for (const auto &byId :
+             {std::make_pair(&earlierById, &laterById), std::make_pair(&laterById, &earlierById)})
+            for (const auto &entry : *byId.first)
+                if (error.empty() && byId.second->count(entry.first) == 0)
+                    error = entry.second + ": fibre " + entry.first + " has no " +
+                            (byId.first == &earlierById ? "later" : "earlier") +
+                            " measurement to pair with";
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return kExitBadInput;
+    }
+    OutputSet set;
+    if (!set.open(outputs, inputs, error, c.earlierFrom) ||
+        (o.json && !set.append(0, compareJsonBatchStart(), error)) ||
+        (!o.csv.empty() && !set.append(1, compareCsvBatchHeading(), error))) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return kExitBadInput;
+    }
+    int status = kExitOk;
+    size_t changed = 0, failed = 0;
+    bool toleranced = false;
+    Comparison worst; // the run's verdict over the pairs' tolerances
+    bool ok = true;
+    for (size_t i = 0; i < earlier.size() && ok; ++i) {
+        CompareReport pair;
+        int pairStatus = kExitOk;
+        // The later file of the earlier one's fibre.
+        const std::string &id = earlierIds[i];
+        if (!analyse(earlier[i], o, pair.earlier, pairStatus) ||
+            !analyse(laterById[id], o, pair.later, pairStatus)) {
+            pair.error = !pair.earlier.error.empty() ? pair.earlier.error : pair.later.error;
+        } else {
+            pair.error = pairProblem(pair, tolerances);
+            if (!pair.error.empty()) {
+                std::fprintf(stderr, "dar4410: fibre %s: %s\n", printable(id).c_str(),
+                             printable(pair.error).c_str());
+                pairStatus = kExitBadInput;
+            }
+        }
+        pair.earlier.path = earlier[i];
+        pair.later.path = laterById[id];
+        pair.earlier.fibre.identifier = id;
+        if (pair.error.empty()) {
+            pair.comparison =
+                compareResults(pair.earlier.dispersion, pair.later.dispersion, tolerances);
+            pairStatus = verdictExit(pair.comparison);
+            for (const ComparedQuantity &q : pair.comparison.quantities)
+                if (q.resolved && !q.withinResolution) {
+                    ++changed;
+                    break;
+                }
+            if (pair.comparison.toleranced) {
+                if (!toleranced) worst.verdict = Verdict::Pass;
+                toleranced = true;
+                if (pair.comparison.verdict == Verdict::Fail) worst.verdict = Verdict::Fail;
+                if (pair.comparison.verdict == Verdict::Marginal && worst.verdict == Verdict::Pass)
+                    worst.verdict = Verdict::Marginal;
+            }
+        } else {
+            ++failed;
+        }
+        status = worseExit(status, pairStatus);
+        ok = set.append(0, o.json ? compareJsonBatchPair(pair, i == 0) : compareBatchText(pair),
+                        error) &&
+             (o.csv.empty() || set.append(1, compareCsvBatchRows(pair), error));
+    }
+    if (ok)
+        ok = set.append(
+            0,
+            o.json ? compareJsonBatchEnd()
+                   : compareBatchEnd(earlier.size(), changed, failed, toleranced, worst.verdict),
+            error);
+    if (!ok || !set.commit(error)) {
+        set.abandon();
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return worseExit(status, kExitBadInput);
+    }
+    return status;
+}
+
+} // namespace
+
+CLI::App *addCompare(CLI::App &app, CompareOptions &c) {
+    RunOptions &o = c.run;
+    o.command = Command::Dispersion;
+    o.levelSpread = true;
+    CLI::App *cmd = app.add_subcommand(
+        "compare", "a fibre against its earlier measurement: the change of lambda0, S0 and D at "
+                   "each level against the two measurements' marker resolution");
+    cmd->add_option("files", o.files, "the earlier and the later measurement file")
+        ->type_name("EARLIER LATER");
+    cmd->add_option("--earlier-from", c.earlierFrom,
+                    "the batch form: the earlier measurements, listed in PATH one a line (- for "
+                    "stdin), each paired with the later one of its fibre.identifier")
+        ->type_name("PATH");
+    cmd->add_option("--later-from", c.laterFrom, "the batch form: the later measurements' list")
+        ->type_name("PATH");
+    cmd->add_option("--aprox,--approximation", o.aprox,
+                    "approximation for both: " + oneOf(aproxKeys()) +
+                        " (default: each file's; the two must agree)")
+        ->check(CLI::IsMember(aproxKeys()));
+    addNumberList(*cmd, "--at", o.at, 0, {0.0, HUGE_VAL, true},
+                  "level wavelengths (nm) for both; a list, comma-separated or repeated "
+                  "(default: each file's)",
+                  false, true)
+        ->type_name("NM,NM,...");
+    addKeyedNumberList(*cmd, "--tolerance", c.tolerances, {0.0, HUGE_VAL, true},
+                       toleranceKeyProblem,
+                       "the largest change allowed: lambda0=NM, s0=PS/(NM2 KM), d=PS/(NM KM) at "
+                       "every level, d1550=... at one; a list, comma-separated or repeated; a "
+                       "change beyond one gives exit status 3")
+        ->type_name("KEY=NUMBER,...");
+    cmd->add_flag("--json", o.json, "one JSON document (schemas/compare.schema.json)");
+    cmd->add_option("-o,--output", o.output, "write the comparison to PATH instead of stdout")
+        ->type_name("PATH");
+    cmd->add_option("--csv", o.csv, "write one CSV row per quantity to PATH")->type_name("PATH");
+    return cmd;
+}
+
+int runCompare(const CompareOptions &c) {
+    const RunOptions &o = c.run;
+    const bool batch = !c.earlierFrom.empty() || !c.laterFrom.empty();
+    if (batch ? c.earlierFrom.empty() || c.laterFrom.empty() || !o.files.empty()
+              : o.files.size() != 2) {
+        std::fprintf(stderr, "dar4410: compare takes two measurement files, EARLIER LATER, or "
+                             "two lists of them, --earlier-from PATH --later-from PATH\n");
+        return kExitBadInput;
+    }
+    Tolerances tolerances;
+    std::string error;
+    if (!tolerancesOf(c.tolerances, tolerances, error)) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return kExitBadInput;
+    }
+    if (batch) return runCompareBatch(c, tolerances);
+    std::vector<OutputFile> outputs{
+        {o.output.empty() ? kStandardStream : o.output, "", "the comparison"}};
+    if (!o.csv.empty()) outputs.push_back({o.csv, "", "the comparison CSV"});
+    if (!checkBeforeReading(o, outputs)) return kExitBadInput;
+    CompareReport report;
+    int status = kExitOk;
+    if (!analyse(o.files[0], o, report.earlier, status) ||
+        !analyse(o.files[1], o, report.later, status))
+        return status;
+    error = pairProblem(report, tolerances);
+    if (!error.empty()) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return kExitBadInput;
+    }
+    report.comparison =
+        compareResults(report.earlier.dispersion, report.later.dispersion, tolerances);
+    std::vector<OutputFile> written{
+        {outputs[0].path, o.json ? compareJson(report) : compareText(report), outputs[0].label}};
+    if (!o.csv.empty()) written.push_back({o.csv, compareCsv(report), outputs[1].label});
+    if (!writeOutputs(written, o.files, error)) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return kExitBadInput;
+    }
+    status = verdictExit(report.comparison);
+    if (status == kExitCheckFailed)
+        std::fprintf(stderr, "dar4410: a change exceeds its tolerance\n");
+    if (status == kExitNotEvaluated)
+        std::fprintf(stderr, "dar4410: a tolerance lies within the combined marker-resolution +- "
+                             "of its change\n");
+    return status;
+}
+
+} // namespace tool

@@ -1,0 +1,198 @@
+#include "cli/route_run.h"
+
+#include "analysis/names.h"
+#include "analysis/route.h"
+#include "files/input_file.h"
+#include "files/output_file.h"
+#include "writers/printable.h"
+#include "writers/route/route_writers.h"
+#include "writers/text_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace tool {
+
+namespace {
+
+// c (C band), l (L band) or a level wavelength in nm.
+std::string budgetKeyProblem(const std::string &key) {
+    double nm = 0.0;
+    if (key == "c" || key == "l" ||
+        (parseDecimal(key, nm) && std::isfinite(nm) && nm > 0.0 &&
+         key.find(' ') == std::string::npos))
+        return "";
+    return "unknown place \"" + key +
+           "\"; expected c (the C band), l (the L band) or a level wavelength in nm (1550)";
+}
+
+struct Span {
+    FileReport report;
+    DispersionInput input;
+    DispersionSettings settings;
+};
+
+// One span read and analysed at the route's levels (the first span's when --at is not
+// given), its curve sampled over the bands; false after its message on stderr.
+bool analyseSpan(const std::string &path, const RunOptions &o, std::vector<double> &levels,
+                 Span &span, int &status) {
+    const bool graph = !o.plot.empty();
+    std::string text, error;
+    Measurement m;
+    span.report.path = path;
+    if (!readInput(path, text, error) ||
+        !parseMeasurement(path, text, Section::Dispersion, m, error)) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        status = kExitBadInput;
+        return false;
+    }
+    span.report.fibre = m.fibre;
+    span.input = m.dispersion;
+    span.settings = dispersionSettings(m.dispersion, o);
+    std::string problem = dispersionWavelengthProblem(m.dispersion, span.settings, o);
+    if (problem.empty()) problem = scaleProblem(span.settings, o);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "dar4410: %s: %s\n", printable(path).c_str(),
+                     printable(problem).c_str());
+        status = kExitBadInput;
+        return false;
+    }
+    // The later spans at the first one's levels.
+    if (levels.empty())
+        levels = span.settings.levelsAtNm;
+    else
+        span.settings.levelsAtNm = levels;
+    span.settings.limitSamplesAtNm = routeBandWavelengths();
+    if (graph)
+        for (double nm : routeGraphWavelengths())
+            span.settings.limitSamplesAtNm.push_back(nm);
+    span.report.dispersion = runDispersionSteps(span.input, span.settings);
+    if (span.report.dispersion.failure.step.empty()) return true;
+    std::fprintf(stderr, "dar4410: %s: %s\n", printable(path).c_str(),
+                 failureText(span.report.dispersion.failure).c_str());
+    status = kExitFailed;
+    return false;
+}
+
+} // namespace
+
+CLI::App *addRoute(CLI::App &app, RouteOptions &r, const CLI::Validator &svgName) {
+    RunOptions &o = r.run;
+    o.command = Command::Dispersion;
+    CLI::App *cmd = app.add_subcommand(
+        "route", "a route of spliced spans: the accumulated total dispersion and slope at each "
+                 "level and over the C and L bands, with their marker-resolution +-");
+    cmd->add_option("files", o.files, "the spans' measurement files, in the route's order")
+        ->type_name("SPAN")
+        ->required();
+    cmd->add_option("--aprox,--approximation", o.aprox,
+                    "approximation for every span: " + oneOf(aproxKeys()) +
+                        " (default: each file's; they must agree)")
+        ->check(CLI::IsMember(aproxKeys()));
+    addNumberList(*cmd, "--at", o.at, 0, {0.0, HUGE_VAL, true},
+                  "level wavelengths (nm) for every span; a list, comma-separated or repeated "
+                  "(default: the first span's)",
+                  false, true)
+        ->type_name("NM,NM,...");
+    addKeyedNumberList(*cmd, "--max-total", r.budgets, {0.0, HUGE_VAL, true}, budgetKeyProblem,
+                       "a budget on the route's |total dispersion|, ps/nm: c=... over the C band, "
+                       "l=... over the L band, 1550=... at a level; a list, comma-separated or "
+                       "repeated; a total beyond one gives exit status 3")
+        ->type_name("WHERE=PS/NM,...");
+    cmd->add_flag("--json", o.json, "one JSON document (schemas/route.schema.json)");
+    cmd->add_option("-o,--output", o.output, "write the route's report to PATH instead of stdout")
+        ->type_name("PATH");
+    cmd->add_option("--csv", o.csv, "write the levels and the bands' extremes to PATH as CSV")
+        ->type_name("PATH");
+    cmd->add_option("--plot", o.plot,
+                    "draw the accumulated total dispersion from 1250 to 1650 nm into PATH, an "
+                    "SVG file")
+        ->type_name("PATH.svg")
+        ->check(svgName);
+    return cmd;
+}
+
+int runRoute(const RouteOptions &r) {
+    const RunOptions &o = r.run;
+    std::vector<OutputFile> outputs{
+        {o.output.empty() ? kStandardStream : o.output, "", "the route's report"}};
+    if (!o.csv.empty()) outputs.push_back({o.csv, "", "the route CSV"});
+    if (!o.plot.empty()) outputs.push_back({o.plot, "", "the route's graph"});
+    if (!checkBeforeReading(o, outputs)) return kExitBadInput;
+    std::vector<Span> spans(o.files.size());
+    int status = kExitOk;
+    std::vector<double> levels = o.at; // the route's: --at's, else the first span's
+    for (size_t i = 0; i < spans.size(); ++i)
+        if (!analyseSpan(o.files[i], o, levels, spans[i], status)) return status;
+    std::vector<DispersionResult> results;
+    std::vector<std::string> names;
+    for (const Span &s : spans) {
+        results.push_back(s.report.dispersion);
+        names.push_back(printable(s.report.path));
+    }
+    std::string error = routeProblem(results, names);
+    std::vector<RouteBudget> budgets;
+    for (const KeyedNumber &k : r.budgets) {
+        RouteBudget b;
+        b.key = k.key;
+        b.maximum = k.value;
+        b.band = k.key == "c" || k.key == "l";
+        if (!b.band) parseDecimal(k.key, b.wavelengthNm);
+        for (const RouteBudget &earlier : budgets)
+            if (error.empty() && earlier.band == b.band && earlier.key == b.key &&
+                earlier.wavelengthNm == b.wavelengthNm)
+                error = "--max-total: " + k.key + " is given twice";
+        if (error.empty() && !b.band &&
+            std::find(levels.begin(), levels.end(), b.wavelengthNm) == levels.end())
+            error = "--max-total: " + k.key +
+                    " nm is not a level of the route (choose the levels with --at)";
+        budgets.push_back(b);
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return kExitBadInput;
+    }
+    RouteReport report;
+    report.route = accumulateRoute(results);
+    // Each span again at the levels and the bands' extremes, with its re-fits at half a
+    // marker step, for the +- there.
+    std::vector<double> at = levels;
+    for (double nm : routeExtremeWavelengths(report.route))
+        if (std::find(at.begin(), at.end(), nm) == at.end()) at.push_back(nm);
+    std::vector<DispersionResult> refitted;
+    for (Span &s : spans) {
+        DispersionSettings settings = s.settings;
+        settings.levelsAtNm = at;
+        settings.limitSamplesAtNm.clear();
+        settings.levelSpread = true;
+        refitted.push_back(runDispersion(s.input, settings));
+        s.report.dispersion.spread = refitted.back().spread;
+        report.spans.push_back(s.report);
+    }
+    addRoutePlusMinus(report.route, refitted);
+    judgeRoute(report.route, budgets);
+    std::vector<OutputFile> written{
+        {outputs[0].path, o.json ? routeJson(report) : routeText(report), outputs[0].label}};
+    if (!o.csv.empty()) written.push_back({o.csv, routeCsv(report), "the route CSV"});
+    if (!o.plot.empty())
+        written.push_back(
+            {o.plot, routePlot(report, routeGraphTotals(results)), "the route's graph"});
+    if (!writeOutputs(written, o.files, error)) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return kExitBadInput;
+    }
+    if (budgets.empty()) return kExitOk;
+    if (report.route.verdict == Verdict::Fail) {
+        std::fprintf(stderr, "dar4410: the route's total dispersion exceeds a budget\n");
+        return kExitCheckFailed;
+    }
+    if (report.route.verdict == Verdict::Marginal) {
+        std::fprintf(stderr, "dar4410: a budget lies within the marker-resolution +- of the "
+                             "route's total dispersion\n");
+        return kExitNotEvaluated;
+    }
+    return kExitOk;
+}
+
+} // namespace tool

@@ -1,0 +1,27 @@
+// A route's accumulated dispersion (analysis/route.h) in each output: a readable report, one
+// JSON document (schemas/route.schema.json), CSV rows per level and band extreme.
+#ifndef DAR_TOOLS_ROUTE_WRITERS_H
+#define DAR_TOOLS_ROUTE_WRITERS_H
+
+#include "analysis/route.h"
+#include "writers/report.h"
+
+#include <string>
+#include <vector>
+
+namespace tool {
+
+struct RouteReport {
+    std::vector<FileReport> spans; // path, fibre, and the run at the route's levels
+    Route route;
+};
+
+std::string routeText(const RouteReport &report);
+std::string routeJson(const RouteReport &report);
+std::string routeCsv(const RouteReport &report);
+// The graph of accumulated total dispersion (routeGraphTotals) as an SVG document.
+std::string routePlot(const RouteReport &report, const std::vector<double> &totals);
+
+} // namespace tool
+
+#endif

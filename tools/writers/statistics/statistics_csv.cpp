@@ -1,0 +1,39 @@
+// The statistics CSV (--stats-csv; quoted as RFC 4180 says, lines ending in LF as the summary
+// CSV): one row per cable and quantity, the cable's counts repeated on each of its rows so
+// that a spreadsheet's filter on a quantity keeps them; an empty cell where a figure is
+// undefined (no value; the standard deviation of one).
+#include "writers/statistics/statistics_rows.h"
+#include "writers/statistics/statistics_writers.h"
+
+#include "writers/csv_cells.h"
+#include "writers/text_format.h"
+
+namespace tool {
+
+std::string statisticsCsv(const BatchStatistics &s) {
+    std::string out = "cable,files,analysed,pass,marginal,fail,not_evaluated,quantity,"
+                      "wavelength_nm,unit,count,minimum,minimum_fibre,mean,maximum,maximum_fibre,"
+                      "standard_deviation\n";
+    for (const CableStatistics &c : s.cables()) {
+        std::string head = csvTextField(c.cable) + format(",%zu,%zu", c.files, c.analysed);
+        head += s.checked() ? format(",%zu,%zu,%zu,%zu", c.pass, c.marginal, c.fail, c.notEvaluated)
+                            : ",,,,";
+        for (const StatisticsRow &row : statisticsRows(c)) {
+            const RunningStatistic &r = *row.statistic;
+            out += head + "," + row.key + "," +
+                   (row.atWavelength ? csvWavelengthField(row.wavelengthNm) : "") + "," +
+                   csvTextField(row.unit) + format(",%zu", r.count);
+            if (r.count == 0) {
+                out += ",,,,,,\n";
+                continue;
+            }
+            out += "," + csvNumberField(r.minimum) + "," + csvTextField(r.minimumFibre) + "," +
+                   csvNumberField(r.mean) + "," + csvNumberField(r.maximum) + "," +
+                   csvTextField(r.maximumFibre) + "," +
+                   (r.hasDeviation() ? csvNumberField(r.deviation()) : "") + "\n";
+        }
+    }
+    return out;
+}
+
+} // namespace tool

@@ -1,0 +1,49 @@
+// The report's statistics: before the summary table, so that they are on its first page
+// however many fibres follow; a table per cable, in the report's own table style.
+#include "writers/statistics/statistics_rows.h"
+#include "writers/statistics/statistics_writers.h"
+
+#include "writers/markup_escape.h"
+#include "writers/text_format.h"
+
+namespace tool {
+
+std::string statisticsHtml(const BatchStatistics &s) {
+    if (s.cables().empty()) return "";
+    std::string out = "<h2 id=\"statistics\">Statistics by cable</h2>\n<p class=\"small\">Over "
+                      "the fibres analysed to the end with a determined fit; std dev is the "
+                      "sample standard deviation (n \xE2\x88\x92 1), undefined for one "
+                      "fibre.</p>\n";
+    for (const CableStatistics &c : s.cables()) {
+        out += "<h3>" + escapeMarkup(c.hasCable ? "Cable " + c.cable : "No cable") + "</h3>\n";
+        out += "<p class=\"desc\">" +
+               format("%zu %s, %zu analysed", c.files, c.files == 1 ? "file" : "files", c.analysed);
+        if (s.checked())
+            out += format("; check: %zu pass, %zu marginal, %zu fail, %zu not evaluated", c.pass,
+                          c.marginal, c.fail, c.notEvaluated);
+        out += "</p>\n<table class=\"summary statistics\">\n<thead><tr><th>Quantity</th>"
+               "<th>n</th><th>Minimum</th><th>Mean</th><th>Maximum</th><th>Std dev</th>"
+               "<th>Fibre at the minimum</th><th>Fibre at the maximum</th></tr></thead>\n<tbody>\n";
+        for (const StatisticsRow &row : statisticsRows(c)) {
+            const RunningStatistic &r = *row.statistic;
+            out += "<tr data-quantity=\"" + std::string(row.key) + "\"><th>" +
+                   escapeMarkup(row.label) + "</th>" +
+                   format("<td class=\"num\">%zu</td>", r.count);
+            if (r.count == 0) {
+                out += "<td class=\"na\" colspan=\"6\">no fibre analysed</td></tr>\n";
+                continue;
+            }
+            for (double v : {r.minimum, r.mean, r.maximum})
+                out += "<td class=\"num\">" + format(row.shown, v) + "</td>";
+            out += r.hasDeviation()
+                       ? "<td class=\"num\">" + format(row.shown, r.deviation()) + "</td>"
+                       : std::string("<td class=\"na\">undefined</td>");
+            out += "<td>" + escapeMarkup(r.minimumFibre) + "</td><td>" +
+                   escapeMarkup(r.maximumFibre) + "</td></tr>\n";
+        }
+        out += "</tbody>\n</table>\n";
+    }
+    return out;
+}
+
+} // namespace tool

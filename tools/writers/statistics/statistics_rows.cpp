@@ -1,0 +1,28 @@
+#include "writers/statistics/statistics_rows.h"
+
+#include "writers/text_format.h"
+
+namespace tool {
+
+std::vector<StatisticsRow> statisticsRows(const CableStatistics &c) {
+    // The formats of the text report's results: lambda0 and total dispersion to the pm and
+    // fs/nm, S0 to 1e-5, D to 1e-4.
+    std::vector<StatisticsRow> rows = {
+        {"lambda0", "lambda0 (nm)", "nm", "%.3f", false, 0.0, &c.lambda0},
+        {"s0", "S0 (ps/(nm\xC2\xB2 km))", "ps/(nm\xC2\xB2 km)", "%.5f", false, 0.0, &c.s0}};
+    for (const LevelStatistics &l : c.levels) {
+        const std::string at = format("%.3f nm", l.wavelengthNm);
+        rows.push_back({"dispersion", "D at " + at + " (ps/(nm km))", "ps/(nm km)", "%.4f", true,
+                        l.wavelengthNm, &l.dispersion});
+        rows.push_back({"totalDispersion", "total at " + at + " (ps/nm)", "ps/nm", "%.3f", true,
+                        l.wavelengthNm, &l.total});
+    }
+    rows.push_back({"rmsResidual", "RMS residual (ps/km)", "ps/km", "%.3f", false, 0.0, &c.rms});
+    return rows;
+}
+
+std::string cableTitle(const CableStatistics &c) {
+    return c.hasCable ? "cable " + c.cable : "no cable";
+}
+
+} // namespace tool

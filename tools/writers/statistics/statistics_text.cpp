@@ -1,0 +1,51 @@
+// The statistics after a batch's text summary: a block per cable, one line per quantity.
+#include "writers/statistics/statistics_rows.h"
+#include "writers/statistics/statistics_writers.h"
+
+#include "writers/printable.h"
+#include "writers/text_format.h"
+
+namespace tool {
+
+namespace {
+
+std::string value(const char *shown, double v) {
+    return format(shown, v);
+}
+
+} // namespace
+
+std::string statisticsText(const BatchStatistics &s) {
+    if (s.cables().empty()) return "";
+    std::string out = "\nstatistics by cable (fibre.cable): the files analysed to the end with a "
+                      "determined fit;\nstd dev is the sample standard deviation (n - 1), "
+                      "undefined for one fibre\n";
+    for (const CableStatistics &c : s.cables()) {
+        out +=
+            "\n" + printable(cableTitle(c)) +
+            format(": %zu %s, %zu analysed", c.files, c.files == 1 ? "file" : "files", c.analysed);
+        if (s.checked())
+            out += format("; check: %zu pass, %zu marginal, %zu fail, %zu not evaluated", c.pass,
+                          c.marginal, c.fail, c.notEvaluated);
+        out += "\n";
+        out += format("  %-30s %5s %13s %13s %13s %13s  %s\n", "quantity", "n", "minimum", "mean",
+                      "maximum", "std dev", "fibre at the minimum; at the maximum");
+        for (const StatisticsRow &row : statisticsRows(c)) {
+            const RunningStatistic &r = *row.statistic;
+            if (r.count == 0) {
+                out += "  " + padded(row.label, 30) +
+                       format(" %5zu %13s %13s %13s %13s\n", r.count, "-", "-", "-", "-");
+                continue;
+            }
+            out +=
+                "  " + padded(row.label, 30) +
+                format(" %5zu %13s %13s %13s %13s  ", r.count, value(row.shown, r.minimum).c_str(),
+                       value(row.shown, r.mean).c_str(), value(row.shown, r.maximum).c_str(),
+                       r.hasDeviation() ? value(row.shown, r.deviation()).c_str() : "undefined");
+            out += printable(r.minimumFibre) + "; " + printable(r.maximumFibre) + "\n";
+        }
+    }
+    return out;
+}
+
+} // namespace tool

@@ -1,0 +1,30 @@
+// A batch's statistics by cable (analysis/statistics.h) in each output: a block after the
+// text summary, the JSON document's `statistics`, a CSV of its own, a table on the report's
+// first page.
+#ifndef DAR_TOOLS_STATISTICS_WRITERS_H
+#define DAR_TOOLS_STATISTICS_WRITERS_H
+
+#include "analysis/statistics.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace tool {
+
+std::string statisticsText(const BatchStatistics &statistics);
+
+nlohmann::ordered_json statisticsJson(const BatchStatistics &statistics);
+// The JSON document's end with its `statistics` member after `results`: in place of
+// jsonReportEnd() for a batch.
+std::string jsonReportEndWithStatistics(const BatchStatistics &statistics);
+
+// One row per cable and quantity: the cable's counts, then the quantity's.
+std::string statisticsCsv(const BatchStatistics &statistics);
+
+// The report's statistics section: a table per cable.
+std::string statisticsHtml(const BatchStatistics &statistics);
+
+} // namespace tool
+
+#endif

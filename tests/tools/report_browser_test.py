@@ -499,7 +499,7 @@ def bands(analyzer, examples, work, browser, env):
     alone = os.path.join(work, "nzdsf.html")
     run([analyzer, "report", nzdsf, "--limits", path, "-o", alone], env=env)
     shot = os.path.join(work, "bands.png")
-    browser.run(alone, "--window-size=1280,2400", "--screenshot=" + shot)
+    browser.run(alone, "--window-size=1280,3600", "--screenshot=" + shot)
     bpp, pixels = read_png(shot)
     _, (limit, shade) = colour_counts(bpp, pixels, [(0xb3, 0x5c, 0x00), (0xe8, 0xe8, 0xe8)])
     check(limit > 300, "screenshot without the band's curves: %d pixels" % limit)

@@ -321,19 +321,21 @@ PY
 # in the package's own overrides file, each override under a comment that gives its reason.
 lintian_packages() {
   command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh all)"
-  local out=build/default/package-test/lintian.txt deb overrides
+  local out deb overrides
   echo "--- lintian $*"
-  lintian --show-overrides "$@" 2>&1 | grep -v '^running with root privileges' | tee "$out" || true
-  if grep -qE '^[EW]: ' "$out"; then
-    fail "lintian: $(grep -cE '^E: ' "$out") errors, $(grep -cE '^W: ' "$out") warnings"
+  out=$(lintian --show-overrides "$@" 2>&1 | grep -v '^running with root privileges') || true
+  echo "$out"
+  if grep -qE '^[EW]: ' <<<"$out"; then
+    fail "lintian: $(grep -cE '^E: ' <<<"$out") errors, $(grep -cE '^W: ' <<<"$out") warnings"
   fi
+  grep -q '^O: ' <<<"$out" || fail "lintian said nothing, not even the known overrides: $out"
   for deb in "$@"; do
     overrides=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO --wildcards './usr/share/lintian/overrides/*' 2>/dev/null) ||
       fail "$(basename "$deb") ships no lintian overrides file"
     awk 'NF && $1 !~ /^#/ && prev !~ /^#/ {bad = 1; print "override without a reason: " $0} {prev = $1} END {exit bad}' \
       <<<"$overrides" || fail "$(basename "$deb"): an override without its reason"
   done
-  echo "lintian: 0 errors, 0 warnings; $(grep -c '^O: ' "$out") overridden, each with its reason"
+  echo "lintian: 0 errors, 0 warnings; $(grep -c '^O: ' <<<"$out") overridden, each with its reason"
 }
 
 windows_package() {

@@ -2,7 +2,7 @@
 # The packages a user installs, made with CPack and checked as a user gets them:
 #   linux    the Debian packages of build/default (libdar4410-1, libvudu4410, libdar4410-dev,
 #            dar4410, python3-dar4410): two cpack runs give the same bytes; each package's
-#            control fields and files; all unpacked into one empty root, where the
+#            control fields and files; all installed by dpkg into one empty root, where the
 #            analyzer, `man dar4410`, a C and a C++ program built against libdar4410-dev
 #            with pkg-config and with CMake, and the Python module (imported by the
 #            system's python3) run; lintian on every package, 0 errors and 0 warnings;
@@ -59,8 +59,8 @@ expect_depends() {
 }
 
 # The Debian packages of build/default, made twice (the same bytes both times), checked as
-# dpkg and a user get them: each package's control fields and files; all of them unpacked
-# into one empty root, as installing them would place them; there the analyzer, its
+# dpkg and a user get them: each package's control fields and files; all of them installed
+# by dpkg into one empty root; there the analyzer, its
 # manual page and completion, a C and a C++ program built against libdar4410-dev with
 # pkg-config and with CMake, and the Python module; lintian on every package.
 linux_package() {
@@ -176,14 +176,28 @@ linux_package() {
   dpkg-deb -c "${deb[python3-dar4410]}" | awk '{print $6}' | grep -q "^./$site/dar4410/_core\..*\.so$" ||
     fail "python3-dar4410 has no extension module"
 
-  # All packages unpacked into one empty root, where installing them puts their files.
+  # All packages installed by dpkg into one empty root (its own database, nothing else
+  # installed there): dpkg checks that no file is in two packages, configures each and
+  # processes the ldconfig trigger (no package there is interested in it). Only the
+  # dependencies on packages from outside the project are missing there: the C and C++
+  # run-times, python3 and numpy (--force-depends); dpkg looks for ldconfig and its other
+  # tools on the root's PATH, which is empty (--force-bad-path).
   local root=$build/package-test/root
   rm -rf "$root"
-  mkdir -p "$root"
-  for p in "${packages[@]}"; do
-    dpkg-deb -x "${deb[$p]}" "$root"
-  done
+  mkdir -p "$root"/var/lib/dpkg/{info,updates,triggers}
+  touch "$root/var/lib/dpkg/status"
   root=$(cd "$root" && pwd)
+  local installed missing
+  installed=$(dpkg --root="$root" --log=/dev/null --force-depends --force-bad-path -i "${deb[@]}" 2>&1) ||
+    fail "dpkg could not install the packages into $root: $installed"
+  echo "$installed"
+  missing=$(sed -n 's/^ *Package \([^ ]*\) is not installed\.$/\1/p' <<<"$installed" | sort -u)
+  for p in "${packages[@]}"; do
+    grep -qx "$p" <<<"$missing" && fail "installed together, $p was still missing to a package"
+    [ "$(dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${Status}' "$p")" = "install ok installed" ] ||
+      fail "$p is not installed in $root"
+  done
+  echo "Installed into $root; missing there, as expected: $(echo $missing)"
   local usr=$root/usr libdir=$root/usr/lib/$multiarch
   # The changelog, whose top entry is this version.
   zcat "$usr/share/doc/dar4410/changelog.Debian.gz" | head -1 | grep -qF "dar4410 ($debver) " ||
@@ -196,13 +210,14 @@ linux_package() {
     fi
   done < <(find "$root" -type f \( -name '*.so*' -o -path '*/bin/*' \))
 
-  # Installed, the libraries are in the loader's cache; unpacked here, LD_LIBRARY_PATH
-  # names the root's multiarch folder in its place: the same search for the analyzer as
-  # for any program. Without it the unpacked analyzer finds nothing.
+  # Installed on a system, the libraries are in the loader's cache (ldconfig, by the
+  # trigger); in this root, whose loader is the system's, LD_LIBRARY_PATH names the root's
+  # multiarch folder in its place: the same search for the analyzer as for any program.
+  # Without it the analyzer in the root finds nothing.
   local example=$usr/share/dar4410/examples/smf-25km.json
   local run=(env LD_LIBRARY_PATH="$libdir")
   if env -u LD_LIBRARY_PATH "$usr/bin/dar4410" cd "$example" >/dev/null 2>&1; then
-    fail "the unpacked analyzer ran with no library path: it finds libraries elsewhere"
+    fail "the analyzer in the root ran with no library path: it finds libraries elsewhere"
   fi
   echo "--- dar4410 cd $example (from the root, LD_LIBRARY_PATH=$libdir)"
   "${run[@]}" "$usr/bin/dar4410" cd "$example" | tee "$root/../report.txt"

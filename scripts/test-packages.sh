@@ -71,7 +71,9 @@ linux_package() {
   cpack --preset default
   local version arch multiarch debver
   version=$(version_of "$build")
-  debver=$version-1
+  # The Debian version: the project's and the packaging revision (cmake/Packages.cmake).
+  debver=$version-$(sed -n 's/^set(CPACK_DEBIAN_PACKAGE_RELEASE "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+  [ "$debver" != "$version-" ] || fail "no packaging revision in $build/CPackConfig.cmake"
   arch=$(dpkg --print-architecture)
   multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
   # The run-time library's package is named after its SONAME.

@@ -58,6 +58,34 @@ expect_depends() {
   done
 }
 
+# loaded_data_library FOLDER... -- PROGRAM...: runs each PROGRAM (a command line, read by
+# the shell) with no LD_LIBRARY_PATH and a loader cache made by ldconfig from
+# FOLDER... in that order, bound over /etc/ld.so.cache in a private mount namespace (the
+# system's cache is untouched); prints the data library file that each loaded.
+loaded_data_library() {
+  local dirs=() cache
+  while [ "$1" != -- ]; do
+    dirs+=("$1")
+    shift
+  done
+  shift
+  cache=$(mktemp -d)
+  printf '%s\n' "${dirs[@]}" >"$cache/ld.so.conf"
+  ldconfig -C "$cache/ld.so.cache" -f "$cache/ld.so.conf" || fail "ldconfig could not make a cache"
+  local namespace=(unshare --mount --propagation private)
+  [ "$(id -u)" -eq 0 ] || namespace=(unshare --user --map-root-user --mount --propagation private)
+  local program
+  for program in "$@"; do
+    # shellcheck disable=SC2016
+    "${namespace[@]}" sh -c 'mount --bind "$1" /etc/ld.so.cache && shift && eval "exec env -u LD_LIBRARY_PATH LD_DEBUG=libs $*"' \
+      _ "$cache/ld.so.cache" "$program" 2>"$cache/ld.txt" >/dev/null ||
+      fail "$program failed with the loader cache of ${dirs[*]}: $(grep -v 'LD_DEBUG\|^ *[0-9]*:' "$cache/ld.txt" | head -5)"
+    sed -n 's/^ *[0-9]*:\s*calling init: \(.*libvudu4410\.so\)$/\1/p' "$cache/ld.txt" | grep . ||
+      fail "$program loaded no libvudu4410.so"
+  done
+  rm -rf "$cache"
+}
+
 # The Debian packages of build/default, made twice (the same bytes both times), checked as
 # dpkg and a user get them: each package's control fields and files; all of them installed
 # by dpkg into one empty root; there the analyzer, its
@@ -267,22 +295,31 @@ linux_package() {
     grep -qx "consumer: all results as expected" "$work/out.txt" || fail "$program failed"
   done
 
-  # A data library installed in the stand-in's place (here a copy in a folder searched
-  # first, as /usr/local/lib is in Debian's ld.so.cache) serves the analyzer and a user's
-  # program alike; the stand-in's file is left as its package installed it.
+  # As installed: no LD_LIBRARY_PATH, the loader's cache made by ldconfig (what the
+  # trigger runs) from the root's multiarch folder, in a mount namespace of this test's
+  # own, where it stands for /etc/ld.so.cache. The analyzer, a user's program (the C++ one
+  # built with pkg-config, which names no folder of its own either) and the Python module
+  # load the stand-in from there; then, with a folder listed before it, as Debian's
+  # ld.so.conf.d/libc.conf lists /usr/local/lib, the data library in that folder (here a
+  # copy of the stand-in), all three alike, the stand-in's file left as its package
+  # installed it.
   local replacement=$build/package-test/replacement
   rm -rf "$replacement"
   mkdir -p "$replacement"
   cp "$libdir/libvudu4410.so" "$replacement/"
   replacement=$(cd "$replacement" && pwd)
-  for program in "$usr/bin/dar4410 cd $example" "$work/cmake/consumer_cxx"; do
-    # shellcheck disable=SC2086
-    LD_DEBUG=libs LD_LIBRARY_PATH="$replacement:$libdir" $program 2>"$work/ld.txt" >/dev/null ||
-      fail "$program failed with the replacement data library"
-    grep -q "calling init: $replacement/libvudu4410.so" "$work/ld.txt" ||
-      fail "${program%% *} did not load the data library found first ($replacement)"
-  done
-  echo "The analyzer and a user's program load the data library the loader finds first"
+  local programs=("$usr/bin/dar4410 cd $example" "$work/consumer_cxx-pc"
+                  "PYTHONPATH=$root/usr/lib/python3/dist-packages /usr/bin/python3 -c 'import dar4410; dar4410.analyze(\"$example\")'")
+  local loaded
+  loaded=$(loaded_data_library "$libdir" -- "${programs[@]}")
+  [ "$(sort -u <<<"$loaded")" = "$libdir/libvudu4410.so" ] ||
+    fail "not every program loaded the root's stand-in: $loaded"
+  loaded=$(loaded_data_library "$replacement" "$libdir" -- "${programs[@]}")
+  [ "$(sort -u <<<"$loaded")" = "$replacement/libvudu4410.so" ] ||
+    fail "not every program loaded the data library of the folder listed first: $loaded"
+  [ "$(wc -l <<<"$loaded")" -eq ${#programs[@]} ] || fail "a program loaded no data library: $loaded"
+  cmp "$replacement/libvudu4410.so" "$libdir/libvudu4410.so" || fail "the stand-in's file changed"
+  echo "The analyzer, a user's program and the Python module load the data library the loader's cache lists first"
 
   rm -rf "$root.incomplete"
   cp -a "$root" "$root.incomplete"

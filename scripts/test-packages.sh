@@ -12,8 +12,8 @@
 #            against the bundle's DAR4410.lib and VUDU4410.lib (directly, and by CMake with
 #            clang-cl through the bundle's CMake package), run there under wine, and the
 #            analyzer.
-# Each run is repeated with one library removed from the unpacked copy, and must then
-# fail: the files are taken from the package and from nowhere else.
+# Each run is repeated with one library removed from the installed or unpacked copy, and
+# must then fail: the files are taken from the packages and from nowhere else.
 # Usage: test-packages.sh [linux|windows|all]   (default all)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -88,9 +88,9 @@ loaded_data_library() {
 
 # The Debian packages of build/default, made twice (the same bytes both times), checked as
 # dpkg and a user get them: each package's control fields and files; all of them installed
-# by dpkg into one empty root; there the analyzer, its
-# manual page and completion, a C and a C++ program built against libdar4410-dev with
-# pkg-config and with CMake, and the Python module; lintian on every package.
+# by dpkg into one empty root; there the analyzer, its manual page and completion, a C and
+# a C++ program built against libdar4410-dev with pkg-config and with CMake, and the Python
+# module, with the libraries found as the loader finds them; lintian on every package.
 linux_package() {
   local build=build/default
   cmake --preset default >/dev/null

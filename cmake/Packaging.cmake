@@ -9,26 +9,37 @@
 # The stand-in is shipped because the analysis library is linked against a library of
 # that name: on Linux a program that links libdar4410.so needs a libvudu4410.so to link
 # and to run. On the instrument the instrument's own VUDU4410.dll takes its place.
+#
+# Install components, one Debian package each (cmake/Packages.cmake): "runtime" the
+# analysis library's run-time file, "datalib" the stand-in, "dev" what a program is built
+# with (headers, the .so link, the CMake and pkg-config files, import libraries), "tool"
+# (the default) the analyzer and its data, "python" the Python module.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(DAR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/dar4410)
 
 target_include_directories(vudu4410 INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
-if(NOT WIN32)
-  # The installed analysis library finds the data library installed beside it, as a DLL's
-  # imports are found beside the program; LD_LIBRARY_PATH still comes first.
-  set_target_properties(dar4410 PROPERTIES INSTALL_RPATH "$ORIGIN")
-endif()
-install(TARGETS dar4410 vudu4410 EXPORT dar4410Targets
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# On Linux the installed binaries (libraries, analyzer, Python module) carry no run path:
+# the loader's own search (LD_LIBRARY_PATH, then ld.so.cache, where Debian lists
+# /usr/local/lib before the system's folders) finds the data library for the analyzer as
+# for any user's program, so that a data library installed in its place serves both.
+install(TARGETS dar4410 EXPORT dar4410Targets
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+# The stand-in's SONAME has no version (libvudu4410.so, the name that the analysis
+# library's NEEDED entry and every data library made for it carry), so the file is both
+# the run-time library and the link-time name.
+install(TARGETS vudu4410 EXPORT dar4410Targets
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT datalib
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT datalib
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 install(FILES ${PROJECT_SOURCE_DIR}/include/dar4410.h
               ${DAR_GENERATED_INCLUDE_DIR}/dar4410_version.h
               ${PROJECT_SOURCE_DIR}/include/vudu4410.h
               ${PROJECT_SOURCE_DIR}/sim/include/vudu4410_sim.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT dev)
 if(WIN32 AND MINGW)
   # The stripped binaries' symbols, beside them, where a debugger looks for the file that
   # each .gnu_debuglink names; in a component of their own, which a package may leave out
@@ -52,7 +63,7 @@ if(WIN32 AND MINGW)
   function(dar_install_windows_imports target)
     get_target_property(def ${target} DAR_NAMES_DEF)
     get_target_property(base ${target} OUTPUT_NAME)
-    install(FILES ${def} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    install(FILES ${def} DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
     if(NOT DAR_LLD_LINK)
       return()
     endif()
@@ -67,7 +78,7 @@ if(WIN32 AND MINGW)
       COMMENT "Import library of ${base}.dll for Microsoft's linker (lld-link)"
       VERBATIM)
     add_custom_target(${target}_msvc_import_library ALL DEPENDS ${msvc_dir}/${base}.lib)
-    install(FILES ${msvc_dir}/${base}.lib DESTINATION ${CMAKE_INSTALL_LIBDIR})
+    install(FILES ${msvc_dir}/${base}.lib DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
   endfunction()
   dar_install_windows_imports(dar4410)
   dar_install_windows_imports(vudu4410)
@@ -91,21 +102,11 @@ if(WIN32 AND MINGW)
   install(FILES ${dar_crlf_files} DESTINATION .)
 endif()
 
-# The licence and the notices of the code the binaries carry: at the top of the ZIP (above),
-# and as Debian's machine-readable copyright file where Debian looks for it.
-if(NOT WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/dar4410)
-endif()
+# The licence and the notices of the code the binaries carry: at the top of the ZIP (above);
+# on Linux in each Debian package's documentation folder (cmake/Packages.cmake).
 
-# The analyzer, beside the libraries' folder on Linux (it finds them through its run
-# path relative to itself, so that an unpacked package runs with no library path set)
-# and beside the DLLs on Windows, where the loader looks first.
+# The analyzer; on Windows beside the DLLs, where the loader looks first.
 if(TARGET dar4410_analyzer)
-  if(NOT WIN32)
-    file(RELATIVE_PATH dar_bin_to_lib /p/${CMAKE_INSTALL_BINDIR} /p/${CMAKE_INSTALL_LIBDIR})
-    set_target_properties(dar4410_analyzer PROPERTIES INSTALL_RPATH "$ORIGIN/${dar_bin_to_lib}")
-  endif()
   install(TARGETS dar4410_analyzer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   if(WIN32 AND MINGW)
     install(FILES $<TARGET_FILE:dar4410_analyzer>.debug DESTINATION ${CMAKE_INSTALL_BINDIR}
@@ -126,7 +127,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/limits/itu-t.json ${PROJECT_SOURCE_DIR}/limi
 file(GLOB dar_limits_examples CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/limits/examples/*.json)
 install(FILES ${dar_limits_examples} DESTINATION ${DAR_SHARE_DIR}/limits/examples)
 
-install(EXPORT dar4410Targets NAMESPACE dar4410:: DESTINATION ${DAR_CMAKE_DIR})
+install(EXPORT dar4410Targets NAMESPACE dar4410:: DESTINATION ${DAR_CMAKE_DIR} COMPONENT dev)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/dar4410Config.cmake.in
                               ${PROJECT_BINARY_DIR}/dar4410Config.cmake
                               INSTALL_DESTINATION ${DAR_CMAKE_DIR})
@@ -134,7 +135,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/dar4410ConfigVersion.cmak
                                  COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/dar4410Config.cmake
               ${PROJECT_BINARY_DIR}/dar4410ConfigVersion.cmake
-        DESTINATION ${DAR_CMAKE_DIR})
+        DESTINATION ${DAR_CMAKE_DIR} COMPONENT dev)
 
 # Library names for -l, and the prefix relative to the .pc file, so that the installed
 # tree can be moved.
@@ -149,4 +150,5 @@ endif()
 file(RELATIVE_PATH DAR_PC_PREFIX /p/${CMAKE_INSTALL_LIBDIR}/pkgconfig /p)
 string(REGEX REPLACE "/$" "" DAR_PC_PREFIX "${DAR_PC_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/dar4410.pc.in ${PROJECT_BINARY_DIR}/dar4410.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/dar4410.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+install(FILES ${PROJECT_BINARY_DIR}/dar4410.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+        COMPONENT dev)

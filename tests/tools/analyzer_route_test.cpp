@@ -253,6 +253,7 @@ TEST(RouteFile, RefusesBadRouteFiles) {
          {},
          "spans[0].lengthKm: expected a number, got the string"},
         {head + R"("spans": [{"file": "absent.json"}]})", {}, "absent.json: cannot open the file"},
+        {head + R"("spans": [{"file": "-"}]})", {}, "/-: cannot open the file"},
         {"", {}, "r.json: cannot open the route file"},
         {head + R"("spans": [{"file": "s1.json"}]})", {spans.first}, "files excludes --route-file"},
         {head + R"("spans": [{"file": "s1.json"}]})",

@@ -29,10 +29,11 @@ struct Shapes {
 
 // A span's path as the analyzer opens it: an absolute one as written, a relative one in the
 // route file's folder (as written when that is the current folder, so messages stay short).
+// "-" is a file of that name there, never the standard input: a route file names files.
 std::string resolved(const std::string &routeFile, const std::string &file) {
     if (platform::isAbsolute(file)) return file;
     const std::string folder = platform::directoryOf(routeFile);
-    if (folder == ".") return file;
+    if (folder == "." && file != "-") return file;
     const char last = folder.back();
     return folder + (last == '/' || last == '\\' || last == ':' ? "" : "/") + file;
 }

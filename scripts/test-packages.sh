@@ -198,6 +198,7 @@ linux_package() {
     ./usr/share/dar4410/examples/smf-25km.json ./usr/share/dar4410/schemas/measurement.schema.json \
     ./usr/share/dar4410/schemas/report.schema.json ./usr/share/dar4410/schemas/limits.schema.json \
     ./usr/share/dar4410/schemas/compare.schema.json ./usr/share/dar4410/schemas/route.schema.json \
+    ./usr/share/dar4410/schemas/route-file.schema.json \
     ./usr/share/dar4410/limits/itu-t.json ./usr/share/dar4410/limits/SOURCES.md \
     ./usr/share/dar4410/limits/examples/customer-limits.json
   local site=usr/lib/python3/dist-packages

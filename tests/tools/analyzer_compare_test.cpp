@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 namespace {
 
 using nlohmann::json;
@@ -135,6 +137,10 @@ TEST(Compare, RefusesWhatIsNotOneFibresTwoMeasurements) {
         {{f1, f1, "--tolerance", "lambda0=0.5,"}, 2, "an empty item"},
         {{f1, f1, "--tolerance", "s0=1", "--tolerance", "s0=2"}, 2, "s0 is given twice"},
         {{f1}, 2, "compare takes two measurement files, EARLIER LATER, or two lists"},
+        {{f1, f2, "--html", f2}, 2, "f2.json; the comparison page would overwrite it"},
+        {{"--earlier-from", f1, "--later-from", f2, "--html", dir.file("out.html")},
+         2,
+         "--html writes the page of one pair"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args{"compare", "-o", dir.file("out.txt")};
@@ -224,6 +230,60 @@ TEST(CompareBatch, RefusesListsThatDoNotPair) {
     EXPECT_EQ(2, mixed.status);
     EXPECT_NE(std::string::npos, mixed.err.find("compare takes two measurement files"))
         << mixed.err;
+}
+
+// The page's table holds the JSON document's numbers (each cell's data-value reads back to
+// the same double), words and verdicts, a row per quantity in order; text from the files is
+// escaped wherever the page shows it.
+TEST(Compare, WritesItsTableAsAPage) {
+    TempDir dir;
+    const char *hostile = "<b>F&1</b>\"'";
+    const std::string earlier = simulated(dir, "e&1.json", {"--lambda0", "1311"}, hostile);
+    const std::string later = simulated(dir, "l.json", {"--lambda0", "1313"}, hostile);
+    const std::vector<std::string> args{earlier, later, "--tolerance", "lambda0=0.5,d1550=5"};
+    const json doc = compareJson(args, 3);
+    std::vector<std::string> page{"compare", "--html", dir.file("c.html")};
+    page.insert(page.end(), args.begin(), args.end());
+    ASSERT_EQ(3, runAnalyzer(page).status);
+    const std::string html = readText(dir.file("c.html"));
+    EXPECT_EQ(0u, html.rfind("<!DOCTYPE html>", 0));
+    EXPECT_NE(std::string::npos, html.find("Content-Security-Policy"));
+    EXPECT_EQ(std::string::npos, html.find("<b>")) << html;
+    EXPECT_EQ(std::string::npos, html.find("e&1")) << html;
+    EXPECT_EQ(4u, occurrences(html, "&lt;b&gt;F&amp;1&lt;/b&gt;")) << html; // title, h1, 2 rows
+
+    const size_t body = html.find("<table class=\"comparison\">");
+    ASSERT_NE(std::string::npos, body);
+    const std::string table = html.substr(body, html.find("</table>", body) - body);
+    const std::regex row("<tr><th scope=\"row\">.*?</tr>");
+    const std::regex value("data-quantity=\"([a-zA-Z]+)\" data-value=\"([^\"]+)\"");
+    const std::regex words("<td(?: class=\"[a-z]+\")?>([a-zA-Z ]+)</td>");
+    size_t i = 0;
+    for (auto r = std::sregex_iterator(table.begin(), table.end(), row);
+         r != std::sregex_iterator(); ++r, ++i) {
+        ASSERT_LT(i, doc["quantities"].size());
+        const json &q = doc["quantities"][i];
+        const std::string cells = r->str();
+        size_t values = 0;
+        for (auto v = std::sregex_iterator(cells.begin(), cells.end(), value);
+             v != std::sregex_iterator(); ++v, ++values)
+            EXPECT_EQ(q[(*v)[1].str()].get<double>(), std::stod((*v)[2].str()))
+                << q["quantity"] << " " << (*v)[1];
+        EXPECT_EQ(q["tolerance"].is_null() ? 4u : 5u, values) << cells;
+        std::vector<std::string> said;
+        for (auto w = std::sregex_iterator(cells.begin(), cells.end(), words);
+             w != std::sregex_iterator(); ++w)
+            said.push_back((*w)[1].str());
+        ASSERT_FALSE(said.empty()) << cells;
+        EXPECT_EQ(q["word"], said.front()) << cells;
+        if (!q["verdict"].is_null()) {
+            ASSERT_EQ(2u, said.size()) << cells;
+            EXPECT_EQ(q["verdict"] == "fail" ? "EXCEEDED" : q["verdict"].get<std::string>(),
+                      said.back());
+        }
+    }
+    EXPECT_EQ(doc["quantities"].size(), i);
+    EXPECT_NE(std::string::npos, html.find("Tolerances: <strong>EXCEEDED</strong>"));
 }
 
 } // namespace

@@ -534,6 +534,14 @@ const Hostile kHostile[] = {
          return Prepared{{"route", smf(), d.file("in.json"), "--csv", d.file("in.json")}, {}};
      },
      2, "in.json: is the measurement file"},
+    {"RouteOverItsRouteFile",
+     [](const TempDir &d) {
+         nlohmann::json route = {
+             {"format", "dar4410-route"}, {"version", 1}, {"spans", {{{"file", smf()}}}}};
+         writeText(d.file("in.json"), route.dump());
+         return Prepared{{"route", "--route-file", d.file("in.json"), "-o", d.file("in.json")}, {}};
+     },
+     2, "in.json: is the measurement file"},
     {"ComparisonToAFullStdout",
      [](const TempDir &d) {
          return Prepared{{"compare", smf(), smf(), "--csv", d.file("graph.csv")},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using nlohmann::json;
@@ -157,6 +159,126 @@ TEST(Route, RefusesSpansItCannotAdd) {
         EXPECT_EQ("", run.out);
         EXPECT_EQ(0u, occurrences(testing::PrintToString(spans.dir.entries()), "out.txt"));
     }
+}
+
+// A route file in a folder of its own naming the spans relative to it, one at another length:
+// the same route as the command line's with that length written into the span's file, number
+// for number, each span's length and where it came from named.
+TEST(RouteFile, NamesItsSpansInOrderWithTheirLengths) {
+    TwoSpans spans;
+    std::filesystem::create_directory(spans.dir.file("route"));
+    const std::string routeFile = spans.dir.file("route/r.json");
+    writeText(routeFile, R"({"format": "dar4410-route", "version": 1, "spans": [
+        {"file": "../s1.json"}, {"file": "../s2.json", "lengthKm": 12.5}]})");
+    const ToolRun schema =
+        runProgram({"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
+                    std::string(DAR_SCHEMAS) + "/route-file.schema.json", routeFile});
+    EXPECT_EQ(0, schema.status) << schema.err;
+    json shorter = readJson(spans.second);
+    shorter["dispersion"]["fibreLengthKm"] = 12.5;
+    writeText(spans.dir.file("s2-12.5.json"), shorter.dump());
+
+    const ToolRun run = runAnalyzer({"route", "--route-file", routeFile, "--json"});
+    ASSERT_EQ(0, run.status) << run.err;
+    writeText(spans.dir.file("out.json"), run.out);
+    const ToolRun valid =
+        runProgram({"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
+                    std::string(DAR_SCHEMAS) + "/route.schema.json", spans.dir.file("out.json")});
+    EXPECT_EQ(0, valid.status) << valid.err;
+    const json route = json::parse(run.out);
+    EXPECT_EQ(routeFile, route["routeFile"]);
+    EXPECT_EQ(37.5, route["lengthKm"].get<double>());
+    ASSERT_EQ(2u, route["spans"].size());
+    EXPECT_EQ(spans.dir.file("route/../s1.json"), route["spans"][0]["file"]);
+    EXPECT_EQ(25.0, route["spans"][0]["lengthKm"].get<double>());
+    EXPECT_EQ("file", route["spans"][0]["lengthFrom"]);
+    EXPECT_EQ(12.5, route["spans"][1]["lengthKm"].get<double>());
+    EXPECT_EQ("routeFile", route["spans"][1]["lengthFrom"]);
+
+    const ToolRun edited =
+        runAnalyzer({"route", spans.first, spans.dir.file("s2-12.5.json"), "--json"});
+    ASSERT_EQ(0, edited.status) << edited.err;
+    const json same = json::parse(edited.out);
+    EXPECT_EQ(nullptr, same["routeFile"]);
+    EXPECT_EQ("file", same["spans"][1]["lengthFrom"]);
+    for (const char *key : {"lengthKm", "levels", "bands"})
+        EXPECT_EQ(same[key], route[key]) << key;
+
+    const ToolRun text = runAnalyzer({"route", "--route-file", routeFile});
+    ASSERT_EQ(0, text.status) << text.err;
+    EXPECT_NE(std::string::npos, text.out.find("route file: " + routeFile)) << text.out;
+    EXPECT_NE(std::string::npos, text.out.find("12.500  route file")) << text.out;
+    EXPECT_NE(std::string::npos, text.out.find("25.000  file")) << text.out;
+}
+
+// Every route file refused with its field, before an output is written.
+TEST(RouteFile, RefusesBadRouteFiles) {
+    TwoSpans spans;
+    const std::string head = R"({"format": "dar4410-route", "version": 1, )";
+    const std::string routeFile = spans.dir.file("r.json");
+    const struct {
+        std::string text; // empty: no route file is written
+        std::vector<std::string> args;
+        const char *message;
+    } cases[] = {
+        {"{", {}, "r.json: not valid JSON"},
+        {R"({"format": "dar4410-measurement", "version": 1})",
+         {},
+         "format: expected \"dar4410-route\""},
+        {head + R"("spans": [{"file": "s1.json"}], "version": 2})",
+         {},
+         "version: given twice in one object"},
+        {R"({"format": "dar4410-route", "version": 1})", {}, "r.json: spans: missing"},
+        {head + R"("spans": []})", {}, "spans: expected 1 to 100 elements, got 0"},
+        {head + R"("spans": ["s1.json"]})", {}, "spans[0]: expected an object"},
+        {head + R"("spans": [{"file": ""}]})", {}, "spans[0].file: expected a file name"},
+        {head + R"("spans": [{"file": "s1.json", "length": 12}]})",
+         {},
+         "spans[0].length: unknown field"},
+        {head + R"("spans": [{"file": "s1.json"}, {"file": "s1.json"}]})",
+         {},
+         "spans[1].file: the file of spans[0] again"},
+        {head + R"("spans": [{"file": "s1.json"}, {"file": "./s1.json"}]})",
+         {},
+         "spans[1].file: the file of spans[0] again, by another name"},
+        // Lengths from 1 cm to 10000 km, as a measurement file's fibreLengthKm.
+        {head + R"("spans": [{"file": "s1.json", "lengthKm": 0.000009}]})",
+         {},
+         "spans[0].lengthKm: expected a number from 1e-05 to 10000, got 9e-06"},
+        {head + R"("spans": [{"file": "s1.json", "lengthKm": 0}]})",
+         {},
+         "spans[0].lengthKm: expected a number from"},
+        {head + R"("spans": [{"file": "s1.json", "lengthKm": 10001}]})", {}, "got 10001"},
+        {head + R"("spans": [{"file": "s1.json", "lengthKm": "12"}]})",
+         {},
+         "spans[0].lengthKm: expected a number, got the string"},
+        {head + R"("spans": [{"file": "absent.json"}]})", {}, "absent.json: cannot open the file"},
+        {head + R"("spans": [{"file": "-"}]})", {}, "/-: cannot open the file"},
+        {"", {}, "r.json: cannot open the route file"},
+        {head + R"("spans": [{"file": "s1.json"}]})", {spans.first}, "files excludes --route-file"},
+        {head + R"("spans": [{"file": "s1.json"}]})",
+         {"-o", routeFile},
+         "r.json; the route's report would overwrite it"},
+    };
+    for (const auto &c : cases) {
+        std::filesystem::remove(routeFile);
+        if (!c.text.empty()) writeText(routeFile, c.text);
+        std::vector<std::string> args{"route", "--route-file", routeFile, "--csv",
+                                      spans.dir.file("out.csv")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun run = runAnalyzer(args);
+        EXPECT_EQ(2, run.status) << c.message << "\n" << run.err;
+        EXPECT_NE(std::string::npos, run.err.find(c.message)) << c.message << "\n" << run.err;
+        EXPECT_EQ("", run.out) << c.message;
+        EXPECT_EQ(0u, occurrences(testing::PrintToString(spans.dir.entries()), "out.csv"));
+        if (!c.text.empty()) {
+            EXPECT_EQ(c.text, readText(routeFile)) << c.message;
+        }
+    }
+    const ToolRun neither = runAnalyzer({"route"});
+    EXPECT_EQ(2, neither.status);
+    EXPECT_NE(std::string::npos, neither.err.find("name the spans' files, or a route file"))
+        << neither.err;
 }
 
 } // namespace

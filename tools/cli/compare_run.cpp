@@ -271,6 +271,10 @@ CLI::App *addCompare(CLI::App &app, CompareOptions &c) {
     cmd->add_option("-o,--output", o.output, "write the comparison to PATH instead of stdout")
         ->type_name("PATH");
     cmd->add_option("--csv", o.csv, "write one CSV row per quantity to PATH")->type_name("PATH");
+    cmd->add_option("--html", c.html,
+                    "write the comparison to PATH as a page in the report's style (the pair "
+                    "form)")
+        ->type_name("PATH");
     return cmd;
 }
 
@@ -289,10 +293,16 @@ int runCompare(const CompareOptions &c) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
     }
+    if (batch && !c.html.empty()) {
+        std::fprintf(stderr, "dar4410: --html writes the page of one pair, EARLIER LATER; the "
+                             "batch form has none\n");
+        return kExitBadInput;
+    }
     if (batch) return runCompareBatch(c, tolerances);
     std::vector<OutputFile> outputs{
         {o.output.empty() ? kStandardStream : o.output, "", "the comparison"}};
     if (!o.csv.empty()) outputs.push_back({o.csv, "", "the comparison CSV"});
+    if (!c.html.empty()) outputs.push_back({c.html, "", "the comparison page"});
     if (!checkBeforeReading(o, outputs)) return kExitBadInput;
     CompareReport report;
     int status = kExitOk;
@@ -309,6 +319,7 @@ int runCompare(const CompareOptions &c) {
     std::vector<OutputFile> written{
         {outputs[0].path, o.json ? compareJson(report) : compareText(report), outputs[0].label}};
     if (!o.csv.empty()) written.push_back({o.csv, compareCsv(report), outputs[1].label});
+    if (!c.html.empty()) written.push_back({c.html, compareHtml(report), outputs.back().label});
     if (!writeOutputs(written, o.files, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;

@@ -17,6 +17,7 @@ struct CompareOptions {
     std::vector<KeyedNumber> tolerances; // --tolerance lambda0=0.5,s0=0.002,d=0.1,d1550=0.05
     // The batch form: two lists of measurement files, paired by fibre.identifier.
     std::string earlierFrom, laterFrom;
+    std::string html; // --html: the pair's page
 };
 
 // The subcommand and its options.

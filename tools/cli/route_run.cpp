@@ -4,6 +4,8 @@
 #include "analysis/route.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
+#include "files/platform.h"
+#include "reading/route_file.h"
 #include "writers/printable.h"
 #include "writers/route/route_writers.h"
 #include "writers/text_format.h"
@@ -35,8 +37,11 @@ struct Span {
 
 // One span read and analysed at the route's levels (the first span's when --at is not
 // given), its curve sampled over the bands; false after its message on stderr.
-bool analyseSpan(const std::string &path, const RunOptions &o, std::vector<double> &levels,
+// A length from the route file replaces the file's fibreLengthKm before the data library is
+// loaded, so the span's totals are the library's at that length.
+bool analyseSpan(const RouteFileSpan &named, const RunOptions &o, std::vector<double> &levels,
                  Span &span, int &status) {
+    const std::string &path = named.file;
     const bool graph = !o.plot.empty();
     std::string text, error;
     Measurement m;
@@ -48,6 +53,7 @@ bool analyseSpan(const std::string &path, const RunOptions &o, std::vector<doubl
         return false;
     }
     span.report.fibre = m.fibre;
+    if (named.hasLength) m.dispersion.lengthKm = named.lengthKm;
     span.input = m.dispersion;
     span.settings = dispersionSettings(m.dispersion, o);
     std::string problem = dispersionWavelengthProblem(m.dispersion, span.settings, o);
@@ -83,9 +89,14 @@ CLI::App *addRoute(CLI::App &app, RouteOptions &r, const CLI::Validator &svgName
     CLI::App *cmd = app.add_subcommand(
         "route", "a route of spliced spans: the accumulated total dispersion and slope at each "
                  "level and over the C and L bands, with their marker-resolution +-");
-    cmd->add_option("files", o.files, "the spans' measurement files, in the route's order")
-        ->type_name("SPAN")
-        ->required();
+    CLI::Option *files =
+        cmd->add_option("files", o.files, "the spans' measurement files, in the route's order")
+            ->type_name("SPAN");
+    cmd->add_option("--route-file", r.routeFile,
+                    "read the spans, in order, and any length that differs from a file's from "
+                    "PATH (schemas/route-file.schema.json) instead of the command line")
+        ->type_name("ROUTE.json")
+        ->excludes(files);
     cmd->add_option("--aprox,--approximation", o.aprox,
                     "approximation for every span: " + oneOf(aproxKeys()) +
                         " (default: each file's; they must agree)")
@@ -114,24 +125,66 @@ CLI::App *addRoute(CLI::App &app, RouteOptions &r, const CLI::Validator &svgName
 }
 
 int runRoute(const RouteOptions &r) {
-    const RunOptions &o = r.run;
+    RunOptions o = r.run;
+    // The spans: the command line's files at their own lengths, or the route file's.
+    std::vector<RouteFileSpan> named;
+    std::string error;
+    if (r.routeFile.empty()) {
+        if (o.files.empty()) {
+            std::fprintf(stderr, "dar4410: route: name the spans' files, or a route file with "
+                                 "--route-file\n");
+            return kExitBadInput;
+        }
+        for (const std::string &f : o.files)
+            named.push_back({f, false, 0.0});
+    } else {
+        std::string text;
+        if (!readInput(r.routeFile, text, error, InputKind::Route) ||
+            !parseRouteFile(r.routeFile, text, named, error)) {
+            std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+            return kExitBadInput;
+        }
+        // One measurement under two names ("a.json", "./a.json", a link) is named twice too.
+        std::vector<platform::NodeInfo> nodes(named.size());
+        for (size_t i = 0; i < named.size() && error.empty(); ++i) {
+            std::string reason;
+            if (!platform::inspect(named[i].file, nodes[i], reason)) continue;
+            for (size_t k = 0; k < i && error.empty(); ++k)
+                if (nodes[i].kind != platform::NodeKind::Absent &&
+                    nodes[k].kind != platform::NodeKind::Absent && nodes[i].id == nodes[k].id)
+                    error = r.routeFile + ": spans[" + std::to_string(i) +
+                            "].file: the file of spans[" + std::to_string(k) +
+                            "] again, by another name; each span's measurement once";
+        }
+        if (!error.empty()) {
+            std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+            return kExitBadInput;
+        }
+        for (const RouteFileSpan &s : named)
+            o.files.push_back(s.file);
+    }
     std::vector<OutputFile> outputs{
         {o.output.empty() ? kStandardStream : o.output, "", "the route's report"}};
     if (!o.csv.empty()) outputs.push_back({o.csv, "", "the route CSV"});
     if (!o.plot.empty()) outputs.push_back({o.plot, "", "the route's graph"});
-    if (!checkBeforeReading(o, outputs)) return kExitBadInput;
+    // The route file is an input too: no output may replace it.
+    std::vector<std::string> inputs = o.files;
+    if (!r.routeFile.empty()) inputs.push_back(r.routeFile);
+    RunOptions checked = o;
+    checked.files = inputs;
+    if (!checkBeforeReading(checked, outputs)) return kExitBadInput;
     std::vector<Span> spans(o.files.size());
     int status = kExitOk;
     std::vector<double> levels = o.at; // the route's: --at's, else the first span's
     for (size_t i = 0; i < spans.size(); ++i)
-        if (!analyseSpan(o.files[i], o, levels, spans[i], status)) return status;
+        if (!analyseSpan(named[i], o, levels, spans[i], status)) return status;
     std::vector<DispersionResult> results;
     std::vector<std::string> names;
     for (const Span &s : spans) {
         results.push_back(s.report.dispersion);
         names.push_back(printable(s.report.path));
     }
-    std::string error = routeProblem(results, names);
+    error = routeProblem(results, names);
     std::vector<RouteBudget> budgets;
     for (const KeyedNumber &k : r.budgets) {
         RouteBudget b;
@@ -154,6 +207,9 @@ int runRoute(const RouteOptions &r) {
         return kExitBadInput;
     }
     RouteReport report;
+    report.routeFile = r.routeFile;
+    for (const RouteFileSpan &s : named)
+        report.lengthFromRouteFile.push_back(s.hasLength);
     report.route = accumulateRoute(results);
     // Each span again at the levels and the bands' extremes, with its re-fits at half a
     // marker step, for the +- there.
@@ -178,7 +234,7 @@ int runRoute(const RouteOptions &r) {
     if (!o.plot.empty())
         written.push_back(
             {o.plot, routePlot(report, routeGraphTotals(results)), "the route's graph"});
-    if (!writeOutputs(written, o.files, error)) {
+    if (!writeOutputs(written, inputs, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
     }

@@ -14,6 +14,7 @@ namespace tool {
 struct RouteOptions {
     RunOptions run;                   // files: the spans; aprox, at, json, output, csv
     std::vector<KeyedNumber> budgets; // --max-total c=1700,l=1900,1550=1700
+    std::string routeFile;            // --route-file: the spans and their lengths, instead of files
 };
 
 // `svgName`: the rule of a --plot name (a name ending in .svg).

@@ -13,6 +13,7 @@ bool readInput(const std::string &path, std::string &text, std::string &error, I
     text.clear();
     const std::string what = kind == InputKind::FileList ? "the file list"
                              : kind == InputKind::Limits ? "the limits file"
+                             : kind == InputKind::Route  ? "the route file"
                                                          : "the file";
     const bool standard = path == kStandardStream;
     std::FILE *file = standard ? stdin : platform::openForReading(path);
@@ -37,6 +38,7 @@ bool readInput(const std::string &path, std::string &text, std::string &error, I
         error = path + ": larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB, not a " +
                 (kind == InputKind::FileList ? "file list"
                  : kind == InputKind::Limits ? "limits file"
+                 : kind == InputKind::Route  ? "route file"
                                              : "measurement file");
         return false;
     }

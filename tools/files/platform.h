@@ -62,6 +62,10 @@ NodeInfo inspectStdout();
 
 // The directory that holds `path` ("." for a bare name).
 std::string directoryOf(const std::string &path);
+// Whether `path` names its place without the current folder (/a on POSIX; C:\a, \\host\a,
+// and \a or C:a, which still depend on the current drive or its folder, count on Windows: none
+// of them may be put after another folder).
+bool isAbsolute(const std::string &path);
 // The last component of `path`.
 std::string baseName(const std::string &path);
 

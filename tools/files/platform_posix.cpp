@@ -222,6 +222,10 @@ std::string directoryOf(const std::string &path) {
     return path.substr(0, slash);
 }
 
+bool isAbsolute(const std::string &path) {
+    return !path.empty() && path[0] == '/';
+}
+
 std::string baseName(const std::string &path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);

@@ -265,6 +265,11 @@ std::string directoryOf(const std::string &path) {
     return path.substr(0, slash);
 }
 
+bool isAbsolute(const std::string &path) {
+    return (!path.empty() && (path[0] == '/' || path[0] == '\\')) ||
+           (path.size() >= 2 && path[1] == ':');
+}
+
 std::string baseName(const std::string &path) {
     const size_t slash = path.find_last_of("/\\");
     if (slash != std::string::npos) return path.substr(slash + 1);

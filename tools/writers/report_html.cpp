@@ -430,14 +430,17 @@ std::string htmlSummaryStart(const ReportHeader &header) {
     return summaryStart(header);
 }
 
-std::string htmlReportHead(const ReportHeader &header, const ReportCounts &counts) {
+std::string htmlPageStart(const std::string &title) {
     std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
            "style-src 'unsafe-inline'\">\n";
     out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-    out += "<title>Fibre measurement report, " + text(header.date) + "</title>\n";
-    out += std::string("<style>") + kStyle + "</style>\n</head>\n<body>\n";
-    return out + runHeader(header, counts);
+    out += "<title>" + text(title) + "</title>\n";
+    return out + std::string("<style>") + kStyle + "</style>\n</head>\n<body>\n";
+}
+
+std::string htmlReportHead(const ReportHeader &header, const ReportCounts &counts) {
+    return htmlPageStart("Fibre measurement report, " + header.date) + runHeader(header, counts);
 }
 
 std::string htmlSummaryEnd() {

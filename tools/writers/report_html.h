@@ -63,6 +63,9 @@ std::string htmlSummaryRow(const ReportEntry &entry, size_t index, const ReportH
 std::string htmlSummaryEnd();
 std::string htmlFibreSection(const ReportEntry &entry, size_t index, size_t count);
 std::string htmlReportEnd();
+// The page's start up to its body, with the report's style and security policy, and `title`
+// (escaped): the frame of the report and of the pages beside it (the comparison's).
+std::string htmlPageStart(const std::string &title);
 
 } // namespace tool
 

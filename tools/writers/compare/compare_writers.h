@@ -19,6 +19,8 @@ struct CompareReport {
 std::string compareText(const CompareReport &report);
 std::string compareJson(const CompareReport &report);
 std::string compareCsv(const CompareReport &report);
+// A self-contained page in the report's frame and style (compare --html).
+std::string compareHtml(const CompareReport &report);
 
 // The batch form (pairs by fibre identifier): the same parts a pair at a time. The text: each
 // pair's block after a line naming its fibre, then the count; the JSON document's `pairs`;

@@ -28,12 +28,17 @@ std::string routeJson(const RouteReport &r) {
     doc["command"] = "route";
     doc["approximation"] = aproxInfo(r.spans.front().dispersion.settings.aprox).key;
     doc["lengthKm"] = route.lengthKm;
+    doc["routeFile"] = r.routeFile.empty() ? Json() : Json(r.routeFile);
     Json spans = Json::array();
-    for (const FileReport &s : r.spans)
+    for (size_t i = 0; i < r.spans.size(); ++i) {
+        const FileReport &s = r.spans[i];
+        const bool fromRoute = i < r.lengthFromRouteFile.size() && r.lengthFromRouteFile[i];
         spans.push_back(
             {{"file", s.path},
              {"fibreIdentifier", s.fibre.identifier.empty() ? Json() : Json(s.fibre.identifier)},
-             {"lengthKm", s.dispersion.lengthKm}});
+             {"lengthKm", s.dispersion.lengthKm},
+             {"lengthFrom", fromRoute ? "routeFile" : "file"}});
+    }
     doc["spans"] = spans;
     Json levels = Json::array();
     for (const RouteLevel &l : route.levels)

@@ -20,18 +20,32 @@ std::string verdictWord(Verdict v) {
 
 } // namespace
 
+const char *lengthFrom(const RouteReport &r, size_t i) {
+    return i < r.lengthFromRouteFile.size() && r.lengthFromRouteFile[i] ? "route file" : "file";
+}
+
 std::string routeText(const RouteReport &r) {
     const Route &route = r.route;
     std::string out = format("route: %zu %s, %.3f km, %s fit\n", r.spans.size(),
                              r.spans.size() == 1 ? "span" : "spans", route.lengthKm,
                              aproxInfo(r.spans.front().dispersion.settings.aprox).key);
-    out += "  span  length (km)  fibre             file\n";
+    if (!r.routeFile.empty()) out += "route file: " + printable(r.routeFile) + "\n";
+    out += "  span  length (km)  length from  fibre             file\n";
     for (size_t i = 0; i < r.spans.size(); ++i) {
         const FileReport &s = r.spans[i];
         const std::string fibre = s.fibre.identifier.empty() ? "-" : printable(s.fibre.identifier);
-        out += format("  %4zu  %11.3f  %-16s  ", i + 1, s.dispersion.lengthKm, fibre.c_str()) +
+        out += format("  %4zu  %11.3f  %-11s  %-16s  ", i + 1, s.dispersion.lengthKm,
+                      lengthFrom(r, i), fibre.c_str()) +
                printable(s.path) + "\n";
     }
+    for (size_t i = 0; i < r.spans.size(); ++i)
+        if (std::string(lengthFrom(r, i)) != "file") {
+            // The delays are the whole measured fibre's: its total dispersion does not depend
+            // on the length it is divided by, only the per-km values do.
+            out += "  a length from the route file replaces the file's fibreLengthKm: the "
+                   "totals are the measurement's, the per-km values the length's\n";
+            break;
+        }
     out += "\n  accumulated at each level (the sum of the spans' marker-resolution +-)\n";
     out +=
         "    wavelength (nm)    total (ps/nm)  marker resolution  slope (ps/nm\xC2\xB2)   marker "

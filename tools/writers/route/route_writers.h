@@ -12,9 +12,14 @@
 namespace tool {
 
 struct RouteReport {
-    std::vector<FileReport> spans; // path, fibre, and the run at the route's levels
+    std::vector<FileReport> spans;         // path, fibre, and the run at the route's levels
+    std::string routeFile;                 // the route file named them; empty: the command line did
+    std::vector<bool> lengthFromRouteFile; // a span's; false: its file's fibreLengthKm
     Route route;
 };
+
+// Where span `i`'s length came from: "file" (its fibreLengthKm) or "route file".
+const char *lengthFrom(const RouteReport &report, size_t i);
 
 std::string routeText(const RouteReport &report);
 std::string routeJson(const RouteReport &report);

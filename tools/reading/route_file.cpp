@@ -1,0 +1,99 @@
+// Reading and checking of route files, through the one JSON reader and its limits.
+#include "reading/route_file.h"
+
+#include "analysis/units.h"
+#include "files/platform.h"
+#include "reading/json_fields.h"
+#include "reading/json_reader.h"
+
+namespace tool {
+
+namespace {
+
+constexpr const char *kFormat = "dar4410-route";
+constexpr int kVersion = 1;
+
+const std::vector<const char *> kRootKeys{"$schema", "format", "version", "description", "spans"};
+const std::vector<const char *> kSpanKeys{"file", "lengthKm"};
+
+struct Shapes {
+    JsonShape value, span{JsonShape::Object, {}, nullptr}, spans{JsonShape::Array, {}, &span},
+        root{JsonShape::Object, {}, nullptr};
+    Shapes() {
+        for (const char *key : kRootKeys)
+            root.members.emplace_back(key, std::string(key) == "spans" ? &spans : &value);
+        for (const char *key : kSpanKeys)
+            span.members.emplace_back(key, &value);
+    }
+};
+
+// A span's path as the analyzer opens it: an absolute one as written, a relative one in the
+// route file's folder (as written when that is the current folder, so messages stay short).
+// "-" is a file of that name there, never the standard input: a route file names files.
+std::string resolved(const std::string &routeFile, const std::string &file) {
+    if (platform::isAbsolute(file)) return file;
+    const std::string folder = platform::directoryOf(routeFile);
+    if (folder == "." && file != "-") return file;
+    const char last = folder.back();
+    return folder + (last == '/' || last == '\\' || last == ':' ? "" : "/") + file;
+}
+
+void readRoute(const std::string &name, const Json &root, std::vector<RouteFileSpan> &out) {
+    requireObject(root, "(top level)");
+    // The format first: a measurement file given here by mistake is named as such.
+    const std::string format = readString(requireMember(root, "", "format"), "format");
+    if (format != kFormat)
+        throw FieldError{"format",
+                         "expected \"" + std::string(kFormat) + "\", got " + quotedText(format)};
+    readInteger(requireMember(root, "", "version"), "version", kVersion, kVersion);
+    allowOnly(root, "", kRootKeys);
+    if (const Json *text = findMember(root, "description")) readString(*text, "description");
+    const Json &spans = readArray(requireMember(root, "", "spans"), "spans", 1, kMaxJsonElements);
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const std::string path = elementPath("spans", i);
+        requireObject(spans[i], path);
+        allowOnly(spans[i], path, kSpanKeys);
+        RouteFileSpan span;
+        const std::string field = memberPath(path, "file");
+        const std::string file = readString(requireMember(spans[i], path, "file"), field);
+        if (file.empty()) throw FieldError{field, "expected a file name, got \"\""};
+        span.file = resolved(name, file);
+        // The same measurement twice is taken for a copying slip: a route that passes one
+        // fibre twice names two files.
+        for (size_t k = 0; k < out.size(); ++k)
+            if (out[k].file == span.file)
+                throw FieldError{field, "the file of spans[" + std::to_string(k) +
+                                            "] again; each span's measurement once"};
+        // The bounds of a measurement file's own fibreLengthKm, with its messages.
+        if (const Json *length = findMember(spans[i], "lengthKm")) {
+            span.lengthKm =
+                readNumber(*length, memberPath(path, "lengthKm"), kMinLengthKm, kMaxLengthKm);
+            span.hasLength = true;
+        }
+        out.push_back(span);
+    }
+}
+
+} // namespace
+
+bool parseRouteFile(const std::string &name, const std::string &text,
+                    std::vector<RouteFileSpan> &out, std::string &error) {
+    out.clear();
+    static const Shapes shapes;
+    Json root;
+    FieldError failure;
+    if (!readJsonText(text, shapes.root, root, failure)) {
+        error = name + ": " + (failure.field.empty() ? "" : failure.field + ": ") + failure.message;
+        return false;
+    }
+    try {
+        readRoute(name, root, out);
+    } catch (const FieldError &e) {
+        error = name + ": " + (e.field.empty() ? "" : e.field + ": ") + e.message;
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace tool

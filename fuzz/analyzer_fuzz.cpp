@@ -10,8 +10,8 @@
 #include "analysis/names.h"
 #include "cli/report_run.h"
 #include "cli/run.h"
+#include "text/printable.h"
 #include "writers/plot.h"
-#include "writers/printable.h"
 #include "writers/report.h"
 #include "writers/report_html.h"
 

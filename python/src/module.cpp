@@ -18,8 +18,8 @@
 #include "files/input_file.h"
 #include "reading/limits_file.h"
 #include "reading/measurement.h"
+#include "text/printable.h"
 #include "vudu4410_sim.h"
-#include "writers/printable.h"
 #include "writers/report.h"
 
 #include <pybind11/numpy.h>

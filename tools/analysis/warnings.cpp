@@ -3,7 +3,7 @@
 #include "analysis/analysis.h"
 
 #include "analysis/units.h"
-#include "writers/text_format.h"
+#include "text/text_format.h"
 
 #include <cmath>
 

@@ -5,9 +5,9 @@
 #include "cli/file_list.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
+#include "text/printable.h"
+#include "text/text_format.h"
 #include "writers/compare/compare_writers.h"
-#include "writers/printable.h"
-#include "writers/text_format.h"
 
 #include <cmath>
 #include <cstdio>

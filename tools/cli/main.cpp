@@ -23,7 +23,7 @@
 #include "reading/fibre.h"
 #include "reading/limits_file.h"
 #include "simulate/simulate.h"
-#include "writers/printable.h"
+#include "text/printable.h"
 
 #include <CLI/CLI.hpp>
 

@@ -7,10 +7,10 @@
 #include "files/input_file.h"
 #include "files/output_file.h"
 #include "files/platform.h"
-#include "writers/printable.h"
+#include "text/printable.h"
+#include "text/text_format.h"
 #include "writers/report.h"
 #include "writers/report_html.h"
-#include "writers/text_format.h"
 
 #include <cerrno>
 #include <cstdio>

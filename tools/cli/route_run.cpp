@@ -4,9 +4,9 @@
 #include "analysis/route.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
-#include "writers/printable.h"
+#include "text/printable.h"
+#include "text/text_format.h"
 #include "writers/route/route_writers.h"
-#include "writers/text_format.h"
 
 #include <algorithm>
 #include <cmath>

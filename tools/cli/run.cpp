@@ -9,10 +9,10 @@
 #include "files/input_file.h"
 #include "files/output_file.h"
 #include "files/platform.h"
+#include "text/printable.h"
+#include "text/text_format.h"
 #include "writers/plot.h"
-#include "writers/printable.h"
 #include "writers/statistics/statistics_writers.h"
-#include "writers/text_format.h"
 
 #include <cstdio>
 

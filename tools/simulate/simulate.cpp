@@ -2,7 +2,7 @@
 
 #include "analysis/units.h"
 #include "simulate/fibre_model.h"
-#include "writers/json_format.h"
+#include "text/json_format.h"
 
 #include <cmath>
 #include <cstdio>

@@ -8,9 +8,9 @@
 #include "analysis/names.h"
 #include "analysis/units.h"
 #include "dar4410.h"
+#include "text/text_format.h"
 #include "writers/chart.h"
 #include "writers/markup_escape.h"
-#include "writers/text_format.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 #include "writers/report.h"
 
 #include "analysis/names.h"
-#include "writers/text_format.h"
+#include "text/text_format.h"
 
 namespace tool {
 

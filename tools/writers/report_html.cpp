@@ -5,8 +5,8 @@
 #include "writers/report_html.h"
 
 #include "analysis/names.h"
+#include "text/text_format.h"
 #include "writers/report_html_parts.h"
-#include "writers/text_format.h"
 
 namespace tool {
 

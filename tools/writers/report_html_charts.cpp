@@ -4,9 +4,9 @@
 #include "analysis/names.h"
 #include "analysis/units.h"
 #include "dar4410.h"
+#include "text/text_format.h"
 #include "writers/chart.h"
 #include "writers/report_html_parts.h"
-#include "writers/text_format.h"
 
 #include <cmath>
 #include <limits>

@@ -3,7 +3,7 @@
 #include "writers/report.h"
 
 #include "analysis/names.h"
-#include "writers/json_format.h"
+#include "text/json_format.h"
 
 #include <nlohmann/json.hpp>
 

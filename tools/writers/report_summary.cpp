@@ -4,8 +4,8 @@
 #include "writers/report.h"
 
 #include "analysis/names.h"
-#include "writers/printable.h"
-#include "writers/text_format.h"
+#include "text/printable.h"
+#include "text/text_format.h"
 
 #include <algorithm>
 

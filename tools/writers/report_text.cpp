@@ -4,8 +4,8 @@
 
 #include "analysis/names.h"
 #include "dar4410.h"
-#include "writers/printable.h"
-#include "writers/text_format.h"
+#include "text/printable.h"
+#include "text/text_format.h"
 
 namespace tool {
 

@@ -5,7 +5,7 @@
 #include "writers/report.h"
 
 #include "analysis/names.h"
-#include "writers/text_format.h"
+#include "text/text_format.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "writers/route/route_writers.h"
 
 #include "analysis/names.h"
-#include "writers/json_format.h"
+#include "text/json_format.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,8 +3,8 @@
 #include "writers/route/route_writers.h"
 
 #include "analysis/names.h"
-#include "writers/printable.h"
-#include "writers/text_format.h"
+#include "text/printable.h"
+#include "text/text_format.h"
 
 namespace tool {
 

@@ -5,9 +5,9 @@
 #include "analysis/analysis.h"
 
 #include "analysis/graph_size.h"
-#include "analysis/names.h"
-#include "analysis/units.h"
 #include "dar4410.h"
+#include "model/names.h"
+#include "model/units.h"
 #include "vudu4410_sim.h"
 
 #include <cmath>

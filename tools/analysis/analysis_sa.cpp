@@ -2,8 +2,8 @@
 // weights into the stand-in data library, makes the attenuation graph and reads levels.
 #include "analysis/analysis.h"
 
-#include "analysis/units.h"
 #include "dar4410.h"
+#include "model/units.h"
 #include "vudu4410.h"
 #include "vudu4410_sim.h"
 

@@ -2,7 +2,7 @@
 // but an engineer should know before trusting them.
 #include "analysis/analysis.h"
 
-#include "analysis/units.h"
+#include "model/units.h"
 #include "text/text_format.h"
 
 #include <cmath>

@@ -1,9 +1,10 @@
 #include "cli/route_run.h"
 
-#include "analysis/names.h"
 #include "analysis/route.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
+#include "model/names.h"
+#include "reading/measurement.h"
 #include "text/printable.h"
 #include "text/text_format.h"
 #include "writers/route/route_writers.h"

@@ -1,6 +1,6 @@
 #include "simulate/simulate.h"
 
-#include "analysis/units.h"
+#include "model/units.h"
 #include "simulate/fibre_model.h"
 #include "text/json_format.h"
 

@@ -1,7 +1,7 @@
 // The graph array as CSV: one row per position, its axis value, the graph's value.
 #include "writers/report.h"
 
-#include "analysis/names.h"
+#include "model/names.h"
 #include "text/text_format.h"
 
 namespace tool {

@@ -4,7 +4,7 @@
 // every script.
 #include "writers/report_html.h"
 
-#include "analysis/names.h"
+#include "model/names.h"
 #include "text/text_format.h"
 #include "writers/report_html_parts.h"
 

@@ -2,7 +2,7 @@
 // (shortest text that reads back to the same double).
 #include "writers/report.h"
 
-#include "analysis/names.h"
+#include "model/names.h"
 #include "text/json_format.h"
 
 #include <nlohmann/json.hpp>
@@ -177,21 +177,6 @@ Json attenuationJson(const FileReport &f) {
     }
     return out;
 }
-
-} // namespace
-
-const char *statusKey(Status s) {
-    switch (s) {
-    case Status::Ok:
-        return "ok";
-    case Status::Failed:
-        return "failed";
-    default:
-        return "invalid";
-    }
-}
-
-namespace {
 
 Json fileJson(Command command, const FileReport &f) {
     Json file = {{"file", f.path}, {"description", f.description}};

@@ -3,7 +3,7 @@
 // that long names leave the columns aligned, followed by the reason when the file failed.
 #include "writers/report.h"
 
-#include "analysis/names.h"
+#include "model/names.h"
 #include "text/printable.h"
 #include "text/text_format.h"
 

@@ -2,8 +2,8 @@
 // its unit.
 #include "writers/report.h"
 
-#include "analysis/names.h"
 #include "dar4410.h"
+#include "model/names.h"
 #include "text/printable.h"
 #include "text/text_format.h"
 

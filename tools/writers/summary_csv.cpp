@@ -4,7 +4,7 @@
 // has no level there.
 #include "writers/report.h"
 
-#include "analysis/names.h"
+#include "model/names.h"
 #include "text/text_format.h"
 
 #include <algorithm>

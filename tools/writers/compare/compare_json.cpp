@@ -2,7 +2,7 @@
 // none), described by schemas/compare.schema.json.
 #include "writers/compare/compare_writers.h"
 
-#include "analysis/names.h"
+#include "model/names.h"
 #include "text/json_format.h"
 
 #include <nlohmann/json.hpp>

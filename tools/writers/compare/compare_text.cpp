@@ -2,7 +2,7 @@
 // marker-resolution +- and, with a tolerance, the verdict.
 #include "writers/compare/compare_writers.h"
 
-#include "analysis/names.h"
+#include "model/names.h"
 #include "text/printable.h"
 #include "text/text_format.h"
 

@@ -2,7 +2,7 @@
 // extremes, and the budgets' verdicts.
 #include "writers/route/route_writers.h"
 
-#include "analysis/names.h"
+#include "model/names.h"
 #include "text/printable.h"
 #include "text/text_format.h"
 

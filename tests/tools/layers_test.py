@@ -7,7 +7,8 @@ cli may include every folder; the five in the middle may include model and text,
 another only where PEERS below allows it, with its reason; model and text include no other
 folder of tools/, each other neither. A folder of tools/ with C or C++ sources that is not in
 LAYERS fails until it is given its place, and an include that climbs out with "../" fails,
-since it would hide the arrow from this test.
+since it would hide the arrow from this test. The data library's headers (vudu4410.h, the
+stand-in's vudu4410_sim.h) are included by its adapter, analysis/data_library.cpp, only.
 
     layers_test.py TOOLS_DIR    check the tree, one line for each wrong include
     layers_test.py --self-test  check the checker on small trees made for the purpose
@@ -41,6 +42,9 @@ def peer_allowed(folder, target):
     return any(f == folder and (target == to or (to.endswith("/") and target.startswith(to)))
                for f, to in PEERS)
 
+# The data library is reached through one adapter: its headers are included there only.
+DATA_LIBRARY_HEADERS = ("vudu4410.h", "vudu4410_sim.h")
+DATA_LIBRARY_ADAPTER = "analysis/data_library.cpp"
 SOURCE = re.compile(r"\.(h|hpp|c|cc|cpp|inc)$")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
@@ -69,6 +73,10 @@ def problems(tools):
         for target in INCLUDE.findall(text):
             if ".." in target.split("/"):
                 found.append(f'{rel}: #include "{target}" climbs out of its folder')
+                continue
+            if target in DATA_LIBRARY_HEADERS and rel != DATA_LIBRARY_ADAPTER:
+                found.append(f'{rel}: #include "{target}": the data library only through '
+                             f"{DATA_LIBRARY_ADAPTER}")
                 continue
             if "/" not in target:
                 continue  # the folder's own header, or the library's
@@ -104,6 +112,8 @@ def self_test():
         ({"writers/compare/compare_text.cpp": ["cli/run.h"]}, True),
         ({"gui/window.cpp": ["model/status.h"]}, True),
         ({"analysis/check.cpp": ["../cli/run.h"]}, True),
+        ({"analysis/data_library.cpp": ["vudu4410.h", "vudu4410_sim.h"]}, False),
+        ({"analysis/analysis_sa.cpp": ["vudu4410_sim.h"]}, True),
     ]
     failures = 0
     for files, refused in cases:

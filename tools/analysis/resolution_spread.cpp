@@ -14,7 +14,6 @@
 
 #include "dar4410.h"
 #include "model/units.h"
-#include "vudu4410_sim.h"
 
 #include <cmath>
 #include <cstdint>

@@ -31,6 +31,8 @@ struct FileReport {
     Verdict verdict = Verdict::NotChecked; // overallVerdict(checks)
     // The one check of a run that is not a list (checked, !checkList).
     const CheckResult &check() const { return checks.front(); }
+    // Held against limits and passing them: every limit of every check inside them.
+    bool passes() const { return checked && verdict == Verdict::Pass; }
 };
 
 // One file, every section it reached.

@@ -90,7 +90,7 @@ SummaryRow textSummaryRow(Command command, const FileReport &f) {
     row.fibreWidth = f.fibre.identifier.empty() ? 0 : characters(row.fibre);
     row.checked = f.checked;
     row.checkList = f.checkList;
-    row.passes = f.checked && f.verdict == Verdict::Pass;
+    row.passes = f.passes();
     row.notEvaluated = !f.checked || f.verdict == Verdict::NotEvaluated;
     row.notChecked = f.checked && f.verdict == Verdict::NotChecked;
     if (f.checked && !f.checkList) row.checkTitle = f.check().title;

@@ -2,6 +2,7 @@
 // (shortest text that reads back to the same double).
 #include "writers/report.h"
 
+#include "model/fibre.h"
 #include "model/names.h"
 #include "text/json_format.h"
 
@@ -68,14 +69,8 @@ Json checkJson(const CheckResult &c) {
 
 Json fibreJson(const FibreInfo &fibre) {
     Json out = Json::object();
-    const std::pair<const char *, const std::string *> members[] = {
-        {"identifier", &fibre.identifier},
-        {"cable", &fibre.cable},
-        {"operator", &fibre.operatorName},
-        {"date", &fibre.date},
-        {"instrument", &fibre.instrument}};
-    for (const auto &m : members)
-        if (!m.second->empty()) out[m.first] = *m.second;
+    for (const FibreTextField &f : fibreTextFields())
+        if (!(fibre.*f.member).empty()) out[f.key] = fibre.*f.member;
     if (fibre.hasTemperature) out["temperatureC"] = fibre.temperatureC;
     if (!fibre.notes.empty()) out["notes"] = fibre.notes;
     if (!fibre.category.empty()) out["category"] = fibre.category;

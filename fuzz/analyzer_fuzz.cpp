@@ -7,11 +7,11 @@
 // a text report or summary line that shows a character printable() would escape, and on a
 // summary CSV row whose file cell a spreadsheet would read as a formula.
 #include "analysis/check.h"
-#include "analysis/names.h"
 #include "cli/report_run.h"
 #include "cli/run.h"
+#include "model/names.h"
+#include "text/printable.h"
 #include "writers/plot.h"
-#include "writers/printable.h"
 #include "writers/report.h"
 #include "writers/report_html.h"
 

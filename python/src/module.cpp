@@ -11,15 +11,15 @@
 #include "analysis/analysis.h"
 #include "analysis/check.h"
 #include "analysis/graph_size.h"
-#include "analysis/names.h"
-#include "analysis/units.h"
 #include "cli/run.h"
 #include "dar4410.h"
 #include "files/input_file.h"
+#include "model/names.h"
+#include "model/units.h"
 #include "reading/limits_file.h"
 #include "reading/measurement.h"
+#include "text/printable.h"
 #include "vudu4410_sim.h"
-#include "writers/printable.h"
 #include "writers/report.h"
 
 #include <pybind11/numpy.h>

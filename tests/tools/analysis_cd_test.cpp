@@ -3,6 +3,7 @@
 #include "analysis/analysis.h"
 #include "cli/run.h"
 #include "dar4410.h"
+#include "reading/measurement.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>

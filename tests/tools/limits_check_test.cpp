@@ -5,6 +5,7 @@
 #include "analysis/check.h"
 #include "cli/run.h"
 #include "reading/limits_file.h"
+#include "reading/measurement.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>

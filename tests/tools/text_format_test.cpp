@@ -2,7 +2,7 @@
 // had before: byte for byte the same at each precision the writers use, on the values where
 // the two could part: ties in decimal rounding, the ends of the double range, subnormals,
 // signed zeros, infinities and NaNs.
-#include "writers/text_format.h"
+#include "text/text_format.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #ifndef DAR_TOOLS_ANALYSIS_H
 #define DAR_TOOLS_ANALYSIS_H
 
-#include "reading/measurement.h"
+#include "model/measurement.h"
 
 #include <string>
 #include <vector>

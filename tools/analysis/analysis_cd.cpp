@@ -4,31 +4,16 @@
 // dispersion.
 #include "analysis/analysis.h"
 
+#include "analysis/data_library.h"
 #include "analysis/graph_size.h"
-#include "analysis/names.h"
-#include "analysis/units.h"
 #include "dar4410.h"
-#include "vudu4410_sim.h"
+#include "model/names.h"
+#include "model/units.h"
 
 #include <cmath>
 #include <cstdio>
 
 namespace tool {
-
-void loadDispersion(const DispersionInput &in, const DispersionSettings &s, const int32_t marker[4],
-                    double lengthFactor) {
-    vsim_reset();
-    VsimState *sim = vsim_state();
-    sim->aprox = s.aprox;
-    sim->graph = s.graph;
-    sim->wavelenNo = in.reference;
-    for (int n = 0; n < 4; ++n) {
-        sim->wavelength[n] = in.wavelengthThousandths[n];
-        sim->marker[n] = marker[n];
-        sim->mark[n] = in.takesPart[n] ? 1 : 0;
-    }
-    sim->lengthFactor = lengthFactor;
-}
 
 namespace {
 
@@ -123,7 +108,7 @@ DispersionResult runSteps(const DispersionInput &in, const DispersionSettings &s
     r.lengthKm = in.lengthKm;
     r.reference = in.reference;
     loadDataLibrary(in, settings);
-    r.lengthFactor = vsim_state()->lengthFactor;
+    r.lengthFactor = dataLibraryLengthFactor();
     for (int n = 0; n < 4; ++n) {
         r.measured[n].wavelengthNm = in.wavelengthThousandths[n] * 0.001;
         r.measured[n].takesPart = in.takesPart[n];
@@ -144,7 +129,7 @@ DispersionResult runSteps(const DispersionInput &in, const DispersionSettings &s
         return r;
     }
     for (int n = 0; n < 4; ++n)
-        r.measured[n].relativeDelay = vsim_state()->delays[n];
+        r.measured[n].relativeDelay = dataLibraryDelay(n);
     r.coefKind = a_CDGetCoef(r.coef);
     r.fitted = true;
 
@@ -166,8 +151,8 @@ DispersionResult runSteps(const DispersionInput &in, const DispersionSettings &s
                      "approximation is not one the library knows"};
         return r;
     }
-    r.graphMax = vsim_state()->cdMax;
-    r.graphMin = vsim_state()->cdMin;
+    r.graphMax = dataLibraryCdMax();
+    r.graphMin = dataLibraryCdMin();
     const int points = pointCount(settings.axisKind);
     for (int p = 0; p < points; ++p) {
         const int16_t position = static_cast<int16_t>(p);

@@ -2,10 +2,9 @@
 // weights into the stand-in data library, makes the attenuation graph and reads levels.
 #include "analysis/analysis.h"
 
-#include "analysis/units.h"
+#include "analysis/data_library.h"
 #include "dar4410.h"
-#include "vudu4410.h"
-#include "vudu4410_sim.h"
+#include "model/units.h"
 
 #include <cmath>
 #include <cstdio>
@@ -20,25 +19,10 @@ std::string nm(double v) {
     return text;
 }
 
-void loadDataLibrary(const AttenuationInput &in) {
-    vsim_reset();
-    VsimState *sim = vsim_state();
-    for (int k = 0; k < 4; ++k)
-        sim->attenuation[k] = in.attenuationDbPerKm[k];
-    sim->saStartNm = in.graphStartNm;
-    sim->saNmPerPosition = in.graphNmPerPosition;
-    vsim_sa_set_count(static_cast<int16_t>(in.outputNm.size()));
-    for (size_t i = 0; i < in.outputNm.size(); ++i) {
-        vsim_sa_set_wavelength(static_cast<int32_t>(i), in.outputNm[i]);
-        for (int k = 0; k < 4; ++k)
-            vsim_sa_set_weight(k, static_cast<int32_t>(i), in.weights[i][k]);
-    }
-}
-
 // The data library's answer for one wavelength, once its rule is loaded.
 SaPosition positionOf(double wavelengthNm) {
     SaPosition p;
-    p.returned = dg_WavelenToPosition(wavelengthNm);
+    p.returned = dataLibraryWavelengthToPosition(wavelengthNm);
     // The low 16 bits as a signed number, as the library reads every position.
     const int32_t bits = p.returned & 0xFFFF;
     p.read = static_cast<int16_t>(bits >= 0x8000 ? bits - 0x10000 : bits);
@@ -65,7 +49,7 @@ std::string attenuationGraphSpan(const AttenuationInput &in) {
 
 std::vector<SaPosition> attenuationPositions(const AttenuationInput &in,
                                              const std::vector<double> &wavelengthsNm) {
-    loadDataLibrary(in);
+    loadAttenuation(in);
     std::vector<SaPosition> out;
     for (double wl : wavelengthsNm)
         out.push_back(positionOf(wl));
@@ -82,7 +66,7 @@ AttenuationResult runAttenuation(const AttenuationInput &in,
         r.measuredNm[k] = in.measuredNm[k];
         r.measuredDbPerKm[k] = in.attenuationDbPerKm[k];
     }
-    loadDataLibrary(in);
+    loadAttenuation(in);
     for (int k = 0; k < 4; ++k)
         r.measuredPosition[k] = positionOf(in.measuredNm[k]);
     for (int32_t wl : in.outputNm) {
@@ -97,10 +81,9 @@ AttenuationResult runAttenuation(const AttenuationInput &in,
         r.outputs.clear();
         return r;
     }
-    const VsimState *sim = vsim_state();
-    r.graphMax = sim->saMax;
-    r.graphMin = sim->saMin;
-    r.graph.assign(sim->saGraph, sim->saGraph + kSaPositions);
+    r.graphMax = dataLibrarySaMax();
+    r.graphMin = dataLibrarySaMin();
+    r.graph.assign(dataLibrarySaGraph(), dataLibrarySaGraph() + kSaPositions);
     r.graphed = true;
 
     // The attenuation at an output wavelength is the graph's value at its position.

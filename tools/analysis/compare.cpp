@@ -1,6 +1,6 @@
 #include "analysis/compare.h"
 
-#include "analysis/names.h"
+#include "model/names.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // part: how far the fitted curve misses what was measured.
 #include "analysis/analysis.h"
 
-#include "analysis/names.h"
+#include "model/names.h"
 
 #include <cmath>
 

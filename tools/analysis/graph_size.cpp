@@ -1,7 +1,7 @@
 #include "analysis/graph_size.h"
 
-#include "analysis/units.h"
 #include "dar4410.h"
+#include "model/units.h"
 
 #include <cmath>
 #include <cstdio>

@@ -12,9 +12,8 @@
 // dispersion (D * 2L) * 0.00001 is exactly twice that for L, and is halved.
 #include "analysis/analysis.h"
 
-#include "analysis/units.h"
 #include "dar4410.h"
-#include "vudu4410_sim.h"
+#include "model/units.h"
 
 #include <cmath>
 #include <cstdint>

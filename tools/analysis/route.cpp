@@ -1,6 +1,6 @@
 #include "analysis/route.h"
 
-#include "analysis/names.h"
+#include "model/names.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // but an engineer should know before trusting them.
 #include "analysis/analysis.h"
 
-#include "analysis/units.h"
-#include "writers/text_format.h"
+#include "model/units.h"
+#include "text/text_format.h"
 
 #include <cmath>
 

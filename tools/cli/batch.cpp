@@ -2,7 +2,7 @@
 
 #include "files/output_file.h"
 #include "files/platform.h"
-#include "writers/printable.h"
+#include "text/printable.h"
 #include "writers/statistics/statistics_strip.h"
 #include "writers/statistics/statistics_writers.h"
 

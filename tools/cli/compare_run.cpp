@@ -1,13 +1,14 @@
 #include "cli/compare_run.h"
 
 #include "analysis/compare.h"
-#include "analysis/names.h"
 #include "cli/file_list.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
+#include "model/names.h"
+#include "reading/measurement.h"
+#include "text/printable.h"
+#include "text/text_format.h"
 #include "writers/compare/compare_writers.h"
-#include "writers/printable.h"
-#include "writers/text_format.h"
 
 #include <cmath>
 #include <cstdio>

@@ -7,8 +7,6 @@
 //   dar4410 simulate [...]    a measurement file from a fibre model
 //   dar4410 report FILE...    one HTML page: summary, then every fibre's results and graphs
 #include "analysis/check.h"
-#include "analysis/names.h"
-#include "analysis/units.h"
 #include "cli/batch.h"
 #include "cli/command_line.h"
 #include "cli/compare_run.h"
@@ -20,10 +18,12 @@
 #include "files/input_file.h"
 #include "files/output_file.h"
 #include "files/platform.h"
+#include "model/names.h"
+#include "model/units.h"
 #include "reading/fibre.h"
 #include "reading/limits_file.h"
 #include "simulate/simulate.h"
-#include "writers/printable.h"
+#include "text/printable.h"
 
 #include <CLI/CLI.hpp>
 

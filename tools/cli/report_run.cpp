@@ -1,16 +1,17 @@
 #include "cli/report_run.h"
 
 #include "analysis/check.h"
-#include "analysis/names.h"
 #include "cli/batch.h"
 #include "dar4410.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
 #include "files/platform.h"
-#include "writers/printable.h"
+#include "model/names.h"
+#include "reading/measurement.h"
+#include "text/printable.h"
+#include "text/text_format.h"
 #include "writers/report.h"
 #include "writers/report_html.h"
-#include "writers/text_format.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -177,7 +178,7 @@ FileParts reportParts(const RunOptions &o, const ReportHeader &header, size_t in
         parts.messages = "dar4410: " + checkMessage(f) + "\n";
     parts.status = f.status;
     parts.checked = f.checked;
-    parts.passed = f.checked && f.verdict == Verdict::Pass;
+    parts.passed = f.passes();
     parts.notEvaluated = f.checked && f.verdict == Verdict::NotEvaluated;
     parts.notChecked = f.checked && f.verdict == Verdict::NotChecked;
     // A fibre is failing when it was not analysed, fails the check or has no verdict (a

@@ -1,14 +1,15 @@
 #include "cli/route_run.h"
 
-#include "analysis/names.h"
 #include "analysis/route.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
 #include "files/platform.h"
+#include "model/names.h"
+#include "reading/measurement.h"
 #include "reading/route_file.h"
-#include "writers/printable.h"
+#include "text/printable.h"
+#include "text/text_format.h"
 #include "writers/route/route_writers.h"
-#include "writers/text_format.h"
 
 #include <algorithm>
 #include <cmath>

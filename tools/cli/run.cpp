@@ -2,17 +2,18 @@
 
 #include "analysis/check.h"
 #include "analysis/graph_size.h"
-#include "analysis/names.h"
-#include "analysis/units.h"
 #include "cli/batch.h"
 #include "dar4410.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
 #include "files/platform.h"
+#include "model/names.h"
+#include "model/units.h"
+#include "reading/measurement.h"
+#include "text/printable.h"
+#include "text/text_format.h"
 #include "writers/plot.h"
-#include "writers/printable.h"
 #include "writers/statistics/statistics_writers.h"
-#include "writers/text_format.h"
 
 #include <cstdio>
 

@@ -27,6 +27,9 @@ constexpr int kExitNotEvaluated = 4;
 // check that could not judge a file.
 int worseExit(int a, int b);
 
+// Exit status of the whole run: the worst of its files.
+int exitCode(Status status);
+
 struct RunOptions {
     Command command = Command::Dispersion;
     std::vector<std::string> files; // "-": the standard input

@@ -79,29 +79,22 @@ bool isIsoDate(const std::string &text) {
     return expect(text, at, 'T') && time(text, at);
 }
 
-const std::vector<const char *> &fibreKeys() {
-    static const std::vector<const char *> keys{"identifier", "cable",      "operator",
-                                                "date",       "instrument", "temperatureC",
-                                                "notes",      "category"};
-    return keys;
-}
-
 FibreInfo readFibre(const Json &object) {
     const std::string path = "fibre";
     requireObject(object, path);
     allowOnly(object, path, fibreKeys());
     FibreInfo fibre;
     fibre.present = true;
-    fibre.identifier = readText(object, "identifier");
-    fibre.cable = readText(object, "cable");
-    fibre.operatorName = readText(object, "operator");
-    fibre.date = readText(object, "date");
-    if (findMember(object, "date") != nullptr && !isIsoDate(fibre.date))
-        throw FieldError{memberPath(path, "date"),
-                         "expected an ISO 8601 date such as 2026-03-14 or 2026-03-14T09:30:00Z, "
-                         "got " +
-                             quotedText(fibre.date)};
-    fibre.instrument = readText(object, "instrument");
+    for (const FibreTextField &f : fibreTextFields()) {
+        fibre.*f.member = readText(object, f.key);
+        if (f.member == &FibreInfo::date && findMember(object, "date") != nullptr &&
+            !isIsoDate(fibre.date))
+            throw FieldError{
+                memberPath(path, "date"),
+                "expected an ISO 8601 date such as 2026-03-14 or 2026-03-14T09:30:00Z, "
+                "got " +
+                    quotedText(fibre.date)};
+    }
     if (const Json *t = findMember(object, "temperatureC")) {
         fibre.temperatureC =
             readNumber(*t, memberPath(path, "temperatureC"), kMinTemperatureC, kMaxTemperatureC);

@@ -2,6 +2,7 @@
 #ifndef DAR_TOOLS_FIBRE_H
 #define DAR_TOOLS_FIBRE_H
 
+#include "model/fibre.h"
 #include "reading/json_fields.h"
 #include "reading/measurement.h"
 
@@ -9,9 +10,6 @@
 #include <vector>
 
 namespace tool {
-
-// The members of `fibre`.
-const std::vector<const char *> &fibreKeys();
 
 // Reads and checks `fibre`; throws FieldError naming the member.
 FibreInfo readFibre(const Json &object);

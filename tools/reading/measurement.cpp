@@ -4,8 +4,8 @@
 
 #include "common/truncate.h"
 
-#include "analysis/names.h"
-#include "analysis/units.h"
+#include "model/names.h"
+#include "model/units.h"
 #include "reading/fibre.h"
 #include "reading/json_fields.h"
 #include "reading/json_reader.h"

@@ -1,8 +1,8 @@
 // Reading and checking of route files, through the one JSON reader and its limits.
 #include "reading/route_file.h"
 
-#include "analysis/units.h"
 #include "files/platform.h"
+#include "model/units.h"
 #include "reading/json_fields.h"
 #include "reading/json_reader.h"
 

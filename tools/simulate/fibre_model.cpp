@@ -2,7 +2,7 @@
 
 #include "common/truncate.h"
 
-#include "analysis/units.h"
+#include "model/units.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,8 +1,9 @@
 #include "simulate/simulate.h"
 
-#include "analysis/units.h"
+#include "model/fibre.h"
+#include "model/units.h"
 #include "simulate/fibre_model.h"
-#include "writers/json_format.h"
+#include "text/json_format.h"
 
 #include <cmath>
 #include <cstdio>
@@ -92,14 +93,8 @@ std::string simulateMeasurement(const SimulateOptions &o, std::string &error) {
     doc["version"] = 1;
     if (!o.description.empty()) doc["description"] = o.description;
     Json fibre = Json::object();
-    const std::pair<const char *, const std::string *> members[] = {
-        {"identifier", &o.fibre.identifier},
-        {"cable", &o.fibre.cable},
-        {"operator", &o.fibre.operatorName},
-        {"date", &o.fibre.date},
-        {"instrument", &o.fibre.instrument}};
-    for (const auto &m : members)
-        if (!m.second->empty()) fibre[m.first] = *m.second;
+    for (const FibreTextField &f : fibreTextFields())
+        if (!(o.fibre.*f.member).empty()) fibre[f.key] = o.fibre.*f.member;
     if (o.fibre.hasTemperature) fibre["temperatureC"] = jsonNumber(o.fibre.temperatureC);
     if (!o.fibre.notes.empty()) fibre["notes"] = o.fibre.notes;
     if (!o.fibre.category.empty()) fibre["category"] = o.fibre.category;

@@ -4,7 +4,7 @@
 #ifndef DAR_TOOLS_SIMULATE_H
 #define DAR_TOOLS_SIMULATE_H
 
-#include "reading/measurement.h"
+#include "model/measurement.h"
 
 #include <string>
 #include <vector>

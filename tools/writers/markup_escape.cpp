@@ -1,6 +1,6 @@
 #include "writers/markup_escape.h"
 
-#include "writers/utf8.h"
+#include "text/utf8.h"
 
 namespace tool {
 

@@ -5,12 +5,12 @@
 #include "writers/plot.h"
 
 #include "analysis/check.h"
-#include "analysis/names.h"
-#include "analysis/units.h"
 #include "dar4410.h"
+#include "model/names.h"
+#include "model/units.h"
+#include "text/text_format.h"
 #include "writers/chart.h"
 #include "writers/markup_escape.h"
-#include "writers/text_format.h"
 
 #include <algorithm>
 #include <cmath>

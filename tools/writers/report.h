@@ -5,6 +5,8 @@
 
 #include "analysis/analysis.h"
 #include "analysis/check.h"
+#include "model/status.h"
+#include "model/version.h"
 
 #include <cstddef>
 #include <string>
@@ -12,21 +14,6 @@
 #include <vector>
 
 namespace tool {
-
-enum class Command { Dispersion, Attenuation };
-
-enum class Status {
-    Ok,      // every step succeeded
-    Failed,  // an export returned -1
-    Invalid, // the file could not be read or was refused
-};
-
-// The status of a file in words, as the JSON, the summary CSV and the text summary give it:
-// ok, failed, invalid.
-const char *statusKey(Status status);
-
-// Exit status of the whole run: the worst of its files.
-int exitCode(Status status);
 
 struct FileReport {
     std::string path;
@@ -44,10 +31,9 @@ struct FileReport {
     Verdict verdict = Verdict::NotChecked; // overallVerdict(checks)
     // The one check of a run that is not a list (checked, !checkList).
     const CheckResult &check() const { return checks.front(); }
+    // Held against limits and passing them: every limit of every check inside them.
+    bool passes() const { return checked && verdict == Verdict::Pass; }
 };
-
-// The analyzer's version, the project's (cli/version.cpp).
-const char *analyzerVersion();
 
 // One file, every section it reached.
 std::string textReport(Command command, const FileReport &file);

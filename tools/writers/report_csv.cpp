@@ -1,8 +1,8 @@
 // The graph array as CSV: one row per position, its axis value, the graph's value.
 #include "writers/report.h"
 
-#include "analysis/names.h"
-#include "writers/text_format.h"
+#include "model/names.h"
+#include "text/text_format.h"
 
 namespace tool {
 

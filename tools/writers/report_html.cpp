@@ -4,9 +4,9 @@
 // every script.
 #include "writers/report_html.h"
 
-#include "analysis/names.h"
+#include "model/names.h"
+#include "text/text_format.h"
 #include "writers/report_html_parts.h"
-#include "writers/text_format.h"
 
 namespace tool {
 
@@ -266,11 +266,8 @@ std::string levelCells(const DispersionResult &r) {
 std::string htmlSummaryRow(const ReportEntry &e, size_t index, const ReportHeader &header,
                            bool linked) {
     const FileReport &f = e.file;
-    std::string out = "<tr data-file=\"" + text(f.path) + "\" data-status=\"" +
-                      (f.status == Status::Ok       ? "ok"
-                       : f.status == Status::Failed ? "failed"
-                                                    : "invalid") +
-                      "\">";
+    std::string out =
+        "<tr data-file=\"" + text(f.path) + "\" data-status=\"" + statusKey(f.status) + "\">";
     // A fibre without an identifier goes by its file's name; the path is in its section.
     const std::string quantity =
         f.fibre.identifier.empty() ? "" : " data-quantity=\"fibre.identifier\"";
@@ -398,8 +395,7 @@ std::string runHeader(const ReportHeader &header, const ReportCounts &counts) {
 } // namespace
 
 void ReportCounts::add(const FileReport &f) {
-    add(f.status, f.checked, f.checked && f.verdict == Verdict::Pass,
-        f.checked && f.verdict == Verdict::NotEvaluated,
+    add(f.status, f.checked, f.passes(), f.checked && f.verdict == Verdict::NotEvaluated,
         f.checked && f.verdict == Verdict::NotChecked);
 }
 

@@ -1,12 +1,12 @@
 // The report's graphs, drawn by the chart routine of --plot with titles of their own:
 // the delays with the fitted curve, the residuals, the dispersion with the
 // zero-dispersion wavelength, the slope, and the attenuation with its levels.
-#include "analysis/names.h"
-#include "analysis/units.h"
 #include "dar4410.h"
+#include "model/names.h"
+#include "model/units.h"
+#include "text/text_format.h"
 #include "writers/chart.h"
 #include "writers/report_html_parts.h"
-#include "writers/text_format.h"
 
 #include <cmath>
 #include <limits>

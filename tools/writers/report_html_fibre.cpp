@@ -2,10 +2,10 @@
 // fitted delays and residuals, the three approximations side by side, the levels and
 // the graphs; for an attenuation measurement its graph and levels. A file that could not
 // be used, or whose analysis failed, gets its section with the failure in words.
-#include "analysis/names.h"
+#include "model/names.h"
+#include "text/text_format.h"
 #include "writers/markup_escape.h"
 #include "writers/report_html_parts.h"
-#include "writers/text_format.h"
 
 namespace tool {
 namespace html {

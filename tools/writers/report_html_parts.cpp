@@ -1,7 +1,7 @@
 #include "writers/report_html_parts.h"
 
+#include "text/text_format.h"
 #include "writers/markup_escape.h"
-#include "writers/text_format.h"
 
 #include <cstring>
 #include <string>

@@ -2,8 +2,9 @@
 // (shortest text that reads back to the same double).
 #include "writers/report.h"
 
-#include "analysis/names.h"
-#include "writers/json_format.h"
+#include "model/fibre.h"
+#include "model/names.h"
+#include "text/json_format.h"
 
 #include <nlohmann/json.hpp>
 
@@ -68,14 +69,8 @@ Json checkJson(const CheckResult &c) {
 
 Json fibreJson(const FibreInfo &fibre) {
     Json out = Json::object();
-    const std::pair<const char *, const std::string *> members[] = {
-        {"identifier", &fibre.identifier},
-        {"cable", &fibre.cable},
-        {"operator", &fibre.operatorName},
-        {"date", &fibre.date},
-        {"instrument", &fibre.instrument}};
-    for (const auto &m : members)
-        if (!m.second->empty()) out[m.first] = *m.second;
+    for (const FibreTextField &f : fibreTextFields())
+        if (!(fibre.*f.member).empty()) out[f.key] = fibre.*f.member;
     if (fibre.hasTemperature) out["temperatureC"] = fibre.temperatureC;
     if (!fibre.notes.empty()) out["notes"] = fibre.notes;
     if (!fibre.category.empty()) out["category"] = fibre.category;
@@ -177,21 +172,6 @@ Json attenuationJson(const FileReport &f) {
     }
     return out;
 }
-
-} // namespace
-
-const char *statusKey(Status s) {
-    switch (s) {
-    case Status::Ok:
-        return "ok";
-    case Status::Failed:
-        return "failed";
-    default:
-        return "invalid";
-    }
-}
-
-namespace {
 
 Json fileJson(Command command, const FileReport &f) {
     Json file = {{"file", f.path}, {"description", f.description}};

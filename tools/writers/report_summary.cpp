@@ -3,9 +3,9 @@
 // that long names leave the columns aligned, followed by the reason when the file failed.
 #include "writers/report.h"
 
-#include "analysis/names.h"
-#include "writers/printable.h"
-#include "writers/text_format.h"
+#include "model/names.h"
+#include "text/printable.h"
+#include "text/text_format.h"
 
 #include <algorithm>
 
@@ -90,7 +90,7 @@ SummaryRow textSummaryRow(Command command, const FileReport &f) {
     row.fibreWidth = f.fibre.identifier.empty() ? 0 : characters(row.fibre);
     row.checked = f.checked;
     row.checkList = f.checkList;
-    row.passes = f.checked && f.verdict == Verdict::Pass;
+    row.passes = f.passes();
     row.notEvaluated = !f.checked || f.verdict == Verdict::NotEvaluated;
     row.notChecked = f.checked && f.verdict == Verdict::NotChecked;
     if (f.checked && !f.checkList) row.checkTitle = f.check().title;

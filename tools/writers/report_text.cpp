@@ -2,10 +2,10 @@
 // its unit.
 #include "writers/report.h"
 
-#include "analysis/names.h"
 #include "dar4410.h"
-#include "writers/printable.h"
-#include "writers/text_format.h"
+#include "model/names.h"
+#include "text/printable.h"
+#include "text/text_format.h"
 
 namespace tool {
 

@@ -4,8 +4,8 @@
 // has no level there.
 #include "writers/report.h"
 
-#include "analysis/names.h"
-#include "writers/text_format.h"
+#include "model/names.h"
+#include "text/text_format.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,10 @@
 // tolerances, the verdict. Every number with its full value in data-value, as the report's.
 #include "writers/compare/compare_writers.h"
 
-#include "analysis/names.h"
+#include "model/names.h"
+#include "text/text_format.h"
 #include "writers/report_html.h"
 #include "writers/report_html_parts.h"
-#include "writers/text_format.h"
 
 namespace tool {
 

@@ -2,8 +2,8 @@
 // none), described by schemas/compare.schema.json.
 #include "writers/compare/compare_writers.h"
 
-#include "analysis/names.h"
-#include "writers/json_format.h"
+#include "model/names.h"
+#include "text/json_format.h"
 
 #include <nlohmann/json.hpp>
 

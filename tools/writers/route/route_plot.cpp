@@ -3,8 +3,8 @@
 // bands shaded, the accumulated total at each level marked.
 #include "writers/route/route_writers.h"
 
+#include "text/text_format.h"
 #include "writers/chart.h"
-#include "writers/text_format.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,9 @@
 // extremes, and the budgets' verdicts.
 #include "writers/route/route_writers.h"
 
-#include "analysis/names.h"
-#include "writers/printable.h"
-#include "writers/text_format.h"
+#include "model/names.h"
+#include "text/printable.h"
+#include "text/text_format.h"
 
 namespace tool {
 

@@ -5,8 +5,8 @@
 #include "writers/statistics/statistics_rows.h"
 #include "writers/statistics/statistics_writers.h"
 
+#include "text/text_format.h"
 #include "writers/csv_cells.h"
-#include "writers/text_format.h"
 
 namespace tool {
 

@@ -3,8 +3,8 @@
 #include "writers/statistics/statistics_rows.h"
 #include "writers/statistics/statistics_writers.h"
 
+#include "text/text_format.h"
 #include "writers/markup_escape.h"
-#include "writers/text_format.h"
 
 namespace tool {
 

@@ -3,7 +3,7 @@
 #include "writers/statistics/statistics_rows.h"
 #include "writers/statistics/statistics_writers.h"
 
-#include "writers/json_format.h"
+#include "text/json_format.h"
 
 namespace tool {
 

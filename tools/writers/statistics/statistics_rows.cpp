@@ -1,6 +1,6 @@
 #include "writers/statistics/statistics_rows.h"
 
-#include "writers/text_format.h"
+#include "text/text_format.h"
 
 namespace tool {
 

@@ -1,8 +1,8 @@
 #include "writers/statistics/statistics_strip.h"
 
+#include "text/text_format.h"
 #include "writers/chart.h"
 #include "writers/markup_escape.h"
-#include "writers/text_format.h"
 
 #include <algorithm>
 #include <cmath>

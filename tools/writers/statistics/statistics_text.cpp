@@ -2,8 +2,8 @@
 #include "writers/statistics/statistics_rows.h"
 #include "writers/statistics/statistics_writers.h"
 
-#include "writers/printable.h"
-#include "writers/text_format.h"
+#include "text/printable.h"
+#include "text/text_format.h"
 
 namespace tool {
 

@@ -1,4 +1,4 @@
-#include "writers/utf8.h"
+#include "text/utf8.h"
 
 namespace tool {
 

@@ -1,4 +1,4 @@
-#include "writers/json_format.h"
+#include "text/json_format.h"
 
 #include "common/truncate.h"
 

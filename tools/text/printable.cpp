@@ -1,6 +1,6 @@
-#include "writers/printable.h"
+#include "text/printable.h"
 
-#include "writers/utf8.h"
+#include "text/utf8.h"
 
 #include <cstdio>
 

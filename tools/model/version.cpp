@@ -1,10 +1,9 @@
-#include "writers/report.h"
+#include "model/version.h"
 
 #include "dar4410_version.h"
 
 namespace tool {
 
-// The project's version, as the library's header carries it.
 const char *analyzerVersion() {
     return DAR4410_VERSION_STRING;
 }

@@ -1,4 +1,4 @@
-#include "writers/text_format.h"
+#include "text/text_format.h"
 
 #include "common/truncate.h"
 

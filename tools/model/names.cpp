@@ -1,4 +1,4 @@
-#include "analysis/names.h"
+#include "model/names.h"
 
 #include "dar4410.h"
 

@@ -8,6 +8,8 @@ help text cannot say (exit statuses, files, examples) from PAGE.in, where @COMMA
 for the commands. Both outputs depend only on the program and PAGE.in: no date, so that two
 builds give the same bytes.
 """
+import gzip
+import os
 import re
 import subprocess
 import sys
@@ -134,10 +136,20 @@ def main():
     with open(template, encoding="utf-8") as f:
         page = f.read()
     page = page.replace("@VERSION@", version).replace("@COMMANDS@", commands_section(program, commands))
-    with open(page_out, "w", encoding="utf-8") as f:
-        f.write(page)
-    with open(completion_out, "w", encoding="utf-8") as f:
-        f.write(completion(commands))
+    write_whole(page_out, page.encode("utf-8"))
+    # gzip -9n's form: no file name and no time stamp in the header, so that packages are
+    # reproducible.
+    write_whole(page_out + ".gz", gzip.compress(page.encode("utf-8"), compresslevel=9, mtime=0))
+    write_whole(completion_out, completion(commands).encode("utf-8"))
+
+
+def write_whole(path, data):
+    """Writes beside the target and renames over it, so that a reader (a test, a second
+    build running at once) never sees the file missing or half written."""
+    temporary = f"{path}.tmp-{os.getpid()}"
+    with open(temporary, "wb") as f:
+        f.write(data)
+    os.replace(temporary, path)
 
 
 if __name__ == "__main__":

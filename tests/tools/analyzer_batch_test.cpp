@@ -11,17 +11,8 @@ namespace {
 
 using nlohmann::json;
 
-json readCsv(const std::string &path) {
-    const ToolRun run = runProgram({"/usr/bin/python3", DAR_CSV_READER, path});
-    EXPECT_EQ(0, run.status) << run.err;
-    return json::parse(run.out);
-}
-
 ToolRun validateReport(const std::vector<std::string> &files) {
-    std::vector<std::string> argv{"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
-                                  std::string(DAR_SCHEMAS) + "/report.schema.json"};
-    argv.insert(argv.end(), files.begin(), files.end());
-    return runProgram(argv);
+    return validateAgainst("report.schema.json", files);
 }
 
 // A batch of every kind of outcome: a fibre with its object, a description that needs

@@ -41,9 +41,7 @@ TEST(Compare, OfAFileWithItselfChangesNothing) {
                                   "--tolerance", "lambda0=2,d=0.5"},
                                  0);
     writeText(dir.file("c.json"), doc.dump());
-    const ToolRun valid =
-        runProgram({"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
-                    std::string(DAR_SCHEMAS) + "/compare.schema.json", dir.file("c.json")});
+    const ToolRun valid = validateAgainst("compare.schema.json", {dir.file("c.json")});
     EXPECT_EQ(0, valid.status) << valid.err;
     ASSERT_EQ(6u, doc["quantities"].size()); // lambda0, S0 and D at the four levels
     for (const json &q : doc["quantities"]) {
@@ -173,9 +171,7 @@ TEST(CompareBatch, PairsByIdentifier) {
                                               "sellmeier3, the later with quadratic"))
         << run.err;
     writeText(dir.file("c.json"), run.out);
-    const ToolRun valid =
-        runProgram({"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
-                    std::string(DAR_SCHEMAS) + "/compare.schema.json", dir.file("c.json")});
+    const ToolRun valid = validateAgainst("compare.schema.json", {dir.file("c.json")});
     EXPECT_EQ(0, valid.status) << valid.err;
     const json pairs = json::parse(run.out)["pairs"];
     ASSERT_EQ(3u, pairs.size());

@@ -386,9 +386,7 @@ TEST_P(Verdicts, AreTheSameInEveryOutput) {
     const ToolRun run = runAnalyzer(jsonArgs);
     ASSERT_EQ(c.status, run.status) << run.err;
     writeText(dir.file("r.json"), run.out);
-    const ToolRun schema =
-        runProgram({"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
-                    std::string(DAR_SCHEMAS) + "/report.schema.json", dir.file("r.json")});
+    const ToolRun schema = validateAgainst("report.schema.json", {dir.file("r.json")});
     EXPECT_EQ(0, schema.status) << schema.err;
     const json cd = json::parse(readText(dir.file("r.json"))).at("results")[0].at("dispersion");
     EXPECT_EQ(c.fit, json({cd.at("fit").at("coefficients"), cd.at("fit").at("wavelengths"),

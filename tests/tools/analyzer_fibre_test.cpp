@@ -9,8 +9,7 @@ namespace {
 using nlohmann::json;
 
 ToolRun validateMeasurement(const std::string &file) {
-    return runProgram({"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
-                       std::string(DAR_SCHEMAS) + "/measurement.schema.json", file});
+    return validateAgainst("measurement.schema.json", {file});
 }
 
 // smf-25km.json with `fibre` replaced.

@@ -33,10 +33,7 @@ void expectMentions(const std::string &text, const std::vector<std::string> &par
 }
 
 ToolRun validateSchema(const std::vector<std::string> &files) {
-    std::vector<std::string> argv{"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
-                                  std::string(DAR_SCHEMAS) + "/measurement.schema.json"};
-    argv.insert(argv.end(), files.begin(), files.end());
-    return runProgram(argv);
+    return validateAgainst("measurement.schema.json", files);
 }
 
 struct BadFile {

@@ -38,9 +38,7 @@ TEST(Route, AddsItsSpansTotals) {
     ASSERT_EQ(0, run.status) << run.err;
     const json route = json::parse(run.out);
     writeText(spans.dir.file("route.json"), run.out);
-    const ToolRun valid =
-        runProgram({"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
-                    std::string(DAR_SCHEMAS) + "/route.schema.json", spans.dir.file("route.json")});
+    const ToolRun valid = validateAgainst("route.schema.json", {spans.dir.file("route.json")});
     EXPECT_EQ(0, valid.status) << valid.err;
     EXPECT_EQ(75.0, route["lengthKm"].get<double>());
     const json a = cdJson(spans.first, "1310,1490,1550,1625");
@@ -170,9 +168,7 @@ TEST(RouteFile, NamesItsSpansInOrderWithTheirLengths) {
     const std::string routeFile = spans.dir.file("route/r.json");
     writeText(routeFile, R"({"format": "dar4410-route", "version": 1, "spans": [
         {"file": "../s1.json"}, {"file": "../s2.json", "lengthKm": 12.5}]})");
-    const ToolRun schema =
-        runProgram({"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
-                    std::string(DAR_SCHEMAS) + "/route-file.schema.json", routeFile});
+    const ToolRun schema = validateAgainst("route-file.schema.json", {routeFile});
     EXPECT_EQ(0, schema.status) << schema.err;
     json shorter = readJson(spans.second);
     shorter["dispersion"]["fibreLengthKm"] = 12.5;
@@ -181,9 +177,7 @@ TEST(RouteFile, NamesItsSpansInOrderWithTheirLengths) {
     const ToolRun run = runAnalyzer({"route", "--route-file", routeFile, "--json"});
     ASSERT_EQ(0, run.status) << run.err;
     writeText(spans.dir.file("out.json"), run.out);
-    const ToolRun valid =
-        runProgram({"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
-                    std::string(DAR_SCHEMAS) + "/route.schema.json", spans.dir.file("out.json")});
+    const ToolRun valid = validateAgainst("route.schema.json", {spans.dir.file("out.json")});
     EXPECT_EQ(0, valid.status) << valid.err;
     const json route = json::parse(run.out);
     EXPECT_EQ(routeFile, route["routeFile"]);

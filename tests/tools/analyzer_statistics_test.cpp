@@ -11,12 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-json readCsv(const std::string &path) {
-    const ToolRun run = runProgram({"/usr/bin/python3", DAR_CSV_READER, path});
-    EXPECT_EQ(0, run.status) << run.err;
-    return json::parse(run.out);
-}
-
 // Cable A: F1 and F2 analysed (F2's lambda0 outside G.652.D's 1300 to 1324 nm), F3 whose
 // zero search fails (two wavelengths take part); cable B: F4 alone; a file not read, which
 // names no cable.
@@ -68,9 +62,7 @@ TEST(Statistics, MatchAComputationByHandInEveryOutput) {
     EXPECT_EQ(2, run.status) << run.err; // the file not read
     const json doc = json::parse(run.out);
     writeText(fx.dir.file("report.json"), run.out);
-    const ToolRun valid =
-        runProgram({"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
-                    std::string(DAR_SCHEMAS) + "/report.schema.json", fx.dir.file("report.json")});
+    const ToolRun valid = validateAgainst("report.schema.json", {fx.dir.file("report.json")});
     EXPECT_EQ(0, valid.status) << valid.err;
     const json &r = doc["results"];
     const auto at = [&](size_t i, const char *what) {

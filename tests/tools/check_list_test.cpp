@@ -14,15 +14,8 @@ namespace {
 using namespace tool;
 using nlohmann::json;
 
-json readCsv(const std::string &path) {
-    const ToolRun run = runProgram({"/usr/bin/python3", DAR_CSV_READER, path});
-    EXPECT_EQ(0, run.status) << run.err;
-    return json::parse(run.out);
-}
-
 ToolRun validateReport(const std::string &file) {
-    return runProgram({"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
-                       std::string(DAR_SCHEMAS) + "/report.schema.json", file});
+    return validateAgainst("report.schema.json", {file});
 }
 
 // An example with fibre.category set (or removed, for nullptr).

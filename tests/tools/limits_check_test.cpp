@@ -284,8 +284,7 @@ TEST(LimitsFile, TheExampleCustomerFileReadsAndJudgesAStandardFibre) {
 namespace {
 
 ToolRun validateReport(const std::string &file) {
-    return runProgram({"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
-                       std::string(DAR_SCHEMAS) + "/report.schema.json", file});
+    return validateAgainst("report.schema.json", {file});
 }
 
 std::string customerLimits() {

@@ -170,3 +170,16 @@ size_t occurrences(const std::string &text, const std::string &part) {
         ++n;
     return n;
 }
+
+nlohmann::json readCsv(const std::string &path) {
+    const ToolRun run = runProgram({"/usr/bin/python3", DAR_CSV_READER, path});
+    EXPECT_EQ(0, run.status) << run.err;
+    return nlohmann::json::parse(run.out);
+}
+
+ToolRun validateAgainst(const std::string &schema, const std::vector<std::string> &documents) {
+    std::vector<std::string> argv{"/usr/bin/python3", DAR_SCHEMA_VALIDATOR,
+                                  std::string(DAR_SCHEMAS) + "/" + schema};
+    argv.insert(argv.end(), documents.begin(), documents.end());
+    return runProgram(argv);
+}

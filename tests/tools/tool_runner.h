@@ -49,6 +49,10 @@ size_t occurrences(const std::string &text, const std::string &part);
 std::string summaryTable(const std::string &out);
 void writeText(const std::string &path, const std::string &text);
 nlohmann::json readJson(const std::string &path);
+// The rows of a CSV file as Python's csv module reads them: an array of arrays of cells.
+nlohmann::json readCsv(const std::string &path);
+// The schema validator over `documents`, `schema` a file of schemas/ (report.schema.json).
+ToolRun validateAgainst(const std::string &schema, const std::vector<std::string> &documents);
 
 // A fresh directory, removed with its contents at the end of the scope.
 class TempDir {

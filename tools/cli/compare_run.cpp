@@ -1,4 +1,5 @@
 #include "cli/compare_run.h"
+#include "cli/selection_options.h"
 
 #include "analysis/compare.h"
 #include "cli/file_list.h"
@@ -253,20 +254,17 @@ CLI::App *addCompare(CLI::App &app, CompareOptions &c) {
         ->type_name("PATH");
     cmd->add_option("--later-from", c.laterFrom, "the batch form: the later measurements' list")
         ->type_name("PATH");
-    cmd->add_option("--aprox,--approximation", o.aprox,
-                    "approximation for both: " + oneOf(aproxKeys()) +
-                        " (default: each file's; the two must agree)")
-        ->check(CLI::IsMember(aproxKeys()));
+    addAprox(*cmd, o.aprox, "approximation for both", "each file's; the two must agree");
     addNumberList(*cmd, "--at", o.at, 0, {0.0, HUGE_VAL, true},
                   "level wavelengths (nm) for both; a list, comma-separated or repeated "
                   "(default: each file's)",
                   false, true)
         ->type_name("NM,NM,...");
-    addKeyedNumberList(*cmd, "--tolerance", c.tolerances, {0.0, HUGE_VAL, true},
-                       toleranceKeyProblem,
-                       "the largest change allowed: lambda0=NM, s0=PS/(NM2 KM), d=PS/(NM KM) at "
-                       "every level, d1550=... at one; a list, comma-separated or repeated; a "
-                       "change beyond one gives exit status 3")
+    addKeyedNumberList(
+        *cmd, "--tolerance", c.tolerances, {0.0, HUGE_VAL, true}, toleranceKeyProblem,
+        "the largest change allowed: lambda0=nm, s0=ps/(nm\xC2\xB2 km), d=ps/(nm km) at "
+        "every level, d1550=... at one; a list, comma-separated or repeated; a "
+        "change beyond one gives exit status 3")
         ->type_name("KEY=NUMBER,...");
     cmd->add_flag("--json", o.json, "one JSON document (schemas/compare.schema.json)");
     cmd->add_option("-o,--output", o.output, "write the comparison to PATH instead of stdout")

@@ -15,6 +15,7 @@
 #include "cli/report_run.h"
 #include "cli/route_run.h"
 #include "cli/run.h"
+#include "cli/selection_options.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
 #include "files/platform.h"
@@ -225,14 +226,9 @@ CLI::App *addReport(CLI::App &app, RunOptions &o) {
     CLI::App *cmd = app.add_subcommand(
         "report", "one self-contained HTML report of measurement files: summary, results, graphs");
     addInputs(*cmd, o);
-    cmd->add_option("--aprox,--approximation", o.aprox,
-                    "approximation: " + oneOf(aproxKeys()) +
-                        " (default: the file's, else sellmeier3; the report shows all three)")
-        ->check(CLI::IsMember(aproxKeys()));
-    cmd->add_option("--axis", o.axis,
-                    "horizontal axis of the graphs: " + oneOf(axisKeys()) +
-                        " (default: the file's, else wavelength)")
-        ->check(CLI::IsMember(axisKeys()));
+    addAprox(*cmd, o.aprox, "approximation",
+             "the file's, else sellmeier3; the report shows all three");
+    addAxis(*cmd, o.axis, "horizontal axis of the graphs");
     addScale(*cmd, o.scale);
     addAt(*cmd, o, "wavelengths (nm) for levels and total dispersion, e.g. 1310,1550");
     addLimits(*cmd, o, addCheck(*cmd, o));
@@ -385,20 +381,12 @@ static int runCommandLine(int argc, char **argv) {
     cd.command = Command::Dispersion;
     CLI::App *cdCmd = app.add_subcommand("cd", "chromatic dispersion of measurement files");
     addInputs(*cdCmd, cd);
-    cdCmd
-        ->add_option("--aprox,--approximation", cd.aprox,
-                     "approximation: " + oneOf(aproxKeys()) +
-                         " (default: the file's, else sellmeier3)")
-        ->check(CLI::IsMember(aproxKeys()));
+    addAprox(*cdCmd, cd.aprox, "approximation", "the file's, else sellmeier3");
     cdCmd
         ->add_option("--graph", cd.graph,
                      "graph: " + oneOf(graphKeys()) + " (default: the file's, else delay)")
         ->check(CLI::IsMember(graphKeys()));
-    cdCmd
-        ->add_option("--axis", cd.axis,
-                     "horizontal axis: " + oneOf(axisKeys()) +
-                         " (default: the file's, else wavelength)")
-        ->check(CLI::IsMember(axisKeys()));
+    addAxis(*cdCmd, cd.axis, "horizontal axis");
     addScale(*cdCmd, cd.scale);
     addAt(*cdCmd, cd, "wavelengths (nm) for levels and total dispersion, e.g. 1310,1550");
     addLimits(*cdCmd, cd, addCheck(*cdCmd, cd));

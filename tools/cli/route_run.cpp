@@ -1,4 +1,5 @@
 #include "cli/route_run.h"
+#include "cli/selection_options.h"
 
 #include "analysis/route.h"
 #include "files/input_file.h"
@@ -98,10 +99,7 @@ CLI::App *addRoute(CLI::App &app, RouteOptions &r, const CLI::Validator &svgName
                     "PATH (schemas/route-file.schema.json) instead of the command line")
         ->type_name("ROUTE.json")
         ->excludes(files);
-    cmd->add_option("--aprox,--approximation", o.aprox,
-                    "approximation for every span: " + oneOf(aproxKeys()) +
-                        " (default: each file's; they must agree)")
-        ->check(CLI::IsMember(aproxKeys()));
+    addAprox(*cmd, o.aprox, "approximation for every span", "each file's; they must agree");
     addNumberList(*cmd, "--at", o.at, 0, {0.0, HUGE_VAL, true},
                   "level wavelengths (nm) for every span; a list, comma-separated or repeated "
                   "(default: the first span's)",

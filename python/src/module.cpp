@@ -170,9 +170,7 @@ Graph dispersionGraph(const std::string &name, const std::string &text, const to
     double scratch[1] = {0.0};
     a_SetCdGraphDataPos(scratch, &pos);
     const double expected = tool::graphPointCount(s.axisKind, s.scale);
-    const int32_t points = s.axisKind == AXIS_WAVELENGTH
-                               ? 1 + a_WlenToPosition(tool::kWavelengthAxisEndNm)
-                               : 1 + a_FreqToPosition(tool::kFrequencyAxisEndThz);
+    const int32_t points = tool::boundPointCount(s.axisKind);
     bool failed = !(expected >= 1.0 && expected <= tool::kMaxGraphPoints) || points < 1 ||
                   points > tool::kMaxGraphPoints;
     if (!failed) {
@@ -288,9 +286,7 @@ py::array_t<double> bindGraph(int16_t axisKind, double scale) {
         double scratch[1] = {0.0};
         a_SetCdGraphDataPos(scratch, &gBoundPos);
         const double expected = tool::graphPointCount(axisKind, scale);
-        int32_t points = axisKind == AXIS_WAVELENGTH
-                             ? 1 + a_WlenToPosition(tool::kWavelengthAxisEndNm)
-                             : 1 + a_FreqToPosition(tool::kFrequencyAxisEndThz);
+        int32_t points = tool::boundPointCount(axisKind);
         if (!(expected >= 1.0 && expected <= tool::kMaxGraphPoints) || points < 1 ||
             points > tool::kMaxGraphPoints)
             points = 1;

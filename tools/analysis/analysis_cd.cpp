@@ -37,13 +37,6 @@ int axisPosition(double wavelengthNm, int axisKind) {
     return a_FreqToPosition(a_WlenToFreq(wavelengthNm, 6));
 }
 
-// Point count of the bound axis: the position of its far end plus one, which is the
-// library's own count 1 + trunc((span / scale) * 50).
-int pointCount(int axisKind) {
-    if (axisKind == AXIS_WAVELENGTH) return 1 + a_WlenToPosition(kWavelengthAxisEndNm);
-    return 1 + a_FreqToPosition(kFrequencyAxisEndThz);
-}
-
 std::string fitCause(const DispersionResult &r) {
     if (r.takingPart == 0) return "no wavelength takes part in the fit";
     int distinct = 0;
@@ -153,7 +146,7 @@ DispersionResult runSteps(const DispersionInput &in, const DispersionSettings &s
     }
     r.graphMax = dataLibraryCdMax();
     r.graphMin = dataLibraryCdMin();
-    const int points = pointCount(settings.axisKind);
+    const int points = boundPointCount(settings.axisKind);
     for (int p = 0; p < points; ++p) {
         const int16_t position = static_cast<int16_t>(p);
         r.graph.axisValue.push_back(settings.axisKind == AXIS_WAVELENGTH

@@ -24,4 +24,9 @@ std::string pointCountText(double count) {
     return text;
 }
 
+int boundPointCount(int axisKind) {
+    if (axisKind == AXIS_WAVELENGTH) return 1 + a_WlenToPosition(kWavelengthAxisEndNm);
+    return 1 + a_FreqToPosition(kFrequencyAxisEndThz);
+}
+
 } // namespace tool

@@ -11,6 +11,10 @@ namespace tool {
 // gives a large number instead of an overflow. NaN for a scale that is not positive.
 double graphPointCount(int axisKind, double scale);
 
+// Point count of the bound axis, asked of the library: the position of the axis' far end
+// plus one, which is the library's own count 1 + trunc((span / scale) * 50).
+int boundPointCount(int axisKind);
+
 // The count for a message: whole, or in exponent form when it is very large.
 std::string pointCountText(double count);
 

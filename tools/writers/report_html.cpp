@@ -362,9 +362,8 @@ std::string runHeader(const ReportHeader &header, const ReportCounts &counts) {
             }
         } else {
             for (const LimitResult &l : header.limits.limits)
-                limits += std::string(l.quantity == "zeroDispersionWavelength"
-                                          ? " zero-dispersion wavelength "
-                                          : "; slope there ") +
+                limits += std::string(l.kind == LimitKind::Lambda0 ? " zero-dispersion wavelength "
+                                                                   : "; slope there ") +
                           unit(l.limit);
         }
     }

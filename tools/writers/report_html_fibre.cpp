@@ -81,18 +81,16 @@ std::string checkTable(const CheckResult &c) {
                                             : std::string()) +
         "</th></tr>\n";
     for (const LimitResult &l : c.limits) {
-        const bool wavelength = l.quantity == "zeroDispersionWavelength";
         std::string value =
             !l.available    ? "not available"
             : !l.determined ? "not determined"
-            : !customer     ? (wavelength ? shown("%.3f", l.value) + " nm"
-                                          : shown("%.5f", l.value) + " ps/(nm\xC2\xB2 km)")
                             : shown(limitFormat(l.kind), l.value) + " " + unit(limitUnit(l.kind));
         if (customer && l.available && l.determined && l.banded)
             value += "<span class=\"spread\">at " + shown("%.3f", l.worstNm) + " nm</span>";
-        const std::string name = !customer
-                                     ? (wavelength ? "zero-dispersion wavelength" : "slope there")
-                                     : text(limitName(l));
+        const std::string name =
+            !customer
+                ? (l.kind == LimitKind::Lambda0 ? "zero-dispersion wavelength" : "slope there")
+                : text(limitName(l));
         const std::string margin =
             !customer ? ""
             : l.available && l.verdict != Verdict::NotEvaluated

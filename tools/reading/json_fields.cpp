@@ -146,4 +146,8 @@ const Json &readArray(const Json &value, const std::string &path, size_t minCoun
     return value;
 }
 
+std::string fileMessage(const std::string &name, const FieldError &e) {
+    return name + ": " + (e.field.empty() ? "" : e.field + ": ") + e.message;
+}
+
 } // namespace tool

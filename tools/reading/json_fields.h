@@ -17,6 +17,10 @@ struct FieldError {
     std::string message;
 };
 
+// The message of a refusal in file `name`: "name: field: message", or "name: message" for
+// a refusal of the whole document.
+std::string fileMessage(const std::string &name, const FieldError &e);
+
 using Json = nlohmann::json;
 
 // A text from the file, for a message: whole when short, else its first kShownBytes

@@ -288,14 +288,14 @@ bool parseLimits(const std::string &name, const std::string &text, const std::st
     Json root;
     FieldError failure;
     if (!readJsonText(text, shapes.root, root, failure, kMaxLimitsElements)) {
-        error = name + ": " + (failure.field.empty() ? "" : failure.field + ": ") + failure.message;
+        error = fileMessage(name, failure);
         return false;
     }
     try {
         out = readLimitsFile(root, category);
         out.file = name;
     } catch (const FieldError &e) {
-        error = name + ": " + (e.field.empty() ? "" : e.field + ": ") + e.message;
+        error = fileMessage(name, e);
         return false;
     }
     return true;

@@ -217,13 +217,13 @@ bool parseMeasurement(const std::string &name, const std::string &text, Section 
     Json root;
     FieldError failure;
     if (!readJsonText(text, shapes.root, root, failure)) {
-        error = name + ": " + (failure.field.empty() ? "" : failure.field + ": ") + failure.message;
+        error = fileMessage(name, failure);
         return false;
     }
     try {
         readMeasurement(root, needed, out);
     } catch (const FieldError &e) {
-        error = name + ": " + e.field + ": " + e.message;
+        error = fileMessage(name, e);
         return false;
     }
     return true;

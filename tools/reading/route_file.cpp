@@ -83,13 +83,13 @@ bool parseRouteFile(const std::string &name, const std::string &text,
     Json root;
     FieldError failure;
     if (!readJsonText(text, shapes.root, root, failure)) {
-        error = name + ": " + (failure.field.empty() ? "" : failure.field + ": ") + failure.message;
+        error = fileMessage(name, failure);
         return false;
     }
     try {
         readRoute(name, root, out);
     } catch (const FieldError &e) {
-        error = name + ": " + (e.field.empty() ? "" : e.field + ": ") + e.message;
+        error = fileMessage(name, e);
         out.clear();
         return false;
     }

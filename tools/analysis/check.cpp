@@ -12,7 +12,7 @@ namespace tool {
 namespace {
 
 // ITU-T G.652.D: zero-dispersion wavelength 1300..1324 nm, slope there at most
-// 0.092 ps/(nmÂ² km).
+// 0.092 ps/(nm² km).
 constexpr double kG652dZeroLowNm = 1300.0;
 constexpr double kG652dZeroHighNm = 1324.0;
 constexpr double kG652dSlopeMax = 0.092;

@@ -45,6 +45,26 @@ struct JsonShape {
 bool readJsonText(const std::string &text, const JsonShape &shape, Json &out, FieldError &error,
                   size_t maxElements = kMaxJsonElements);
 
+// A document of file `name`: its text read against `shape`, then its fields by `read(root)`,
+// which throws FieldError. False with the file's message (fileMessage) on either refusal.
+template <typename Read>
+bool parseDocument(const std::string &name, const std::string &text, const JsonShape &shape,
+                   Read read, std::string &error, size_t maxElements = kMaxJsonElements) {
+    Json root;
+    FieldError failure;
+    if (!readJsonText(text, shape, root, failure, maxElements)) {
+        error = fileMessage(name, failure);
+        return false;
+    }
+    try {
+        read(root);
+    } catch (const FieldError &e) {
+        error = fileMessage(name, e);
+        return false;
+    }
+    return true;
+}
+
 } // namespace tool
 
 #endif

@@ -285,20 +285,13 @@ Category readLimitsFile(const Json &root, const std::string &wanted) {
 bool parseLimits(const std::string &name, const std::string &text, const std::string &category,
                  Category &out, std::string &error) {
     static const Shapes shapes;
-    Json root;
-    FieldError failure;
-    if (!readJsonText(text, shapes.root, root, failure, kMaxLimitsElements)) {
-        error = fileMessage(name, failure);
-        return false;
-    }
-    try {
-        out = readLimitsFile(root, category);
-        out.file = name;
-    } catch (const FieldError &e) {
-        error = fileMessage(name, e);
-        return false;
-    }
-    return true;
+    return parseDocument(
+        name, text, shapes.root,
+        [&](const Json &root) {
+            out = readLimitsFile(root, category);
+            out.file = name;
+        },
+        error, kMaxLimitsElements);
 }
 
 } // namespace tool

@@ -214,19 +214,9 @@ bool parseMeasurement(const std::string &name, const std::string &text, Section 
     out = Measurement{};
     out.path = name;
     static const Shapes shapes;
-    Json root;
-    FieldError failure;
-    if (!readJsonText(text, shapes.root, root, failure)) {
-        error = fileMessage(name, failure);
-        return false;
-    }
-    try {
-        readMeasurement(root, needed, out);
-    } catch (const FieldError &e) {
-        error = fileMessage(name, e);
-        return false;
-    }
-    return true;
+    return parseDocument(
+        name, text, shapes.root, [&](const Json &root) { readMeasurement(root, needed, out); },
+        error);
 }
 
 } // namespace tool

@@ -80,20 +80,11 @@ bool parseRouteFile(const std::string &name, const std::string &text,
                     std::vector<RouteFileSpan> &out, std::string &error) {
     out.clear();
     static const Shapes shapes;
-    Json root;
-    FieldError failure;
-    if (!readJsonText(text, shapes.root, root, failure)) {
-        error = fileMessage(name, failure);
-        return false;
-    }
-    try {
-        readRoute(name, root, out);
-    } catch (const FieldError &e) {
-        error = fileMessage(name, e);
-        out.clear();
-        return false;
-    }
-    return true;
+    if (parseDocument(
+            name, text, shapes.root, [&](const Json &root) { readRoute(name, root, out); }, error))
+        return true;
+    out.clear();
+    return false;
 }
 
 } // namespace tool

@@ -154,7 +154,8 @@ void addScale(CLI::App &cmd, double &scale) {
               false);
 }
 
-// The file's `fibre` object; written when any of these is given.
+// The file's `fibre` object; written when any of these is given. Options of their own names,
+// help and checks (a date, a temperature), so not made from fibreTextFields().
 void addFibre(CLI::App &sim, FibreInfo &f) {
     sim.add_option("--fibre-id", f.identifier, "fibre identifier")->type_name("TEXT");
     sim.add_option("--cable", f.cable, "cable the fibre lies in")->type_name("TEXT");

@@ -3,11 +3,12 @@
 namespace tool {
 
 const std::vector<FibreTextField> &fibreTextFields() {
-    static const std::vector<FibreTextField> fields{{"identifier", &FibreInfo::identifier},
-                                                    {"cable", &FibreInfo::cable},
-                                                    {"operator", &FibreInfo::operatorName},
-                                                    {"date", &FibreInfo::date},
-                                                    {"instrument", &FibreInfo::instrument}};
+    static const std::vector<FibreTextField> fields{
+        {"identifier", &FibreInfo::identifier, "fibre identifier"},
+        {"cable", &FibreInfo::cable, "cable"},
+        {"operator", &FibreInfo::operatorName, "operator"},
+        {"date", &FibreInfo::date, "date"},
+        {"instrument", &FibreInfo::instrument, "instrument"}};
     return fields;
 }
 

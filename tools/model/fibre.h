@@ -13,6 +13,7 @@ namespace tool {
 struct FibreTextField {
     const char *key;                // the member's name in files and documents
     std::string FibreInfo::*member; // where the record holds it
+    const char *label;              // the member in words, as the text report names it
 };
 
 // The text members that come first, in the order every document writes them: identifier,

@@ -18,7 +18,8 @@ std::string given(const std::string &quantity, const std::string &value) {
 }
 
 // The record two members a row (its file and notes, which run long, a row each), so that
-// the section keeps its height for the graphs.
+// the section keeps its height for the graphs; the pairs are laid out by hand, not in the
+// order of fibreTextFields().
 std::string fibreRecord(const FileReport &f) {
     std::string out = "<table class=\"record\">\n";
     const std::string wide = "<td colspan=\"3\"";

@@ -1,5 +1,6 @@
 // The readable report: every number as the exports gave it, rounded for display, with
 // its unit.
+#include "model/fibre.h"
 #include "writers/report.h"
 
 #include "dar4410.h"
@@ -210,17 +211,11 @@ std::string attenuationReport(const FileReport &f) {
 // printable (a NUL shows as \x00 instead of ending the value).
 std::string fibreSection(const FibreInfo &fibre) {
     if (!fibre.present) return "";
-    const struct {
-        const char *label;
-        const std::string &value;
-    } members[] = {{"fibre identifier", fibre.identifier},
-                   {"cable", fibre.cable},
-                   {"operator", fibre.operatorName},
-                   {"date", fibre.date},
-                   {"instrument", fibre.instrument}};
     std::string out;
-    for (const auto &m : members)
-        if (!m.value.empty()) out += format("  %-17s ", m.label) + printable(m.value) + "\n";
+    for (const FibreTextField &field : fibreTextFields()) {
+        const std::string &value = fibre.*field.member;
+        if (!value.empty()) out += format("  %-17s ", field.label) + printable(value) + "\n";
+    }
     if (fibre.hasTemperature)
         out += format("  %-17s %g \u00b0C\n", "temperature", fibre.temperatureC);
     if (!fibre.notes.empty()) out += format("  %-17s ", "notes") + printable(fibre.notes) + "\n";

@@ -150,4 +150,12 @@ std::string fileMessage(const std::string &name, const FieldError &e) {
     return name + ": " + (e.field.empty() ? "" : e.field + ": ") + e.message;
 }
 
+void readFormat(const Json &root, const char *format, int64_t version) {
+    const std::string given = readString(requireMember(root, "", "format"), "format");
+    if (given != format)
+        throw FieldError{"format",
+                         "expected \"" + std::string(format) + "\", got " + quotedText(given)};
+    readInteger(requireMember(root, "", "version"), "version", version, version);
+}
+
 } // namespace tool

@@ -40,6 +40,9 @@ const Json *findMember(const Json &object, const char *key);
 const Json &requireMember(const Json &object, const std::string &path, const char *key);
 
 void requireObject(const Json &value, const std::string &path);
+// The document's `format` (exactly `format`) and `version` (exactly `version`), the format
+// first, so that a file of another kind is named as such and not by its first field.
+void readFormat(const Json &root, const char *format, int64_t version);
 // Refuses members other than `allowed` (a misspelt name would otherwise be ignored).
 void allowOnly(const Json &object, const std::string &path,
                const std::vector<const char *> &allowed);

@@ -185,12 +185,7 @@ void readAttenuation(const Json &section, AttenuationInput &sa) {
 
 void readMeasurement(const Json &root, Section needed, Measurement &out) {
     requireObject(root, "(top level)");
-    // The format first: a file of another kind is named as such, not by its first field.
-    const std::string format = readString(requireMember(root, "", "format"), "format");
-    if (format != kFormat)
-        throw FieldError{"format",
-                         "expected \"" + std::string(kFormat) + "\", got " + quotedText(format)};
-    readInteger(requireMember(root, "", "version"), "version", kVersion, kVersion);
+    readFormat(root, kFormat, kVersion);
     allowOnly(root, "", kRootKeys);
     if (const Json *text = findMember(root, "description"))
         out.description = readString(*text, "description");

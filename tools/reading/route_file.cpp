@@ -40,12 +40,8 @@ std::string resolved(const std::string &routeFile, const std::string &file) {
 
 void readRoute(const std::string &name, const Json &root, std::vector<RouteFileSpan> &out) {
     requireObject(root, "(top level)");
-    // The format first: a measurement file given here by mistake is named as such.
-    const std::string format = readString(requireMember(root, "", "format"), "format");
-    if (format != kFormat)
-        throw FieldError{"format",
-                         "expected \"" + std::string(kFormat) + "\", got " + quotedText(format)};
-    readInteger(requireMember(root, "", "version"), "version", kVersion, kVersion);
+    // A measurement file given here by mistake is named as such.
+    readFormat(root, kFormat, kVersion);
     allowOnly(root, "", kRootKeys);
     if (const Json *text = findMember(root, "description")) readString(*text, "description");
     const Json &spans = readArray(requireMember(root, "", "spans"), "spans", 1, kMaxJsonElements);

@@ -3,8 +3,8 @@
 
     cli  ->  simulate, reading, analysis, writers, files  ->  model, text
 
-cli may include every folder; the five in the middle may include model and text, and one
-another only where PEERS below allows it, with its reason; model and text include no other
+cli may include every folder; the five in the middle may include model and text, never one
+another (what two of them share belongs in model or text); model and text include no other
 folder of tools/, each other neither. A folder of tools/ with C or C++ sources that is not in
 LAYERS fails until it is given its place, and an include that climbs out with "../" fails,
 since it would hide the arrow from this test. The data library's headers (vudu4410.h, the
@@ -29,21 +29,6 @@ LAYERS = {
     "model": 0,
     "text": 0,
 }
-# The arrows between folders of the middle layer, each one way (the other way would make
-# the two one folder in two places): a folder and what it may include of the other, the
-# whole folder ("analysis/") or one header.
-PEERS = {
-    ("writers", "analysis/"): "the writers write the results the analysis makes",
-    ("reading", "analysis/check.h"): "a limits file is read into the check's categories",
-    ("reading", "files/platform.h"): "a route file's relative span paths are resolved by the "
-                                     "platform's path rules (absolute names, separators)",
-}
-
-
-def peer_allowed(folder, target):
-    return any(f == folder and (target == to or (to.endswith("/") and target.startswith(to)))
-               for f, to in PEERS)
-
 # The data library is reached through one adapter: its headers are included there only.
 DATA_LIBRARY_HEADERS = ("vudu4410.h", "vudu4410_sim.h")
 DATA_LIBRARY_ADAPTER = "analysis/data_library.cpp"
@@ -89,8 +74,9 @@ def problems(tools):
                 found.append(f'{rel}: #include "{target}": {folder}/ includes no other folder')
             elif LAYERS[to] > LAYERS[folder]:
                 found.append(f'{rel}: #include "{target}": {folder}/ is below {to}/')
-            elif LAYERS[to] == LAYERS[folder] and not peer_allowed(folder, target):
-                found.append(f'{rel}: #include "{target}": {to}/ is a peer of {folder}/ (PEERS lists the arrows between peers)')
+            elif LAYERS[to] == LAYERS[folder]:
+                found.append(f'{rel}: #include "{target}": {to}/ is a peer of {folder}/; what '
+                             f"both need belongs in model/ or text/")
     return found
 
 
@@ -99,7 +85,8 @@ def self_test():
     cases = [
         # (files: {path: includes}, refused?)
         ({"cli/main.cpp": ["writers/report.h", "model/status.h"]}, False),
-        ({"writers/report.h": ["analysis/analysis.h", "text/utf8.h", "common/truncate.h"]}, False),
+        ({"writers/report.h": ["model/results.h", "text/utf8.h", "common/truncate.h"]}, False),
+        ({"writers/report.h": ["analysis/analysis.h"]}, True),
         ({"analysis/names.h": ["dar4410.h", "analysis/check.h"]}, False),
         ({"reading/measurement.cpp": ["cli/run.h"]}, True),
         ({"model/status.h": ["text/text_format.h"]}, True),
@@ -108,7 +95,8 @@ def self_test():
         ({"writers/report.h": ["analysis/analysis.h"],
           "analysis/warnings.cpp": ["writers/report.h"]}, True),
         ({"simulate/simulate.cpp": ["writers/json_format.h"]}, True),
-        ({"reading/limits_file.h": ["analysis/check.h"]}, False),
+        ({"reading/limits_file.h": ["analysis/check.h"]}, True),
+        ({"reading/route_file.cpp": ["files/platform.h"]}, True),
         ({"reading/measurement.cpp": ["analysis/names.h"]}, True),
         ({"analysis/analysis.h": ["reading/measurement.h"]}, True),
         ({"writers/compare/compare_text.cpp": ["cli/run.h"]}, True),

@@ -7,107 +7,12 @@
 #define DAR_TOOLS_ANALYSIS_H
 
 #include "model/measurement.h"
+#include "model/results.h"
 
 #include <string>
 #include <vector>
 
 namespace tool {
-
-// The selections a dispersion run uses: the file's, overridden by the command line.
-struct DispersionSettings {
-    int aprox = 0;
-    int graph = 1;
-    int axisKind = 0;
-    double scale = 0.0;             // per division, nm or THz
-    std::vector<double> levelsAtNm; // wavelengths for levels and total dispersion
-    // Wavelengths at which limits need the fitted curve (a band's 0.1 nm steps and
-    // breakpoints, a limit's wavelength); evaluated apart from the levels, never shown as one.
-    std::vector<double> limitSamplesAtNm;
-    // The re-fits at half a marker step give D and the slope at each level as well (compare
-    // and route need their +-; the other commands spare the calls).
-    bool levelSpread = false;
-};
-
-struct StepFailure {
-    std::string step;   // the export that returned -1, or that was not called
-    std::string cause;  // in plain words
-    bool called = true; // false: the analyzer refused the call, whose arguments were unsafe
-};
-
-// The graph array as the library filled it, with the axis value of each position.
-struct GraphArray {
-    std::vector<double> axisValue; // a_PositionToWlen / a_PositionToFreq of each position
-    std::vector<double> value;
-};
-
-struct MeasuredRow {
-    double wavelengthNm = 0.0; // the wavelength the library used: thousandths * 0.001
-    bool takesPart = false;
-    double relativeDelay = 0.0; // published by the fit, ps/km
-    double fittedDelay = 0.0;   // a_CDCalcLevel, ps/km
-    int position = 0;           // on the graph's axis
-};
-
-struct LevelRow {
-    double wavelengthNm = 0.0;
-    double delay = 0.0;      // ps/km
-    double dispersion = 0.0; // ps/(nm km)
-    double slope = 0.0;      // ps/(nm^2 km)
-    double total = 0.0;      // ps/nm
-};
-
-// How well the fitted curve meets the measured delays at the wavelengths that take part
-// (residual = relative delay - fitted delay, ps/km).
-struct FitQuality {
-    bool available = false; // false until the fit and its levels succeeded
-    double rmsResidual = 0.0;
-    double maxAbsResidual = 0.0;
-};
-
-// How far marker resolution moves the results: the library re-fitted with every marker
-// moved by half a marker step either way (16 sign combinations), each combination's
-// results from the exports. Low and high are the extremes over the re-fits that succeeded.
-// The +- of each quantity is the largest distance of a re-fit from the nominal result,
-// max(high - nominal, nominal - low).
-struct ResolutionSpread {
-    bool available = false;                   // false when no re-fit could be made
-    std::string reason;                       // why not, when not available
-    int fits = 0;                             // re-fits whose results entered the extremes, of 16
-    double zeroLowNm = 0.0, zeroHighNm = 0.0; // zero-dispersion wavelength
-    double slopeLow = 0.0, slopeHigh = 0.0;   // slope there, ps/(nm^2 km)
-    std::vector<double> totalLow, totalHigh;  // total dispersion at each level wavelength
-    double zeroPlusMinusNm = 0.0, slopePlusMinus = 0.0;
-    std::vector<double> totalPlusMinus;
-    // D and the slope at each level wavelength, when the settings ask for them (levelSpread);
-    // empty otherwise.
-    std::vector<double> dispersionPlusMinus, levelSlopePlusMinus;
-};
-
-struct DispersionResult {
-    DispersionSettings settings;
-    double lengthKm = 0.0;
-    double lengthFactor = 0.0;
-    int reference = 0;
-    int takingPart = 0;
-    double rangeLowNm = 0.0, rangeHighNm = 0.0; // fitting range
-    // Stages reached, in order; a failure stops the run.
-    bool fitted = false, graphed = false, scaled = false, zeroFound = false, levelled = false;
-    StepFailure failure; // step empty when everything succeeded
-    MeasuredRow measured[4];
-    int coefKind = 0;
-    double coef[5] = {};
-    double graphMax = 0.0, graphMin = 0.0; // published by a_CDMakeGraph
-    GraphArray graph;
-    double division = 0.0, offset = 0.0; // a_CDGetVertScale
-    double zeroNm = 0.0;                 // a_CDGetZeroDispWavelen
-    double zeroSlope = 0.0;              // a_CDCalcLevel at zeroNm
-    int zeroPosition = 0;
-    std::vector<LevelRow> levels;
-    std::vector<LevelRow> limitSamples; // at settings.limitSamplesAtNm, in that order
-    FitQuality quality;
-    ResolutionSpread spread;
-    std::vector<std::string> warnings;
-};
 
 // Loads a dispersion measurement into the stand-in data library under the run's selections,
 // with these markers and this length factor (the file's own, or the re-fits' doubled ones).
@@ -126,29 +31,8 @@ DispersionResult runDispersionSteps(const DispersionInput &input,
 // (they reload the data library, so they come last), and the warnings on a doubtful
 // measurement.
 FitQuality fitQuality(const DispersionResult &result);
-// Whether the wavelengths that take part determine the curve: at least as many as the
-// approximation has coefficients. With fewer, the library's fit still completes, but its
-// coefficients (and the zero-dispersion wavelength, the slope and the residuals from them)
-// are decided by rounding, not by the measurement.
-bool fitDetermined(const DispersionResult &result);
-// Exactly as many wavelengths as coefficients: the curve passes through the points, and its
-// residuals are rounding, not a figure of the fit's quality.
-bool fitThroughPoints(const DispersionResult &result);
-// "4 wavelengths for 5 coefficients"
-std::string fitPointsText(const DispersionResult &result);
-// A level outside the fitting range (the wavelengths that take part): the curve is
-// extrapolated there.
-bool extrapolated(const DispersionResult &result, double wavelengthNm);
 ResolutionSpread resolutionSpread(const DispersionInput &input, const DispersionResult &nominal);
 void addMeasurementWarnings(DispersionResult &result);
-
-// Where a wavelength lies on the attenuation graph, by the data library's answer.
-struct SaPosition {
-    int32_t returned = 0; // dg_WavelenToPosition's 32-bit answer
-    int16_t read = 0;     // its low 16 bits, signed: the position the library uses
-    // On the graph: the answer itself lies in 0..450 (so the library reads it unchanged).
-    bool onGraph() const { return returned >= 0 && returned <= 450; }
-};
 
 // The one place the analyzer asks the data library for attenuation-graph positions: each
 // wavelength's dg_WavelenToPosition under the file's rule (graphStartNm,
@@ -157,33 +41,6 @@ std::vector<SaPosition> attenuationPositions(const AttenuationInput &input,
                                              const std::vector<double> &wavelengthsNm);
 // The wavelengths the attenuation graph covers, for messages: "1200 to 1650 nm".
 std::string attenuationGraphSpan(const AttenuationInput &input);
-
-struct OutputRow {
-    int32_t wavelengthNm = 0;
-    SaPosition position;
-    double attenuation = 0.0; // a_SACalcLevel at the output wavelength, dB/km
-};
-
-struct SaLevelRow {
-    double wavelengthNm = 0.0;
-    SaPosition position;
-    double level = 0.0; // dB/km
-};
-
-struct AttenuationResult {
-    std::vector<double> levelsAtNm;
-    bool graphed = false, levelled = false;
-    StepFailure failure;
-    std::vector<OutputRow> outputs;
-    double graphMax = 0.0, graphMin = 0.0; // published by a_SAMakeGraph
-    std::vector<double> graph;             // the data library's 451 positions
-    std::vector<SaLevelRow> levels;
-    // The stand-in's position rule, for the graph's axis.
-    double graphStartNm = 0.0, graphNmPerPosition = 1.0;
-    // The measured attenuations, as the file gave them, and their positions, for the plot.
-    double measuredNm[4] = {}, measuredDbPerKm[4] = {};
-    SaPosition measuredPosition[4];
-};
 
 AttenuationResult runAttenuation(const AttenuationInput &input,
                                  const std::vector<double> &levelsAtNm);

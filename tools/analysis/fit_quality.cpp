@@ -2,8 +2,6 @@
 // part: how far the fitted curve misses what was measured.
 #include "analysis/analysis.h"
 
-#include "model/names.h"
-
 #include <cmath>
 
 namespace tool {
@@ -24,23 +22,6 @@ FitQuality fitQuality(const DispersionResult &r) {
     q.rmsResidual = std::sqrt(sumSquares / r.takingPart);
     q.available = true;
     return q;
-}
-
-bool fitDetermined(const DispersionResult &r) {
-    return r.takingPart >= aproxInfo(r.settings.aprox).coefficients;
-}
-
-bool fitThroughPoints(const DispersionResult &r) {
-    return r.takingPart == aproxInfo(r.settings.aprox).coefficients;
-}
-
-std::string fitPointsText(const DispersionResult &r) {
-    return std::to_string(r.takingPart) + (r.takingPart == 1 ? " wavelength" : " wavelengths") +
-           " for " + std::to_string(aproxInfo(r.settings.aprox).coefficients) + " coefficients";
-}
-
-bool extrapolated(const DispersionResult &r, double wavelengthNm) {
-    return r.takingPart > 0 && (wavelengthNm < r.rangeLowNm || wavelengthNm > r.rangeHighNm);
 }
 
 } // namespace tool

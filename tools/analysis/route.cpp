@@ -1,5 +1,6 @@
 #include "analysis/route.h"
 
+#include "analysis/check.h"
 #include "model/names.h"
 
 #include <algorithm>

@@ -7,66 +7,19 @@
 #ifndef DAR_TOOLS_ROUTE_H
 #define DAR_TOOLS_ROUTE_H
 
-#include "analysis/analysis.h"
-#include "analysis/check.h"
+#include "model/results.h"
+#include "model/route.h"
 
 #include <string>
 #include <vector>
 
 namespace tool {
 
-struct RouteLevel {
-    double wavelengthNm = 0.0;
-    double total = 0.0; // ps/nm
-    double slope = 0.0; // ps/nm^2: the spans' slopes times their lengths
-    bool resolved = false;
-    double totalPlusMinus = 0.0;
-    double slopePlusMinus = 0.0; // the spans' slope +- times their lengths, summed
-};
-
-struct RouteExtreme {
-    double wavelengthNm = 0.0;
-    double value = 0.0;
-    bool resolved = false;
-    double plusMinus = 0.0;
-};
-
-struct RouteBand {
-    const char *key;  // c, l
-    const char *name; // C band
-    double fromNm, toNm;
-    RouteExtreme minTotal, maxTotal, minSlope, maxSlope;
-};
-
-// A budget on |accumulated total dispersion|: at a level wavelength or over a band (its
-// largest |total| there).
-struct RouteBudget {
-    std::string key; // c, l, or a level's wavelength as given
-    bool band = false;
-    double wavelengthNm = 0.0; // a level's
-    double maximum = 0.0;      // ps/nm
-    double value = 0.0;        // the accumulated total the budget judges
-    double atNm = 0.0;         // where
-    bool resolved = false;
-    double plusMinus = 0.0;
-    // Pass, Fail, or Marginal where the budget lies within the +- of |value|.
-    Verdict verdict = Verdict::NotEvaluated;
-};
-
-struct Route {
-    double lengthKm = 0.0;
-    std::vector<RouteLevel> levels;
-    std::vector<RouteBand> bands;
-    std::vector<RouteBudget> budgets;
-    Verdict verdict = Verdict::NotEvaluated; // over the budgets; NotEvaluated without one
-};
-
 // The wavelengths at which each span's curve is sampled for the bands: every 0.1 nm of each
 // band, as a band limit samples it.
 std::vector<double> routeBandWavelengths();
 // The wavelengths of the route's graph: every nm from 1250 to 1650, one a graph position.
 std::vector<double> routeGraphWavelengths();
-constexpr double kRouteGraphFromNm = 1250.0;
 // The accumulated total dispersion at each of them, from spans analysed with them among
 // their limit samples.
 std::vector<double> routeGraphTotals(const std::vector<DispersionResult> &spans);

@@ -21,6 +21,7 @@
 #include "files/platform.h"
 #include "model/names.h"
 #include "model/units.h"
+#include "model/version.h"
 #include "reading/fibre.h"
 #include "reading/limits_file.h"
 #include "simulate/simulate.h"

@@ -7,6 +7,7 @@
 #include "files/output_file.h"
 #include "files/platform.h"
 #include "model/names.h"
+#include "model/version.h"
 #include "reading/measurement.h"
 #include "text/printable.h"
 #include "text/text_format.h"

@@ -1,6 +1,7 @@
 #include "cli/route_run.h"
 #include "cli/selection_options.h"
 
+#include "analysis/analysis.h"
 #include "analysis/route.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
@@ -139,7 +140,10 @@ int runRoute(const RouteOptions &r) {
     } else {
         std::string text;
         if (!readInput(r.routeFile, text, error, InputKind::Route) ||
-            !parseRouteFile(r.routeFile, text, named, error)) {
+            !parseRouteFile(
+                r.routeFile, text,
+                [&](const std::string &file) { return pathBeside(r.routeFile, file); }, named,
+                error)) {
             std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
             return kExitBadInput;
         }

@@ -3,6 +3,7 @@
 #define DAR_TOOLS_RUN_H
 
 #include "files/output_file.h"
+#include "model/run_options.h"
 #include "writers/report.h"
 
 #include <string>
@@ -29,30 +30,6 @@ int worseExit(int a, int b);
 
 // Exit status of the whole run: the worst of its files.
 int exitCode(Status status);
-
-struct RunOptions {
-    Command command = Command::Dispersion;
-    std::vector<std::string> files; // "-": the standard input
-    // Overrides of the file's selections; empty or 0 when not given.
-    std::string aprox, graph, axis;
-    double scale = 0.0;
-    std::vector<double> at;
-    // --check: the built-in categories, in the order given, or {"auto"}: each file's own
-    // (fibre.category). One name: the check is written as it always was.
-    std::vector<std::string> checks;
-    std::string limits;         // --limits: a limits file, exclusive with --check
-    std::string limitsCategory; // --limits-category: its category, when it has several
-    Category limitsFile;        // the category read from `limits`, by main
-    bool json = false;
-    std::string output, csv, plot; // paths ("-": stdout); empty when not asked for
-    std::string summaryCsv;        // one row per file; empty when not asked for
-    std::string statsCsv;          // cd: the statistics by cable; empty when not asked for
-    std::string filesFrom;         // a list of files, "-" for stdin; read by main
-    unsigned jobs = 1;             // worker processes that analyse a batch's files
-    std::string pages = "all";     // report: the fibres with a section: all, failing, none
-    bool quiet = false;            // -q: nothing on stdout, no progress line
-    bool levelSpread = false;      // compare: the +- of D at each level (DispersionSettings)
-};
 
 // One measurement, given as its text (`name` for messages), analysed with the options:
 // what the program does for each file, without the file system.

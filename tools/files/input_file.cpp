@@ -49,4 +49,12 @@ bool readInput(const std::string &path, std::string &text, std::string &error, I
     return true;
 }
 
+std::string pathBeside(const std::string &input, const std::string &file) {
+    if (platform::isAbsolute(file)) return file;
+    const std::string folder = platform::directoryOf(input);
+    if (folder == "." && file != "-") return file;
+    const char last = folder.back();
+    return folder + (last == '/' || last == '\\' || last == ':' ? "" : "/") + file;
+}
+
 } // namespace tool

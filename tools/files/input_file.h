@@ -21,6 +21,12 @@ enum class InputKind { Measurement, FileList, Limits, Route };
 bool readInput(const std::string &path, std::string &text, std::string &error,
                InputKind kind = InputKind::Measurement);
 
+// A file that the input `input` names (a route file's span), as the analyzer opens it: an
+// absolute path as written, a relative one in the folder that holds `input` (as written when
+// that is the current folder, so messages stay short). "-" is a file of that name there,
+// never the standard input: such an input names files.
+std::string pathBeside(const std::string &input, const std::string &file);
+
 } // namespace tool
 
 #endif

@@ -3,7 +3,7 @@
 #ifndef DAR_TOOLS_LIMITS_FILE_H
 #define DAR_TOOLS_LIMITS_FILE_H
 
-#include "analysis/check.h"
+#include "model/limits.h"
 
 #include <string>
 

@@ -1,7 +1,6 @@
 // Reading and checking of route files, through the one JSON reader and its limits.
 #include "reading/route_file.h"
 
-#include "files/platform.h"
 #include "model/units.h"
 #include "reading/json_fields.h"
 #include "reading/json_reader.h"
@@ -27,18 +26,7 @@ struct Shapes {
     }
 };
 
-// A span's path as the analyzer opens it: an absolute one as written, a relative one in the
-// route file's folder (as written when that is the current folder, so messages stay short).
-// "-" is a file of that name there, never the standard input: a route file names files.
-std::string resolved(const std::string &routeFile, const std::string &file) {
-    if (platform::isAbsolute(file)) return file;
-    const std::string folder = platform::directoryOf(routeFile);
-    if (folder == "." && file != "-") return file;
-    const char last = folder.back();
-    return folder + (last == '/' || last == '\\' || last == ':' ? "" : "/") + file;
-}
-
-void readRoute(const std::string &name, const Json &root, std::vector<RouteFileSpan> &out) {
+void readRoute(const Json &root, const SpanPath &spanPath, std::vector<RouteFileSpan> &out) {
     requireObject(root, "(top level)");
     // A measurement file given here by mistake is named as such.
     readFormat(root, kFormat, kVersion);
@@ -53,7 +41,7 @@ void readRoute(const std::string &name, const Json &root, std::vector<RouteFileS
         const std::string field = memberPath(path, "file");
         const std::string file = readString(requireMember(spans[i], path, "file"), field);
         if (file.empty()) throw FieldError{field, "expected a file name, got \"\""};
-        span.file = resolved(name, file);
+        span.file = spanPath(file);
         // The same measurement twice is taken for a copying slip: a route that passes one
         // fibre twice names two files.
         for (size_t k = 0; k < out.size(); ++k)
@@ -72,12 +60,13 @@ void readRoute(const std::string &name, const Json &root, std::vector<RouteFileS
 
 } // namespace
 
-bool parseRouteFile(const std::string &name, const std::string &text,
+bool parseRouteFile(const std::string &name, const std::string &text, const SpanPath &spanPath,
                     std::vector<RouteFileSpan> &out, std::string &error) {
     out.clear();
     static const Shapes shapes;
     if (parseDocument(
-            name, text, shapes.root, [&](const Json &root) { readRoute(name, root, out); }, error))
+            name, text, shapes.root, [&](const Json &root) { readRoute(root, spanPath, out); },
+            error))
         return true;
     out.clear();
     return false;

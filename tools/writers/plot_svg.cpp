@@ -4,8 +4,8 @@
 // the zero-dispersion wavelength; a caption naming the fibre, and a legend.
 #include "writers/plot.h"
 
-#include "analysis/check.h"
 #include "dar4410.h"
+#include "model/limits.h"
 #include "model/names.h"
 #include "model/units.h"
 #include "text/text_format.h"

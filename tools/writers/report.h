@@ -3,10 +3,9 @@
 #ifndef DAR_TOOLS_REPORT_H
 #define DAR_TOOLS_REPORT_H
 
-#include "analysis/analysis.h"
-#include "analysis/check.h"
+#include "model/file_report.h"
+#include "model/limits.h"
 #include "model/status.h"
-#include "model/version.h"
 
 #include <cstddef>
 #include <string>
@@ -14,26 +13,6 @@
 #include <vector>
 
 namespace tool {
-
-struct FileReport {
-    std::string path;
-    std::string description;
-    FibreInfo fibre;
-    Status status = Status::Ok;
-    std::string error; // the message, when not Ok
-    DispersionResult dispersion;
-    AttenuationResult attenuation;
-    bool checked = false; // held against limits (--check or --limits)
-    // --check with several names, or auto: every output carries each check and the file's
-    // overall verdict. Otherwise the one check is written as it always was.
-    bool checkList = false;
-    std::vector<CheckResult> checks;       // one per category, in the order --check names them
-    Verdict verdict = Verdict::NotChecked; // overallVerdict(checks)
-    // The one check of a run that is not a list (checked, !checkList).
-    const CheckResult &check() const { return checks.front(); }
-    // Held against limits and passing them: every limit of every check inside them.
-    bool passes() const { return checked && verdict == Verdict::Pass; }
-};
 
 // One file, every section it reached.
 std::string textReport(Command command, const FileReport &file);

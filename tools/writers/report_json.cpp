@@ -4,6 +4,7 @@
 
 #include "model/fibre.h"
 #include "model/names.h"
+#include "model/version.h"
 #include "text/json_format.h"
 
 #include <nlohmann/json.hpp>

@@ -4,6 +4,7 @@
 #include "writers/compare/compare_writers.h"
 
 #include "model/names.h"
+#include "model/version.h"
 #include "text/text_format.h"
 #include "writers/report_html.h"
 #include "writers/report_html_parts.h"

@@ -3,6 +3,7 @@
 #include "writers/compare/compare_writers.h"
 
 #include "model/names.h"
+#include "model/version.h"
 #include "text/json_format.h"
 
 #include <nlohmann/json.hpp>

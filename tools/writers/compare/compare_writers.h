@@ -3,18 +3,12 @@
 #ifndef DAR_TOOLS_COMPARE_WRITERS_H
 #define DAR_TOOLS_COMPARE_WRITERS_H
 
-#include "analysis/compare.h"
+#include "model/comparison.h"
 #include "writers/report.h"
 
 #include <string>
 
 namespace tool {
-
-struct CompareReport {
-    FileReport earlier, later;
-    Comparison comparison;
-    std::string error; // a pair of a batch that could not be compared: why; empty when compared
-};
 
 std::string compareText(const CompareReport &report);
 std::string compareJson(const CompareReport &report);

@@ -3,20 +3,13 @@
 #ifndef DAR_TOOLS_ROUTE_WRITERS_H
 #define DAR_TOOLS_ROUTE_WRITERS_H
 
-#include "analysis/route.h"
+#include "model/route.h"
 #include "writers/report.h"
 
 #include <string>
 #include <vector>
 
 namespace tool {
-
-struct RouteReport {
-    std::vector<FileReport> spans;         // path, fibre, and the run at the route's levels
-    std::string routeFile;                 // the route file named them; empty: the command line did
-    std::vector<bool> lengthFromRouteFile; // a span's; false: its file's fibreLengthKm
-    Route route;
-};
 
 // Where span `i`'s length came from: "file" (its fibreLengthKm) or "route file".
 const char *lengthFrom(const RouteReport &report, size_t i);

@@ -3,7 +3,7 @@
 #ifndef DAR_TOOLS_STATISTICS_ROWS_H
 #define DAR_TOOLS_STATISTICS_ROWS_H
 
-#include "analysis/statistics.h"
+#include "model/statistics.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 #ifndef DAR_TOOLS_STATISTICS_STRIP_H
 #define DAR_TOOLS_STATISTICS_STRIP_H
 
-#include "analysis/statistics.h"
+#include "model/statistics.h"
 
 #include <string>
 #include <vector>

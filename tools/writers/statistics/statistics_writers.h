@@ -4,7 +4,7 @@
 #ifndef DAR_TOOLS_STATISTICS_WRITERS_H
 #define DAR_TOOLS_STATISTICS_WRITERS_H
 
-#include "analysis/statistics.h"
+#include "model/statistics.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,0 +1,59 @@
+// A fibre against its earlier measurement, as the comparison found it: each quantity's
+// change against the combined marker-resolution +- of the two measurements, the tolerances
+// asked for and the verdicts (analysis/compare.h makes it).
+#ifndef DAR_TOOLS_MODEL_COMPARISON_H
+#define DAR_TOOLS_MODEL_COMPARISON_H
+
+#include "model/file_report.h"
+#include "model/limits.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tool {
+
+// The largest change each quantity may show; unset: no verdict on it.
+struct Tolerances {
+    bool hasLambda0 = false, hasS0 = false, hasDispersion = false;
+    double lambda0 = 0.0, s0 = 0.0;
+    double dispersion = 0.0;                             // at every level without one of its own
+    std::vector<std::pair<double, double>> dispersionAt; // wavelength nm, tolerance
+    bool any() const { return hasLambda0 || hasS0 || hasDispersion || !dispersionAt.empty(); }
+};
+
+struct ComparedQuantity {
+    std::string key; // lambda0, s0, dispersion
+    bool atWavelength = false;
+    double wavelengthNm = 0.0;
+    double earlier = 0.0, later = 0.0;
+    double change = 0.0; // later - earlier
+    // Both measurements have a marker-resolution +-: the change is judged against their sum.
+    bool resolved = false;
+    double earlierPlusMinus = 0.0, laterPlusMinus = 0.0, combinedPlusMinus = 0.0;
+    bool withinResolution = false; // |change| <= combinedPlusMinus
+    bool hasTolerance = false;
+    double tolerance = 0.0;
+    // Pass: |change| <= tolerance; Fail: above it; Marginal: the tolerance lies within the
+    // combined +- of |change|, so that marker resolution alone could turn the verdict.
+    Verdict verdict = Verdict::NotEvaluated;
+};
+
+struct Comparison {
+    std::vector<ComparedQuantity> quantities;
+    // Levels only one run has, which are not compared.
+    std::vector<double> earlierOnlyNm, laterOnlyNm;
+    bool toleranced = false;
+    Verdict verdict = Verdict::NotEvaluated; // over the quantities with a tolerance
+};
+
+// The two files of a pair and their comparison, as the outputs write them.
+struct CompareReport {
+    FileReport earlier, later;
+    Comparison comparison;
+    std::string error; // a pair of a batch that could not be compared: why; empty when compared
+};
+
+} // namespace tool
+
+#endif

@@ -1,0 +1,40 @@
+// What the command line asks of a run of cd, sa or report: the files, the overrides of each
+// file's selections, the checks, and the outputs. cli/ parses it; the runs read it.
+#ifndef DAR_TOOLS_MODEL_RUN_OPTIONS_H
+#define DAR_TOOLS_MODEL_RUN_OPTIONS_H
+
+#include "model/limits.h"
+#include "model/status.h"
+
+#include <string>
+#include <vector>
+
+namespace tool {
+
+struct RunOptions {
+    Command command = Command::Dispersion;
+    std::vector<std::string> files; // "-": the standard input
+    // Overrides of the file's selections; empty or 0 when not given.
+    std::string aprox, graph, axis;
+    double scale = 0.0;
+    std::vector<double> at;
+    // --check: the built-in categories, in the order given, or {"auto"}: each file's own
+    // (fibre.category). One name: the check is written as it always was.
+    std::vector<std::string> checks;
+    std::string limits;         // --limits: a limits file, exclusive with --check
+    std::string limitsCategory; // --limits-category: its category, when it has several
+    Category limitsFile;        // the category read from `limits`, by main
+    bool json = false;
+    std::string output, csv, plot; // paths ("-": stdout); empty when not asked for
+    std::string summaryCsv;        // one row per file; empty when not asked for
+    std::string statsCsv;          // cd: the statistics by cable; empty when not asked for
+    std::string filesFrom;         // a list of files, "-" for stdin; read by main
+    unsigned jobs = 1;             // worker processes that analyse a batch's files
+    std::string pages = "all";     // report: the fibres with a section: all, failing, none
+    bool quiet = false;            // -q: nothing on stdout, no progress line
+    bool levelSpread = false;      // compare: the +- of D at each level (DispersionSettings)
+};
+
+} // namespace tool
+
+#endif

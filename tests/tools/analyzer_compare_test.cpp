@@ -219,6 +219,19 @@ TEST(CompareBatch, RefusesListsThatDoNotPair) {
         EXPECT_EQ("", run.out);
         EXPECT_EQ(0u, occurrences(testing::PrintToString(dir.entries()), "out.txt"));
     }
+    // Both lists are inputs, each named as what it is.
+    for (const auto &list : {std::make_pair("e.txt", "the list of earlier measurements"),
+                             std::make_pair("l.txt", "the list of later measurements")}) {
+        writeText(dir.file("e.txt"), g1 + "\n");
+        writeText(dir.file("l.txt"), g1 + "\n");
+        const ToolRun run =
+            runAnalyzer({"compare", "--earlier-from", dir.file("e.txt"), "--later-from",
+                         dir.file("l.txt"), "--csv", dir.file(list.first)});
+        EXPECT_EQ(2, run.status) << run.err;
+        EXPECT_NE(std::string::npos, run.err.find(std::string(list.first) + ": is " + list.second))
+            << run.err;
+        EXPECT_EQ(g1 + "\n", readText(dir.file(list.first)));
+    }
     const ToolRun both = runAnalyzer({"compare", "--earlier-from", "-", "--later-from", "-"});
     EXPECT_EQ(2, both.status);
     EXPECT_NE(std::string::npos, both.err.find("both the standard input")) << both.err;

@@ -541,7 +541,7 @@ const Hostile kHostile[] = {
          writeText(d.file("in.json"), route.dump());
          return Prepared{{"route", "--route-file", d.file("in.json"), "-o", d.file("in.json")}, {}};
      },
-     2, "in.json: is the measurement file"},
+     2, "in.json: is the route file"},
     {"ComparisonToAFullStdout",
      [](const TempDir &d) {
          return Prepared{{"compare", smf(), smf(), "--csv", d.file("graph.csv")},

@@ -252,7 +252,7 @@ TEST(RouteFile, RefusesBadRouteFiles) {
         {head + R"("spans": [{"file": "s1.json"}]})", {spans.first}, "files excludes --route-file"},
         {head + R"("spans": [{"file": "s1.json"}]})",
          {"-o", routeFile},
-         "r.json; the route's report would overwrite it"},
+         "r.json: is the route file " /* + its path */},
     };
     for (const auto &c : cases) {
         std::filesystem::remove(routeFile);

@@ -376,6 +376,7 @@ TEST(LimitsOption, RefusedBeforeAnyFileIsRead) {
     writeText(good, readText(customerLimits()));
     const ToolRun run = runAnalyzer({"cd", smf, "--limits", good, "--json", "-o", good});
     EXPECT_EQ(2, run.status) << run.err;
+    EXPECT_NE(std::string::npos, run.err.find("good.json: is the limits file")) << run.err;
     EXPECT_EQ(readText(customerLimits()), readText(good));
 }
 

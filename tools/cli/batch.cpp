@@ -424,7 +424,7 @@ int runAnalysisBatch(const RunOptions &o) {
     OutputSet set;
     Scratch summaryRows, csvRows;
     std::string error;
-    bool ok = set.open(outputs, o.files, error, o.filesFrom) &&
+    bool ok = set.open(outputs, runInputs(o), error) &&
               (o.json || summaryRows.open(outputs[0].path, error)) &&
               (!csv || csvRows.open(o.summaryCsv, error)) &&
               (!o.json || set.append(0, jsonReportStart(o.command), error));
@@ -502,7 +502,7 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header) {
     OutputSet set;
     Scratch rows, sections, samples; // samples: the analysed files', for the strip plots
     std::string error;
-    if (!set.open(outputs, o.files, error, o.filesFrom) || !rows.open(outputs[0].path, error) ||
+    if (!set.open(outputs, runInputs(o), error) || !rows.open(outputs[0].path, error) ||
         !sections.open(outputs[0].path, error) || !samples.open(outputs[0].path, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;

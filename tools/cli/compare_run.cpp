@@ -146,12 +146,12 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
     std::vector<OutputFile> outputs{
         {o.output.empty() ? kStandardStream : o.output, "", "the comparison"}};
     if (!o.csv.empty()) outputs.push_back({o.csv, "", "the comparison CSV"});
-    std::vector<std::string> inputs = earlier;
-    inputs.insert(inputs.end(), later.begin(), later.end());
-    o.files = inputs;
-    o.files.push_back(c.laterFrom);
-    o.filesFrom = c.earlierFrom;
-    if (!checkBeforeReading(o, outputs)) return kExitBadInput;
+    o.files = earlier;
+    o.files.insert(o.files.end(), later.begin(), later.end());
+    std::vector<InputFile> inputs = runInputs(o);
+    inputs.push_back({c.earlierFrom, "the list of earlier measurements"});
+    inputs.push_back({c.laterFrom, "the list of later measurements"});
+    if (!checkBeforeReading(inputs, outputs)) return kExitBadInput;
     std::map<std::string, std::string> earlierById, laterById;
     std::vector<std::string> earlierIds, laterIds;
     if (identifiers(earlier, "earlier", earlierById, earlierIds, error) &&
@@ -169,7 +169,7 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
         return kExitBadInput;
     }
     OutputSet set;
-    if (!set.open(outputs, inputs, error, c.earlierFrom) ||
+    if (!set.open(outputs, inputs, error) ||
         (o.json && !set.append(0, compareJsonBatchStart(), error)) ||
         (!o.csv.empty() && !set.append(1, compareCsvBatchHeading(), error))) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
@@ -302,7 +302,7 @@ int runCompare(const CompareOptions &c) {
         {o.output.empty() ? kStandardStream : o.output, "", "the comparison"}};
     if (!o.csv.empty()) outputs.push_back({o.csv, "", "the comparison CSV"});
     if (!c.html.empty()) outputs.push_back({c.html, "", "the comparison page"});
-    if (!checkBeforeReading(o, outputs)) return kExitBadInput;
+    if (!checkBeforeReading(runInputs(o), outputs)) return kExitBadInput;
     CompareReport report;
     int status = kExitOk;
     if (!analyse(o.files[0], o, report.earlier, status) ||
@@ -319,7 +319,7 @@ int runCompare(const CompareOptions &c) {
         {outputs[0].path, o.json ? compareJson(report) : compareText(report), outputs[0].label}};
     if (!o.csv.empty()) written.push_back({o.csv, compareCsv(report), outputs[1].label});
     if (!c.html.empty()) written.push_back({c.html, compareHtml(report), outputs.back().label});
-    if (!writeOutputs(written, o.files, error)) {
+    if (!writeOutputs(written, runInputs(o), error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
     }

@@ -207,7 +207,7 @@ int runReport(const RunOptions &o) {
     // before any work is done.
     const std::vector<OutputFile> outputs{
         {o.output.empty() ? kStandardStream : o.output, "", "the report"}};
-    if (!checkBeforeReading(o, outputs)) return kExitBadInput;
+    if (!checkBeforeReading(runInputs(o), outputs)) return kExitBadInput;
     return runReportBatch(o, reportHeader(o, when));
 }
 

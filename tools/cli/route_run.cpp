@@ -170,12 +170,9 @@ int runRoute(const RouteOptions &r) {
         {o.output.empty() ? kStandardStream : o.output, "", "the route's report"}};
     if (!o.csv.empty()) outputs.push_back({o.csv, "", "the route CSV"});
     if (!o.plot.empty()) outputs.push_back({o.plot, "", "the route's graph"});
-    // The route file is an input too: no output may replace it.
-    std::vector<std::string> inputs = o.files;
-    if (!r.routeFile.empty()) inputs.push_back(r.routeFile);
-    RunOptions checked = o;
-    checked.files = inputs;
-    if (!checkBeforeReading(checked, outputs)) return kExitBadInput;
+    std::vector<InputFile> inputs = runInputs(o);
+    if (!r.routeFile.empty()) inputs.push_back({r.routeFile, "the route file"});
+    if (!checkBeforeReading(inputs, outputs)) return kExitBadInput;
     std::vector<Span> spans(o.files.size());
     int status = kExitOk;
     std::vector<double> levels = o.at; // the route's: --at's, else the first span's

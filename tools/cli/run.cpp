@@ -222,11 +222,21 @@ std::string fileError(const std::string &path, const std::string &error) {
                          : error);
 }
 
-bool checkBeforeReading(const RunOptions &o, const std::vector<OutputFile> &outputs) {
-    // The list on stdin counts: a "-" among its lines would read stdin a second time.
-    size_t fromStdin = o.filesFrom == kStandardStream ? 1 : 0;
+std::vector<InputFile> runInputs(const RunOptions &o) {
+    std::vector<InputFile> inputs;
     for (const std::string &f : o.files)
-        fromStdin += f == kStandardStream ? 1 : 0;
+        inputs.push_back({f, "the measurement file"});
+    if (!o.filesFrom.empty()) inputs.push_back({o.filesFrom, "the file list"});
+    if (!o.limits.empty()) inputs.push_back({o.limits, "the limits file"});
+    return inputs;
+}
+
+bool checkBeforeReading(const std::vector<InputFile> &inputs,
+                        const std::vector<OutputFile> &outputs) {
+    // A list on stdin counts: a "-" among its lines would read stdin a second time.
+    size_t fromStdin = 0;
+    for (const InputFile &in : inputs)
+        fromStdin += in.path == kStandardStream ? 1 : 0;
     if (fromStdin > 1) {
         std::fprintf(stderr,
                      "dar4410: the standard input (\"-\") is given %zu times; it can "
@@ -235,10 +245,7 @@ bool checkBeforeReading(const RunOptions &o, const std::vector<OutputFile> &outp
         return false;
     }
     std::string error;
-    // The limits file is an input too: no output may replace it.
-    std::vector<std::string> inputs = o.files;
-    if (!o.limits.empty()) inputs.push_back(o.limits);
-    if (!checkOutputs(outputs, inputs, error, o.filesFrom)) {
+    if (!checkOutputs(outputs, inputs, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return false;
     }
@@ -403,7 +410,7 @@ int runAnalysis(const RunOptions &o) {
     if (!o.plot.empty()) outputs.push_back({o.plot, "", "the plot"});
     if (!o.summaryCsv.empty()) outputs.push_back({o.summaryCsv, "", "the summary CSV"});
     if (!o.statsCsv.empty()) outputs.push_back({o.statsCsv, "", "the statistics CSV"});
-    if (!checkBeforeReading(o, outputs)) return kExitBadInput;
+    if (!checkBeforeReading(runInputs(o), outputs)) return kExitBadInput;
     // A batch writes each file's part as it goes.
     if (batch) return runAnalysisBatch(o);
 
@@ -442,7 +449,7 @@ int runAnalysis(const RunOptions &o) {
         written.push_back({o.statsCsv, statisticsCsv(cables), "the statistics CSV"});
     }
     std::string error;
-    if (!writeOutputs(written, o.files, error, o.filesFrom)) {
+    if (!writeOutputs(written, runInputs(o), error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return worseExit(status, kExitBadInput);
     }

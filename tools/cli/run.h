@@ -53,10 +53,14 @@ std::vector<Category> csvCategories(const RunOptions &options);
 // The file's checks, overall verdict and whether it was checked, into `report`.
 void checkFile(const RunOptions &options, FileReport &report);
 
-// What every run checks before it reads a file: the standard input named at most once,
-// and every output one that may be written (checkOutputs). False after a message on
-// stderr; the run then ends with kExitBadInput.
-bool checkBeforeReading(const RunOptions &options, const std::vector<OutputFile> &outputs);
+// Every input of a run that no output may replace, each with what it is for messages: the
+// measurement files, the list that named them (--files-from) and the limits file (--limits).
+std::vector<InputFile> runInputs(const RunOptions &options);
+// What every run checks before it reads a file: the standard input named at most once
+// among `inputs`, and every output one that may be written (checkOutputs). False after a
+// message on stderr; the run then ends with kExitBadInput.
+bool checkBeforeReading(const std::vector<InputFile> &inputs,
+                        const std::vector<OutputFile> &outputs);
 // Why a file's graph scale (the command line's or the file's) is refused: a graph larger
 // than the analyzer's buffer. Empty when it is not.
 std::string scaleProblem(const DispersionSettings &settings, const RunOptions &options);

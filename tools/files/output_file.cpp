@@ -37,38 +37,32 @@ bool sameFile(const Target &a, const Target &b) {
 
 // An input of the run as the checks see it.
 struct Input {
-    std::string path;
-    bool isList = false; // the --files-from list rather than a measurement file
+    InputFile file;
     NodeInfo node;
 };
 
 std::string describe(const Input &in) {
-    const std::string what = in.isList ? "the file list" : "the measurement file";
-    return what + (isStandard(in.path) ? " on the standard input" : " " + in.path);
+    return in.file.label +
+           (isStandard(in.file.path) ? " on the standard input" : " " + in.file.path);
 }
 
-std::vector<Input> inspectInputs(const std::vector<std::string> &inputs,
-                                 const std::string &fileList) {
+std::vector<Input> inspectInputs(const std::vector<InputFile> &inputs) {
     std::vector<Input> out;
-    const auto add = [&out](const std::string &path, bool isList) {
+    for (const InputFile &file : inputs) {
         Input in;
-        in.path = path;
-        in.isList = isList;
+        in.file = file;
         std::string ignored;
-        if (isStandard(path))
+        if (isStandard(file.path))
             in.node = platform::inspectStdin();
         else
-            platform::inspect(path, in.node, ignored);
+            platform::inspect(file.path, in.node, ignored);
         if (in.node.kind == NodeKind::Regular) out.push_back(in);
-    };
-    for (const std::string &input : inputs)
-        add(input, false);
-    if (!fileList.empty()) add(fileList, true);
+    }
     return out;
 }
 
-bool plan(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
-          const std::string &fileList, std::vector<Target> &targets, std::string &error) {
+bool plan(const std::vector<OutputFile> &files, const std::vector<InputFile> &inputs,
+          std::vector<Target> &targets, std::string &error) {
     targets.clear();
     const OutputFile *toStdout = nullptr;
     for (const OutputFile &file : files) {
@@ -133,7 +127,7 @@ bool plan(const std::vector<OutputFile> &files, const std::vector<std::string> &
                     " and " + t.file->label + " each need their own file";
             return false;
         }
-    const std::vector<Input> read = inspectInputs(inputs, fileList);
+    const std::vector<Input> read = inspectInputs(inputs);
     for (const Input &in : read)
         for (const Target &t : targets)
             if (t.node.kind == NodeKind::Regular && t.node.id == in.node.id) {
@@ -237,10 +231,10 @@ bool renameAll(const std::vector<Target> &targets, std::vector<platform::Tempora
 
 } // namespace
 
-bool checkOutputs(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
-                  std::string &error, const std::string &fileList) {
+bool checkOutputs(const std::vector<OutputFile> &files, const std::vector<InputFile> &inputs,
+                  std::string &error) {
     std::vector<Target> targets;
-    return plan(files, inputs, fileList, targets, error);
+    return plan(files, inputs, targets, error);
 }
 
 namespace {
@@ -265,8 +259,7 @@ bool writeStandardOutput(const std::string &text, std::string &error) {
 
 struct OutputSet::State {
     std::vector<OutputFile> files;
-    std::vector<std::string> inputs;
-    std::string fileList;
+    std::vector<InputFile> inputs;
     std::vector<Target> targets;
     // The temporary of each output, by the output's index; -1 for the standard output.
     std::vector<int> temporaryOf;
@@ -297,18 +290,17 @@ void abandonInto(std::vector<platform::Temporary> &temps, bool &opened, std::str
 
 } // namespace
 
-bool OutputSet::open(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
-                     std::string &error, const std::string &fileList) {
+bool OutputSet::open(const std::vector<OutputFile> &files, const std::vector<InputFile> &inputs,
+                     std::string &error) {
     abandon();
     State &s = *state_;
     s.files = files;
     for (OutputFile &f : s.files)
         f.content.clear();
     s.inputs = inputs;
-    s.fileList = fileList;
     s.temps.files.clear();
     s.temporaryOf.assign(s.files.size(), -1);
-    if (!plan(s.files, s.inputs, s.fileList, s.targets, error)) return false;
+    if (!plan(s.files, s.inputs, s.targets, error)) return false;
     s.temps.files.resize(s.targets.size());
     for (size_t i = 0; i < s.targets.size(); ++i) {
         const Target &t = s.targets[i];
@@ -394,10 +386,10 @@ bool OutputSet::commit(std::string &error) {
     return true;
 }
 
-bool writeOutputs(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
-                  std::string &error, const std::string &fileList) {
+bool writeOutputs(const std::vector<OutputFile> &files, const std::vector<InputFile> &inputs,
+                  std::string &error) {
     OutputSet set;
-    if (!set.open(files, inputs, error, fileList)) return false;
+    if (!set.open(files, inputs, error)) return false;
     // The files first: when one cannot be written, nothing has gone to the standard output.
     for (int toStdout = 0; toStdout < 2; ++toStdout)
         for (size_t i = 0; i < files.size(); ++i)

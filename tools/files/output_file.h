@@ -18,16 +18,22 @@ struct OutputFile {
     std::string label; // what it holds, for messages: "the report", "the graph CSV"
 };
 
+// An input of the run that no output may replace, with what it is, for messages: "the
+// measurement file", "the file list", "the limits file", "the route file".
+struct InputFile {
+    std::string path; // kStandardStream: the standard input
+    std::string label;
+};
+
 // Refuses, before anything is written: an output that is a directory, a device, a FIFO or a
-// socket; one that is one of `inputs` or the `fileList` that named them ("-": the standard
-// input); two outputs that are one file, or that both go to the standard output; a
-// standard output that takes an output and is one of the inputs or the list; a file the
-// caller may not replace as a shell redirect would (not writable, a sticky directory's
-// file of another user) or a directory it may not create a file in. Files are compared by
-// identity, after following links, not by spelling. On refusal returns false with `error`
-// naming the path.
-bool checkOutputs(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
-                  std::string &error, const std::string &fileList = std::string());
+// socket; one that is one of `inputs` (the standard input among them); two outputs that are one
+// file, or that both go to the standard output; a standard output that takes an output and is one
+// of the inputs or the list; a file the caller may not replace as a shell redirect would (not
+// writable, a sticky directory's file of another user) or a directory it may not create a file in.
+// Files are compared by identity, after following links, not by spelling. On refusal returns false
+// with `error` naming the path.
+bool checkOutputs(const std::vector<OutputFile> &files, const std::vector<InputFile> &inputs,
+                  std::string &error);
 
 // Checks again, then writes every output. An existing target keeps its permission bits,
 // and its owner and group where the process may set them; a symbolic link keeps pointing
@@ -35,8 +41,8 @@ bool checkOutputs(const std::vector<OutputFile> &files, const std::vector<std::s
 // the path, and no temporary file is left (one that cannot be removed is named). Should a
 // rename fail after earlier ones succeeded, those targets are put back from the second
 // names kept for them; the message says so, and names any that could not be.
-bool writeOutputs(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
-                  std::string &error, const std::string &fileList = std::string());
+bool writeOutputs(const std::vector<OutputFile> &files, const std::vector<InputFile> &inputs,
+                  std::string &error);
 
 // A set of outputs written as a run goes (a batch writes each file's rows as they are made)
 // and committed together. open() plans as checkOutputs does and creates every file's
@@ -52,8 +58,8 @@ class OutputSet {
     OutputSet &operator=(const OutputSet &) = delete;
 
     // `files` give path and label; their content is ignored. False with `error`.
-    bool open(const std::vector<OutputFile> &files, const std::vector<std::string> &inputs,
-              std::string &error, const std::string &fileList = std::string());
+    bool open(const std::vector<OutputFile> &files, const std::vector<InputFile> &inputs,
+              std::string &error);
     // Appends to output `index` (in the order given to open).
     bool append(size_t index, const char *data, size_t size, std::string &error);
     bool append(size_t index, const std::string &text, std::string &error) {

@@ -16,6 +16,7 @@
 #include "files/input_file.h"
 #include "model/names.h"
 #include "model/units.h"
+#include "model/version.h"
 #include "reading/limits_file.h"
 #include "reading/measurement.h"
 #include "text/printable.h"

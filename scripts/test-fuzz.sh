@@ -4,7 +4,8 @@
 # vector path (DAR4410_SIMD=scalar, sse2, avx2; the library reads it once per process),
 # the three sharing one corpus. Then the analyzer (reader, analysis, writers): seeds made
 # from examples/ and fuzz/analyzer_seeds/, then new inputs for DAR_ANALYZER_FUZZ_SECONDS
-# (default 60). Any crash, sanitizer report, failed check, escaped exception, JSON report
+# (default 60). Then the limits and route files' readers for DAR_SIDE_FILES_FUZZ_SECONDS
+# (default 30), seeded with limits/ and a route file. Any crash, sanitizer report, failed check, escaped exception, JSON report
 # that does not parse, text output that shows a control character raw, summary CSV row that
 # begins with a formula, timeout or leak fails the stage; the input that caused it is kept
 # in build/fuzz/findings/PATH/ (analyzer-findings/) and replays with:
@@ -13,6 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${DAR_FUZZ_SECONDS:-100}
 analyzer_seconds=${DAR_ANALYZER_FUZZ_SECONDS:-60}
+side_seconds=${DAR_SIDE_FILES_FUZZ_SECONDS:-30}
 cmake --preset fuzz
 cmake --build --preset fuzz
 fuzzer=build/fuzz/fuzz/dar4410_fuzz
@@ -55,3 +57,28 @@ for path in sys.argv[2:]:
 PY
 "$analyzer" -max_total_time="$analyzer_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
   -dict=fuzz/analyzer.dict -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$seeds"
+
+# The limits and route files: byte 0 chooses the reader (bit 0: route file; bit 1: a limits
+# file's category picked by name), the rest is the file.
+side=build/fuzz/fuzz/dar4410_side_files_fuzz
+seeds=build/fuzz/side-seeds
+work=build/fuzz/side-corpus
+findings=build/fuzz/side-findings
+rm -rf "$seeds" "$work" "$findings"
+mkdir -p "$seeds" "$work" "$findings"
+python3 - "$seeds" limits/itu-t.json limits/examples/*.json <<'PY'
+import os, sys
+route = (b'{"format": "dar4410-route", "version": 1, "description": "two spans",\n'
+         b' "spans": [{"file": "smf-25km.json"}, {"file": "nzdsf-50km.json", "lengthKm": 49.5}]}\n')
+with open(os.path.join(sys.argv[1], "route"), "wb") as seed:
+    seed.write(b"\x01" + route)
+for path in sys.argv[2:]:
+    text = open(path, "rb").read()
+    for header in (b"\x00", b"\x02"):
+        name = os.path.basename(path)[: -len(".json")] + "-" + header.hex()
+        with open(os.path.join(sys.argv[1], name), "wb") as seed:
+            seed.write(header + text)
+PY
+echo "== the limits and route files' readers, $side_seconds s"
+"$side" -max_total_time="$side_seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+  -dict=fuzz/side_files.dict -print_final_stats=1 -artifact_prefix="$findings/" "$work" "$seeds"

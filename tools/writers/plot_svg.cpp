@@ -219,21 +219,65 @@ void appendChart(std::string &out, const Plot &plot) {
         out += frm.bottom;
     };
     // A label beside a point (px, py): above it to the right, else above to the left, below
-    // to the right, below to the left: the first place inside the frame that no label placed
-    // before covers, else the first inside the frame.
+    // to the right, below to the left, then each a line further away: the first place inside
+    // the frame that neither a label placed before nor a line drawn (the curve, a limit's
+    // curves, the marker) crosses, else the first that no label covers, else the first inside
+    // the frame.
     struct Box {
         double x0, x1, y0, y1;
     };
     std::vector<Box> placed;
+    // Whether the segment from (x0, y0) to (x1, y1) meets the box: the part of it inside each
+    // pair of the box's edges, cut down in turn (Liang and Barsky's clipping), is not empty.
+    auto segmentMeets = [](const Box &b, double x0, double y0, double x1, double y1) {
+        const double dx = x1 - x0, dy = y1 - y0;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {x0 - b.x0, b.x1 - x0, y0 - b.y0, b.y1 - y0};
+        double t0 = 0.0, t1 = 1.0;
+        for (int k = 0; k < 4; ++k) {
+            if (p[k] == 0.0) {
+                if (q[k] < 0.0) return false; // parallel to the edge and outside it
+                continue;
+            }
+            const double t = q[k] / p[k];
+            if (p[k] < 0.0) {
+                if (t > t1) return false;
+                if (t > t0) t0 = t;
+            } else {
+                if (t < t0) return false;
+                if (t < t1) t1 = t;
+            }
+        }
+        return true;
+    };
+    auto crossesLine = [&](const Box &b) {
+        for (size_t p = 1; p < plot.values.size(); ++p) {
+            const double v0 = plot.values[p - 1], v1 = plot.values[p];
+            if (std::isfinite(v0) && std::isfinite(v1) &&
+                segmentMeets(b, x(static_cast<double>(p - 1)), y(v0), x(static_cast<double>(p)),
+                             y(v1)))
+                return true;
+        }
+        for (const LimitLine &line : plot.limitLines)
+            for (size_t k = 1; k < line.points.size(); ++k)
+                if (segmentMeets(b, x(line.points[k - 1].position), y(line.points[k - 1].value),
+                                 x(line.points[k].position), y(line.points[k].value)))
+                    return true;
+        return plot.marker && segmentMeets(b, x(plot.markerPosition), topEdge,
+                                           x(plot.markerPosition), topEdge + height);
+    };
     auto sideLabel = [&](double px, double py, const std::string &text, const char *colour) {
         const double w = textWidth(text, fs), gap = 8 * s;
         const double above = py - 8 * s, below = py + 8 * s + 0.75 * fs;
         const struct {
             bool toLeft;
             double baseline;
-        } tries[] = {{false, above}, {true, above}, {false, below}, {true, below}};
-        int chosen = -1, inside = -1;
-        for (int i = 0; i < 4 && chosen < 0; ++i) {
+        } tries[] = {{false, above},      {true, above},       {false, below},
+                     {true, below},       {false, above - fs}, {true, above - fs},
+                     {false, below + fs}, {true, below + fs}};
+        constexpr int kTries = sizeof tries / sizeof tries[0];
+        int chosen = -1, uncovered = -1, inside = -1;
+        for (int i = 0; i < kTries && chosen < 0; ++i) {
             const Box b{tries[i].toLeft ? px - gap - w : px + gap,
                         tries[i].toLeft ? px - gap : px + gap + w, tries[i].baseline - 0.75 * fs,
                         tries[i].baseline + 0.25 * fs};
@@ -243,9 +287,11 @@ void appendChart(std::string &out, const Plot &plot) {
             bool free = true;
             for (const Box &o : placed)
                 free = free && (b.x1 <= o.x0 || b.x0 >= o.x1 || b.y1 <= o.y0 || b.y0 >= o.y1);
-            if (free) chosen = i;
+            if (!free) continue;
+            if (uncovered < 0) uncovered = i;
+            if (!crossesLine(b)) chosen = i;
         }
-        const int at = chosen >= 0 ? chosen : inside >= 0 ? inside : 0;
+        const int at = chosen >= 0 ? chosen : uncovered >= 0 ? uncovered : inside >= 0 ? inside : 0;
         const bool toLeft = tries[at].toLeft;
         placed.push_back({toLeft ? px - gap - w : px + gap, toLeft ? px - gap : px + gap + w,
                           tries[at].baseline - 0.75 * fs, tries[at].baseline + 0.25 * fs});
@@ -253,7 +299,12 @@ void appendChart(std::string &out, const Plot &plot) {
         fixed2(toLeft ? px - gap : px + gap);
         out += "\" y=\"";
         fixed2(tries[at].baseline);
-        appendFormat(out, "\" fill=\"%s\"%s>", colour, toLeft ? " text-anchor=\"end\"" : "");
+        // A halo of the background under the letters: a label beside its point may lie across
+        // the curve through it or a limit's line, and stays readable there.
+        appendFormat(out,
+                     "\" fill=\"%s\" stroke=\"white\" stroke-width=\"%s\" "
+                     "stroke-linejoin=\"round\" paint-order=\"stroke\"%s>",
+                     colour, general(3 * s, 6).c_str(), toLeft ? " text-anchor=\"end\"" : "");
         appendEscapedMarkup(out, text);
         out += "</text>\n";
     };

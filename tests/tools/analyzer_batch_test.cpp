@@ -153,7 +153,7 @@ TEST(BatchSummary, CountsTheFilesWithoutAVerdictApart) {
                      "sellmeier5", "--check", "g652d"});
     EXPECT_EQ(4, five.status) << five.err;
     EXPECT_NE(std::string::npos,
-              five.out.find("1310.000-1625.000   undetermined     undetermined  not evaluated  ok"))
+              five.out.find("1310.000-1625.000   undetermined      undetermined  not evaluated  ok"))
         << five.out;
     EXPECT_NE(std::string::npos,
               five.out.find("check against ITU-T G.652.D: 0 of 0 files pass; 2 not evaluated"));

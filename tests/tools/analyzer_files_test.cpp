@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <regex>
 #include <string>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -811,6 +812,25 @@ TEST(Batches, KeepTheirColumnsAlignedWhateverTheNames) {
             EXPECT_NE(' ', rows[i][file]) << rows[i];
         }
         EXPECT_EQ(1u, occurrences(run.out, "x.json: cannot open the file"));
+        if (std::string(command) != "cd") continue;
+        // The titles stand apart, two spaces at least between each, and lambda0's and S0's
+        // values end where their titles do.
+        std::vector<std::string> titles;
+        const std::regex title("[^ ]+( [^ ]+)*");
+        for (std::sregex_iterator t(rows[0].begin(), rows[0].end(), title), end; t != end; ++t)
+            titles.push_back(t->str());
+        EXPECT_EQ((std::vector<std::string>{"fibre", "model", "range (nm)", "lambda0 (nm)",
+                                            "S0 (ps/(nm\xC2\xB2 km))", "status", "file"}),
+                  titles)
+            << rows[0];
+        const size_t lambdaEnd = column("lambda0 (nm)") + 12, s0End = column("S0 (") + 16;
+        for (size_t i = 1; i < rows.size(); ++i) {
+            if (rows[i].compare(status, 2, "ok") != 0) continue;
+            EXPECT_EQ(" ", rows[i].substr(lambdaEnd, 1)) << rows[i];
+            EXPECT_NE(' ', rows[i][lambdaEnd - 1]) << rows[i];
+            EXPECT_EQ(" ", rows[i].substr(s0End, 1)) << rows[i];
+            EXPECT_NE(' ', rows[i][s0End - 1]) << rows[i];
+        }
     }
 }
 

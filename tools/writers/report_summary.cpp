@@ -73,6 +73,11 @@ std::string fibreColumn(const std::string &cell, size_t width) {
 
 namespace {
 
+// The dispersion summary's columns after the fibre: model, fitting range, lambda0 and S0,
+// the heading's and every row's, a space between each (S0's is a character wider than its
+// title, so that the two titles do not touch).
+constexpr const char *kDispersionColumns = "%-11s %-19s %12s %17s  ";
+
 // A verdict as the summary's check column writes it.
 std::string verdictText(Verdict v) {
     return v == Verdict::Pass           ? "pass"
@@ -107,12 +112,12 @@ SummaryRow textSummaryRow(Command command, const FileReport &f) {
     const bool loaded = f.status != Status::Invalid;
     // A fit with fewer wavelengths than coefficients has a zero that rounding decided.
     if (r.zeroFound && !fitDetermined(r)) {
-        row.before = format("%-11s %-19s %12s %16s  ", aproxInfo(r.settings.aprox).key,
+        row.before = format(kDispersionColumns, aproxInfo(r.settings.aprox).key,
                             format("%.3f-%.3f", r.rangeLowNm, r.rangeHighNm).c_str(),
                             "undetermined", "undetermined");
     } else {
         row.before =
-            format("%-11s %-19s %12s %16s  ", cell(loaded, aproxInfo(r.settings.aprox).key).c_str(),
+            format(kDispersionColumns, cell(loaded, aproxInfo(r.settings.aprox).key).c_str(),
                    cell(loaded, format("%.3f-%.3f", r.rangeLowNm, r.rangeHighNm)).c_str(),
                    cell(r.zeroFound, format("%.3f", r.zeroNm)).c_str(),
                    cell(r.zeroFound, format("%.5f", r.zeroSlope)).c_str());
@@ -170,9 +175,10 @@ std::string textSummaryHeading(Command command, const SummaryLayout &layout) {
                                                                 "min (dB/km)", "status", "file");
     std::string out =
         fibreColumn("fibre", layout.fibreWidth) +
-        // The heading's superscript two is two bytes wide and one column: written out, not padded.
-        format("%-11s %-19s %12s %s  ", "model", "range (nm)", "lambda0 (nm)",
-               "S0 (ps/(nm\xC2\xB2 km))");
+        // The S0 title's superscript two is two bytes and one column, and printf pads by bytes:
+        // the title comes with its column's one space of padding, 18 bytes in 17 columns.
+        format(kDispersionColumns, "model", "range (nm)", "lambda0 (nm)",
+               " S0 (ps/(nm\xC2\xB2 km))");
     return out +
            (layout.checked ? format("%-*s  ", static_cast<int>(checkWidth(layout)), "check") : "") +
            format("%-7s  %s\n", "status", "file");

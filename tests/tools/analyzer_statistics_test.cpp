@@ -174,4 +174,20 @@ TEST(Statistics, StandBeforeTheReportsSummary) {
     EXPECT_EQ(2u, occurrences(html, ">no cable</text>"));
 }
 
+// An attenuation measurement in a checked report has no dispersion to check: its cable
+// counts it as a file, with no verdict, as the header does.
+TEST(Statistics, CountNoVerdictForAnAttenuationMeasurement) {
+    TempDir dir;
+    const ToolRun run =
+        runAnalyzer({"report", examplePath("smf-25km.json"), examplePath("attenuation-smf.json"),
+                     "--check", "g652d", "-o", dir.file("r.html")});
+    EXPECT_EQ(0, run.status) << run.err;
+    const std::string html = readText(dir.file("r.html"));
+    EXPECT_NE(std::string::npos, html.find("1 of 1 checked pass every limit")) << html;
+    EXPECT_NE(std::string::npos, html.find("<h3>No cable</h3>\n<p class=\"desc\">1 file, 0 "
+                                           "analysed; check: 0 pass, 0 marginal, 0 fail, 0 not "
+                                           "evaluated</p>"))
+        << html;
+}
+
 } // namespace

@@ -189,10 +189,14 @@ FileParts reportParts(const RunOptions &o, const ReportHeader &header, size_t in
     const bool page = o.pages == "all" || (o.pages == "failing" && failing);
     parts.row = htmlSummaryRow(entry, index, header, page);
     if (page) parts.section = htmlFibreSection(entry, index, count);
-    parts.statistics = statisticsSample(f.path, f.fibre,
-                                        f.status != Status::Invalid && entry.hasDispersion &&
-                                            entry.dispersionError.empty(),
-                                        f.dispersion, f.checked, f.verdict);
+    // An attenuation measurement has no dispersion to hold against limits: like a file that
+    // --check auto held none against, it has no verdict for its cable's counts (the header
+    // counts it among none either).
+    const bool noDispersion = f.status != Status::Invalid && !entry.hasDispersion;
+    parts.statistics = statisticsSample(
+        f.path, f.fibre,
+        f.status != Status::Invalid && entry.hasDispersion && entry.dispersionError.empty(),
+        f.dispersion, f.checked || noDispersion, noDispersion ? Verdict::NotChecked : f.verdict);
     return parts;
 }
 

@@ -24,6 +24,11 @@ import re as _re
 
 from . import _core
 
+# A process forked while another thread is inside the library would inherit its lock held
+# for good: the fork waits for the library to be free, and holds it across.
+_os.register_at_fork(before=_core.before_fork, after_in_parent=_core.after_fork,
+                     after_in_child=_core.after_fork)
+
 __all__ = [
     "DarError", "MeasurementError", "AnalysisError", "Measurement", "DispersionResult",
     "AttenuationResult", "Graph", "read", "analyze", "analyze_attenuation", "analyze_many",

@@ -28,9 +28,11 @@
 #include <pybind11/stl.h>
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -38,14 +40,40 @@ namespace py = pybind11;
 
 namespace {
 
-// Recursive: a thread inside dar4410.lowlevel.session() holds it across its calls, and each
-// call takes it again.
-std::recursive_mutex gLibrary;
+// The library's lock. Recursive: a thread inside dar4410.lowlevel.session() holds it across
+// its calls, and each call takes it again. Made of a plain mutex and its holder rather than
+// a std::recursive_mutex, so that the child of a fork can release what its one thread took
+// before the fork: a recursive pthread mutex records its holder by the kernel's thread id,
+// which the child's thread does not share, and refuses to be released there.
+class LibraryLock {
+  public:
+    void lock() {
+        if (holder_.load() == std::this_thread::get_id()) {
+            ++depth_;
+            return;
+        }
+        mutex_.lock();
+        holder_.store(std::this_thread::get_id());
+        depth_ = 1;
+    }
+    void unlock() {
+        if (--depth_ > 0) return;
+        holder_.store(std::thread::id());
+        mutex_.unlock();
+    }
+
+  private:
+    std::mutex mutex_;
+    // Only the holder writes it; another thread reads an id that is never its own.
+    std::atomic<std::thread::id> holder_{std::thread::id()};
+    int depth_ = 0; // the holder's
+};
+LibraryLock gLibrary;
 
 // Runs `work` with the GIL released and the library's state to itself.
 template <typename F> auto exclusive(F work) -> decltype(work()) {
     py::gil_scoped_release release;
-    std::lock_guard<std::recursive_mutex> lock(gLibrary);
+    std::lock_guard<LibraryLock> lock(gLibrary);
     return work();
 }
 
@@ -518,6 +546,15 @@ void defineLowLevel(py::module_ &m) {
 PYBIND11_MODULE(_core, m) {
     m.doc() = "The analyzer's reading, analysis and JSON writer over the DAR4410 library "
               "(internal; use the dar4410 package)";
+    // A fork takes the library's lock first (waiting, with the GIL released, for a call or a
+    // lowlevel session of another thread to end) and both processes release it after: the
+    // child's one thread is the one that holds it, so the child never inherits a lock held
+    // by a thread it does not have.
+    m.def("before_fork", [] {
+        py::gil_scoped_release release;
+        gLibrary.lock();
+    });
+    m.def("after_fork", [] { gLibrary.unlock(); });
     py::class_<Options>(m, "Options")
         .def(py::init<>())
         .def_readwrite("command", &Options::command)

@@ -118,3 +118,36 @@ def test_to_pandas_without_pandas_says_what_to_install(monkeypatch):
     monkeypatch.setitem(__import__("sys").modules, "pandas", None)
     with pytest.raises(ImportError, match="python3-pandas"):
         dar4410.to_pandas([])
+
+
+def test_a_fork_while_another_thread_holds_the_library_waits_for_it():
+    # Another thread inside a lowlevel session holds the library's lock; a fork meanwhile
+    # waits until the session ends, so the child finds the lock free and can analyse. A
+    # child that inherited the lock held would hang: the alarm ends it with a signal.
+    import os
+    import time
+    from dar4410 import lowlevel
+    entered, leave = threading.Event(), threading.Event()
+
+    def hold():
+        with lowlevel.session():
+            entered.set()
+            leave.wait(5)
+            time.sleep(0.2)
+
+    thread = threading.Thread(target=hold)
+    thread.start()
+    entered.wait()
+    threading.Timer(0.1, leave.set).start()
+    pid = os.fork()
+    if pid == 0:
+        import signal
+        signal.alarm(10)
+        try:
+            dar4410.analyze(str(EXAMPLES / "smf-25km.json"))
+            os._exit(0)
+        except BaseException:
+            os._exit(3)
+    thread.join()
+    _, status = os.waitpid(pid, 0)
+    assert os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, status

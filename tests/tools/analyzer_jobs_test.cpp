@@ -55,6 +55,8 @@ TEST(Jobs, EveryOutputIsTheSameBytesAsInOneProcess) {
         {"cd summary", {"cd"}, true},
         {"cd summary, checked", {"cd", "--check", "g652d"}, true},
         {"cd json, checked", {"cd", "--json", "--check", "g652d"}, true},
+        // Files that name no category are not checked: a verdict the workers pass on too.
+        {"cd summary, each file's category", {"cd", "--check", "auto"}, true},
         {"sa summary", {"sa"}, true},
         {"sa json", {"sa", "--json"}, true},
         {"report", {"report"}, false},

@@ -145,8 +145,10 @@ StatisticsSample getStatistics(Reader &in) {
     s.analysed = (flags & 2) != 0;
     s.checked = (flags & 4) != 0;
     const uint64_t verdict = in.number();
-    s.verdict = verdict <= static_cast<uint64_t>(Verdict::Marginal) ? static_cast<Verdict>(verdict)
-                                                                    : Verdict::NotEvaluated;
+    // Any verdict up to the last, NotChecked; another number is none.
+    s.verdict = verdict <= static_cast<uint64_t>(Verdict::NotChecked)
+                    ? static_cast<Verdict>(verdict)
+                    : Verdict::NotEvaluated;
     s.lambda0 = in.real();
     s.s0 = in.real();
     s.rms = in.real();

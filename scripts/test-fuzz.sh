@@ -37,12 +37,14 @@ done
 # byte 1: scale; byte 2: level wavelengths; byte 3: bits 1 and 3, the file's name (plain,
 # not UTF-8, a formula, control characters), bit 2, the HTML report too). Attenuation files
 # take the sa command (bit 0 of byte 0). fuzz/analyzer.dict gives the schema's keys.
+# fresh NAME: empty folders for a target's seeds, corpus and findings, build/fuzz/NAME-*.
+fresh() {
+  seeds=build/fuzz/$1-seeds work=build/fuzz/$1-corpus findings=build/fuzz/$1-findings
+  rm -rf "$seeds" "$work" "$findings"
+  mkdir -p "$seeds" "$work" "$findings"
+}
 analyzer=build/fuzz/fuzz/dar4410_analyzer_fuzz
-seeds=build/fuzz/analyzer-seeds
-work=build/fuzz/analyzer-corpus
-findings=build/fuzz/analyzer-findings
-rm -rf "$seeds" "$work" "$findings"
-mkdir -p "$seeds" "$work" "$findings"
+fresh analyzer
 python3 - "$seeds" examples/*.json fuzz/analyzer_seeds/*.json <<'PY'
 import os, sys
 headers = [b"\x00\x00\x00\x00", b"\x02\x00\x00\x01", b"\x56\x03\x01\x03", b"\x9e\x08\x04\x00",
@@ -61,11 +63,7 @@ PY
 # The limits and route files: byte 0 chooses the reader (bit 0: route file; bit 1: a limits
 # file's category picked by name), the rest is the file.
 side=build/fuzz/fuzz/dar4410_side_files_fuzz
-seeds=build/fuzz/side-seeds
-work=build/fuzz/side-corpus
-findings=build/fuzz/side-findings
-rm -rf "$seeds" "$work" "$findings"
-mkdir -p "$seeds" "$work" "$findings"
+fresh side
 python3 - "$seeds" limits/itu-t.json limits/examples/*.json <<'PY'
 import os, sys
 route = (b'{"format": "dar4410-route", "version": 1, "description": "two spans",\n'

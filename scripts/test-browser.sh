@@ -7,4 +7,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset default
 cmake --build --preset default --target dar4410_analyzer
-timeout 600 python3 tests/tools/report_browser_test.py build/default/tools/dar4410 examples
+timeout 600 python3 tests/tools/writers/report_browser_test.py build/default/tools/dar4410 examples

@@ -15,6 +15,7 @@ namespace tool {
 // and S0, the quantities with a +-), so marker resolution alone could change the verdict.
 // NotChecked: no limits were held against the file (--check auto, and the file names no
 // category or one without built-in limits); not a verdict, it never changes the exit status.
+// NotChecked stays last: a batch worker's verdict is read back as any value up to it.
 enum class Verdict { Pass, Fail, NotEvaluated, Marginal, NotChecked };
 // "pass", "fail", "not evaluated", "marginal", "not checked": as the JSON and the summary
 // CSV write it.

@@ -6,10 +6,12 @@
 // reports it fails on any exception that escapes, on any JSON report that does not parse, on
 // a text report or summary line that shows a character printable() would escape, and on a
 // summary CSV row whose file cell a spreadsheet would read as a formula.
+#include "analysis/categories.h"
 #include "analysis/check.h"
 #include "cli/report_run.h"
 #include "cli/run.h"
 #include "model/names.h"
+#include "reading/builtin_categories.h"
 #include "text/printable.h"
 #include "writers/plot.h"
 #include "writers/report.h"
@@ -47,7 +49,14 @@ std::string pick(const std::vector<std::string> &keys, unsigned choice) {
 RunOptions optionsFrom(const uint8_t *b) {
     RunOptions o;
     o.command = (b[0] & 1) != 0 ? Command::Attenuation : Command::Dispersion;
-    if ((b[0] & 2) != 0) o.checks = {"g652d"};
+    o.builtIn = builtInCategories();
+    // A category with a band too (g655c: |D| both ways and a spread), both decision rules,
+    // with and without a stated delay uncertainty.
+    if ((b[0] & 2) != 0)
+        o.checks = (b[3] & 8) != 0 ? std::vector<std::string>{"g652d", "g655c"}
+                                   : std::vector<std::string>{"g652d"};
+    if ((b[3] & 16) != 0) o.rules.rule = DecisionRule::Guarded;
+    if ((b[3] & 32) != 0) o.rules.delayUncertaintyPs = 10.0;
     o.aprox = pick(aproxKeys(), (b[0] >> 2) & 3);
     o.graph = pick(graphKeys(), (b[0] >> 4) & 3);
     o.axis = pick(axisKeys(), (b[0] >> 6) & 3);
@@ -115,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             ReportHeader header;
             if (!o.checks.empty()) {
                 header.checked = true;
-                header.limits = checkAgainst(o.checks[0], DispersionResult{});
+                header.limits =
+                    checkAgainst(checkCategories(o, FibreInfo{}).front(), DispersionResult{});
             }
             (void)htmlReport(header, {reportEntry(name, text, o)});
         }

@@ -5,11 +5,13 @@
 // scripts/test-fuzz.sh; fuzz/side_files.dict holds both schemas' keys). Beyond crashes and
 // sanitizer reports it fails on an exception that escapes, on a refusal without a message
 // naming the file, and on an accepted file that breaks a rule the reader promises: a limit's
-// min above its max, a band wider than kMaxBandWidthNm or with curves out of order, the
-// band's sample wavelengths not ascending; a route without spans, with a span file named
+// min above its max, a wavelength outside where fibres are measured, a category asking for
+// more than kMaxLimitEvaluations evaluations, a band with curves out of order, the band's
+// sample wavelengths not ascending; a route without spans, with a span file named
 // twice or empty, or with a length outside a measurement file's bounds.
 #include "analysis/check.h"
 #include "model/units.h"
+#include "model/wavelengths.h"
 #include "reading/limits_file.h"
 #include "reading/route_file.h"
 
@@ -39,16 +41,27 @@ bool ascending(const std::vector<Breakpoint> &curve) {
 }
 
 void checkCategory(const Category &c) {
+    size_t evaluations = 0;
     for (const Limit &l : c.limits) {
+        evaluations += limitEvaluations(l);
         if (l.hasMin && l.hasMax && !(l.min <= l.max)) fail("a limit", "min above max");
-        if (l.kind != LimitKind::Band && l.kind != LimitKind::MinAbsDispersion) continue;
-        if (!(l.fromNm < l.toNm) || !(l.toNm - l.fromNm <= kMaxBandWidthNm))
-            fail("a band", "its span is empty, reversed or too wide");
+        if (l.kind == LimitKind::Lambda0 &&
+            ((l.hasMin && !plausibleNm(l.min)) || (l.hasMax && !plausibleNm(l.max))))
+            fail("a lambda0 limit", "a bound outside where fibres are measured");
+        if (!bandKind(l.kind)) {
+            if (l.kind != LimitKind::Lambda0 && l.kind != LimitKind::S0 &&
+                !plausibleNm(l.wavelengthNm))
+                fail("a limit at a wavelength", "outside where fibres are measured");
+            continue;
+        }
+        if (!(l.fromNm < l.toNm) || !plausibleNm(l.fromNm) || !plausibleNm(l.toNm))
+            fail("a band", "its span is empty, reversed or outside where fibres are measured");
         if (!ascending(l.lower) || !ascending(l.upper)) fail("a band", "a curve out of order");
         const std::vector<double> at = bandWavelengths(l);
         for (size_t i = 1; i < at.size(); ++i)
             if (!(at[i - 1] < at[i])) fail("a band's wavelengths", "not strictly ascending");
     }
+    if (evaluations > kMaxLimitEvaluations) fail("a category", "more evaluations than allowed");
     // Holding a result that reached nothing against the category gives no verdict, whatever
     // its limits.
     const CheckResult check = checkAgainst(c, DispersionResult{});

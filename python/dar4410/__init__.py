@@ -32,7 +32,7 @@ _os.register_at_fork(before=_core.before_fork, after_in_parent=_core.after_fork,
 __all__ = [
     "DarError", "MeasurementError", "AnalysisError", "Measurement", "DispersionResult",
     "AttenuationResult", "Graph", "read", "analyze", "analyze_attenuation", "analyze_many",
-    "to_pandas", "APPROXIMATIONS", "GRAPHS", "AXES", "STANDARDS", "__version__",
+    "to_pandas", "APPROXIMATIONS", "GRAPHS", "AXES", "STANDARDS", "DECISION_RULES", "__version__",
 ]
 
 __version__ = _core.version()
@@ -43,8 +43,11 @@ APPROXIMATIONS = tuple(_core.aprox_keys())
 GRAPHS = tuple(_core.graph_keys())
 #: Horizontal axes: wavelength (nm), frequency (THz) (``--axis``).
 AXES = tuple(_core.axis_keys())
-#: Built-in standards for ``check`` (``--check``).
+#: Built-in categories' keys for ``check`` (``--check``): g652a ... g657b3; ``check`` also takes
+#: their names (``"G.655.D"``), in any case.
 STANDARDS = tuple(_core.check_keys())
+#: Decision rules for ``decision_rule`` (``--decision-rule``).
+DECISION_RULES = ("simple", "guarded")
 
 _DEFAULT_NAME = "<measurement>"
 
@@ -131,22 +134,29 @@ def _key(value, what, keys):
 
 
 def _checks(check):
-    """``check`` as the command line's --check takes it: a built-in category, several (a list
-    or tuple, each once), or "auto" alone (each file's own fibre.category)."""
+    """``check`` as the command line's --check takes it: a built-in category by key or name
+    (g655d, "G.655.D"), several (a list or tuple, each once), or "auto" alone (each file's own
+    fibre.category); the analyzer checks the names."""
     if check is None:
         return []
     names = [check] if isinstance(check, str) else check
     if not isinstance(names, (list, tuple)) or not all(isinstance(n, str) for n in names):
         raise TypeError(f"check: a name, a list of names or 'auto', not {type(check).__name__}")
-    if list(names) == ["auto"]:
-        return ["auto"]
-    for name in names:
-        _key(name, "check", STANDARDS)
-    if len(set(names)) != len(names):
-        raise MeasurementError("check: each category once")
+    if "auto" in names and len(names) > 1:
+        raise MeasurementError("check: 'auto' takes each file's own category and is given alone")
     if not names:
         raise MeasurementError("check: an empty list names no category")
     return list(names)
+
+
+def _non_negative(value, what, unit):
+    if not _is_real(value):
+        raise TypeError(f"{what}: a number ({unit}), not {type(value).__name__}")
+    number = float(value)
+    if not (_math.isfinite(number) and number >= 0.0):
+        raise MeasurementError(f"{what}: {number!r} {unit}; it must be a finite number, 0 or "
+                               "above")
+    return number
 
 
 def _plain(value, where, depth=0):
@@ -336,7 +346,8 @@ def _export_of(message):
 
 
 def _core_options(command, approximation=None, graph=None, axis=None, scale=None, at=None,
-                  check=None, limits=None, limits_category=None):
+                  check=None, limits=None, limits_category=None, decision_rule=None,
+                  delay_uncertainty=None, max_rms=None):
     o = _core.Options()
     o.command = command
     o.aprox = _key(approximation, "approximation", APPROXIMATIONS)
@@ -345,6 +356,11 @@ def _core_options(command, approximation=None, graph=None, axis=None, scale=None
     o.scale = 0.0 if scale is None else _positive_number(scale, "scale", "nm or THz per division")
     o.at = _wavelengths(at)
     o.checks = _checks(check)
+    o.decision_rule = _key(decision_rule, "decision_rule", DECISION_RULES) or "simple"
+    if delay_uncertainty is not None:
+        o.delay_uncertainty_ps = _non_negative(delay_uncertainty, "delay_uncertainty", "ps")
+    if max_rms is not None:
+        o.max_rms_ps_per_km = _positive_number(max_rms, "max_rms", "ps/km")
     if limits is not None:
         if check is not None:
             raise MeasurementError("check and limits exclude each other: give one")
@@ -448,13 +464,25 @@ class DispersionResult(_Result):
         return _copy.deepcopy(self._part[key])
 
     @property
+    def determined(self):
+        """Whether the wavelengths that take part determine the fit (at least as many as the
+        approximation has coefficients); False: lambda0, S0 and the residuals are rounding's,
+        and are given as None."""
+        return bool(self._part.get("fit", {}).get("determined", False))
+
+    @property
     def zero_dispersion_wavelength_nm(self):
-        """lambda0, nm (None when not found)."""
+        """lambda0, nm (None when not found, or when the fit is not determined)."""
+        if not self.determined:
+            return None
         return self._part.get("zeroDispersion", {}).get("wavelengthNm")
 
     @property
     def zero_dispersion_slope(self):
-        """S0, the slope at lambda0, ps/(nm^2 km) (None when not found)."""
+        """S0, the slope at lambda0, ps/(nm^2 km) (None when not found, or when the fit is
+        not determined)."""
+        if not self.determined:
+            return None
         return self._part.get("zeroDispersion", {}).get("slopePsPerNm2Km")
 
     @property
@@ -502,12 +530,32 @@ class DispersionResult(_Result):
 
     @property
     def verdict(self):
-        """pass, fail, marginal or not evaluated (the overall verdict of several checks);
-        None when not checked."""
+        """pass, fail, undecided, model-dependent, not evaluated or not checked (the overall
+        verdict of several checks); None when not checked. A marginal pass is "pass" with
+        "marginal" among :attr:`qualifiers`."""
         if "verdict" in self._part:
             return self._part["verdict"]
         check = self._part.get("check")
         return None if check is None else check.get("verdict")
+
+    @property
+    def qualifiers(self):
+        """The verdict's qualifiers: "marginal" (a limit lies within its value's +-),
+        "extrapolated" (a limit judged outside the fitting range); empty when not checked."""
+        if "qualifiers" in self._part:
+            return list(self._part["qualifiers"])
+        check = self._part.get("check")
+        return [] if check is None else list(check.get("qualifiers", []))
+
+    @property
+    def decision_rule(self):
+        """simple or guarded: the rule the checks were decided by; None when not checked."""
+        checks = self._part.get("checks") or ([self._part["check"]] if "check" in self._part
+                                               else [])
+        for c in checks:
+            if "decisionRule" in c:
+                return c["decisionRule"]
+        return None
 
     def graph(self, kind=None, axis=None, scale=None):
         """The dispersion graph, by default under the analysis' selections.
@@ -520,9 +568,9 @@ class DispersionResult(_Result):
         for name, value in (("graph", kind), ("axis", axis), ("scale", scale)):
             if value is not None:
                 options[name] = value
-        options.pop("check", None)
-        options.pop("limits", None)
-        options.pop("limits_category", None)
+        for name in ("check", "limits", "limits_category", "decision_rule", "delay_uncertainty",
+                     "max_rms"):
+            options.pop(name, None)
         return _graph(self._measurement, "cd", options)
 
 
@@ -578,16 +626,22 @@ def _run(result_type, measurement, options):
 
 
 def analyze(measurement, approximation=None, at=None, check=None, limits=None, *, graph=None,
-            axis=None, scale=None, limits_category=None):
+            axis=None, scale=None, limits_category=None, decision_rule=None,
+            delay_uncertainty=None, max_rms=None):
     """Chromatic dispersion of a measurement, as ``dar4410 cd --json`` gives it.
 
     measurement: a :class:`Measurement`, its document as a dict, or a file's path.
     approximation: sellmeier3, quadratic or sellmeier5 (default: the file's).
     at: level wavelengths, nm (a number or a sequence; default: the file's levelsAtNm,
         else its measured wavelengths).
-    check: a built-in category (g652d), a list of them, or "auto" (each file's own
-        fibre.category); limits: a limits file's path or its document
+    check: a built-in category (g652d or "G.652.D"), a list of them, or "auto" (each file's
+        own fibre.category); limits: a limits file's path or its document
         (exclusive with check), limits_category: its category when it has several.
+    decision_rule: simple (default: the measured value decides, "marginal" a qualifier) or
+        guarded (pass or fail only beyond the value's +-, else undecided);
+        delay_uncertainty: the instrument's bound on each measured delay, ps, widening every
+        +-; max_rms: the largest RMS residual (ps/km) at which a fit describes the
+        measurement (default: 3 marker steps of delay over the fibre's length).
     graph, axis, scale: the graph's quantity, its axis (wavelength nm, frequency THz) and
         the scale per division (nm or THz).
 
@@ -596,7 +650,10 @@ def analyze(measurement, approximation=None, at=None, check=None, limits=None, *
     """
     options = {k: v for k, v in dict(approximation=approximation, at=at, check=check,
                                      limits=limits, graph=graph, axis=axis, scale=scale,
-                                     limits_category=limits_category).items() if v is not None}
+                                     limits_category=limits_category,
+                                     decision_rule=decision_rule,
+                                     delay_uncertainty=delay_uncertainty,
+                                     max_rms=max_rms).items() if v is not None}
     if isinstance(options.get("limits"), _os.PathLike):
         options["limits"] = _os.fspath(options["limits"])
     return _run(DispersionResult, _measurement(measurement), options)
@@ -672,9 +729,13 @@ def _row(result):
             "zero_dispersion_wavelength_plus_minus_nm": result.zero_dispersion_plus_minus_nm,
             "zero_dispersion_slope_ps_per_nm2_km": result.zero_dispersion_slope,
             "zero_dispersion_slope_plus_minus": result.slope_plus_minus,
-            "rms_residual_ps_per_km": quality.get("rmsResidualPsPerKm"),
-            "max_abs_residual_ps_per_km": quality.get("maxAbsResidualPsPerKm"),
+            "determined": result.determined,
+            "rms_residual_ps_per_km": quality.get("rmsResidualPsPerKm") if result.determined
+            else None,
+            "max_abs_residual_ps_per_km": quality.get("maxAbsResidualPsPerKm")
+            if result.determined else None,
             "verdict": result.verdict,
+            "qualifiers": " ".join(result.qualifiers),
             "warnings": len(result.warnings),
         })
         for level in result.levels:

@@ -11,6 +11,9 @@ APPROXIMATIONS: tuple[str, ...]
 GRAPHS: tuple[str, ...]
 AXES: tuple[str, ...]
 STANDARDS: tuple[str, ...]
+DECISION_RULES: tuple[str, ...]
+Verdict = Literal["pass", "fail", "undecided", "model-dependent", "not evaluated",
+                  "not checked"]
 
 PathType = Union[str, bytes, os.PathLike[str]]
 Wavelengths = Union[float, Sequence[float], numpy.typing.NDArray[numpy.floating[Any]]]
@@ -64,9 +67,11 @@ class _Result:
 
 class DispersionResult(_Result):
     @property
-    def zero_dispersion_wavelength_nm(self) -> float | None: ...  # nm
+    def determined(self) -> bool: ...
     @property
-    def zero_dispersion_slope(self) -> float | None: ...  # ps/(nm^2 km)
+    def zero_dispersion_wavelength_nm(self) -> float | None: ...  # nm; None: not determined
+    @property
+    def zero_dispersion_slope(self) -> float | None: ...  # ps/(nm^2 km); None: not determined
     @property
     def zero_dispersion_plus_minus_nm(self) -> float | None: ...  # nm
     @property
@@ -84,7 +89,11 @@ class DispersionResult(_Result):
     @property
     def checks(self) -> list[dict[str, Any]] | None: ...
     @property
-    def verdict(self) -> Literal["pass", "fail", "marginal", "not evaluated"] | None: ...
+    def verdict(self) -> Verdict | None: ...
+    @property
+    def qualifiers(self) -> list[Literal["marginal", "extrapolated"]]: ...
+    @property
+    def decision_rule(self) -> Literal["simple", "guarded"] | None: ...
     def graph(self, kind: Literal["delay", "dispersion", "slope"] | None = ...,
               axis: Literal["wavelength", "frequency"] | None = ...,
               scale: float | None = ...) -> Graph: ...  # scale: nm or THz per division
@@ -100,12 +109,15 @@ def read(path: PathType) -> Measurement: ...
 def analyze(measurement: Measurement | dict[str, Any] | PathType,
             approximation: Literal["sellmeier3", "quadratic", "sellmeier5"] | None = ...,
             at: Wavelengths | None = ...,  # nm
-            check: Literal["g652d", "auto"] | Sequence[Literal["g652d"]] | None = ...,
+            check: str | Sequence[str] | None = ...,  # a key (g655d) or name (G.655.D), or "auto"
             limits: PathType | dict[str, Any] | None = ...,
             *, graph: Literal["delay", "dispersion", "slope"] | None = ...,
             axis: Literal["wavelength", "frequency"] | None = ...,
             scale: float | None = ...,  # nm or THz per division
-            limits_category: str | None = ...) -> DispersionResult: ...
+            limits_category: str | None = ...,
+            decision_rule: Literal["simple", "guarded"] | None = ...,
+            delay_uncertainty: float | None = ...,  # ps
+            max_rms: float | None = ...) -> DispersionResult: ...  # ps/km
 def analyze_attenuation(measurement: Measurement | dict[str, Any] | PathType,
                         at: Wavelengths | None = ...) -> AttenuationResult: ...
 def analyze_many(paths: Sequence[PathType], jobs: int = ..., *, attenuation: bool = ...,

@@ -9,6 +9,7 @@
 // the library works; no Python object is touched while the lock is released, and the GIL
 // is never requested while the mutex is held.
 #include "analysis/analysis.h"
+#include "analysis/categories.h"
 #include "analysis/check.h"
 #include "analysis/graph_size.h"
 #include "cli/run.h"
@@ -17,6 +18,7 @@
 #include "model/names.h"
 #include "model/units.h"
 #include "model/version.h"
+#include "reading/builtin_categories.h"
 #include "reading/limits_file.h"
 #include "reading/measurement.h"
 #include "text/printable.h"
@@ -94,6 +96,8 @@ struct Options {
     std::vector<double> at;
     std::vector<std::string> checks;                    // built-in categories, or {"auto"}
     std::string limitsName, limitsText, limitsCategory; // a limits file, when given
+    std::string decisionRule = "simple";                // simple or guarded
+    double delayUncertaintyPs = 0.0, maxRmsPsPerKm = 0.0;
 };
 
 // The run's options, or false with the message of a limits file the analyzer refuses.
@@ -104,7 +108,32 @@ bool runOptions(const Options &in, tool::RunOptions &o, std::string &error) {
     o.axis = in.axis;
     o.scale = in.scale;
     o.at = in.at;
-    o.checks = in.checks;
+    o.builtIn = tool::builtInCategories();
+    // Each name as the command line takes it (g655d, G.655.D), kept as its key.
+    for (const std::string &name : in.checks) {
+        const tool::Category *c = tool::findCategory(o.builtIn, name);
+        if (name != tool::kCheckAuto && c == nullptr) {
+            error = "check: \"" + tool::asciiShown(name) +
+                    "\" is not a built-in category; one of " + tool::categoryNames(o.builtIn) +
+                    " (or their keys, e.g. g652d), or auto";
+            return false;
+        }
+        const std::string key = c == nullptr ? name : c->key;
+        for (const std::string &seen : o.checks)
+            if (seen == key) {
+                error = "check: each category once (\"" + tool::asciiShown(name) +
+                        "\" names one given before)";
+                return false;
+            }
+        o.checks.push_back(key);
+    }
+    if (!tool::findDecisionRule(in.decisionRule, o.rules.rule)) {
+        error = "decision_rule: \"" + tool::asciiShown(in.decisionRule) +
+                "\" is not one of simple, guarded";
+        return false;
+    }
+    o.rules.delayUncertaintyPs = in.delayUncertaintyPs;
+    o.rules.maxRmsPsPerKm = in.maxRmsPsPerKm;
     if (!in.limitsName.empty()) {
         o.limits = in.limitsName;
         o.limitsCategory = in.limitsCategory;
@@ -566,7 +595,10 @@ PYBIND11_MODULE(_core, m) {
         .def_readwrite("checks", &Options::checks)
         .def_readwrite("limits_name", &Options::limitsName)
         .def_readwrite("limits_text", &Options::limitsText)
-        .def_readwrite("limits_category", &Options::limitsCategory);
+        .def_readwrite("limits_category", &Options::limitsCategory)
+        .def_readwrite("decision_rule", &Options::decisionRule)
+        .def_readwrite("delay_uncertainty_ps", &Options::delayUncertaintyPs)
+        .def_readwrite("max_rms_ps_per_km", &Options::maxRmsPsPerKm);
     m.def("read_file", &readFile, py::arg("path"), py::arg("limits") = false,
           "(True, bytes) or (False, the analyzer's message)");
     m.def("validate", &validate, py::arg("name"), py::arg("text"), py::arg("section"),
@@ -583,7 +615,12 @@ PYBIND11_MODULE(_core, m) {
     m.def("aprox_keys", &tool::aproxKeys);
     m.def("graph_keys", &tool::graphKeys);
     m.def("axis_keys", &tool::axisKeys);
-    m.def("check_keys", &tool::checkKeys);
+    m.def("check_keys", [] {
+        std::vector<std::string> keys;
+        for (const tool::Category &c : tool::builtInCategories())
+            keys.push_back(c.key);
+        return keys;
+    });
     m.def("version", &tool::analyzerVersion);
     defineLowLevel(m);
 }

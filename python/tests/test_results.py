@@ -22,6 +22,10 @@ OPTION_SETS = [
     ({"check": "g652d"}, ["--check", "g652d"]),
     ({"check": ["g652d"]}, ["--check", "g652d"]),
     ({"check": "auto"}, ["--check", "auto"]),
+    ({"check": ["G.655.D", "g652d"], "decision_rule": "guarded"},
+     ["--check", "G.655.D,g652d", "--decision-rule", "guarded"]),
+    ({"check": "g652d", "delay_uncertainty": 10, "max_rms": 0.1},
+     ["--check", "g652d", "--delay-uncertainty", "10", "--max-rms", "0.1"]),
     ({"limits": str(LIMITS)}, ["--limits", str(LIMITS)]),
     ({"graph": "dispersion", "axis": "frequency", "scale": 5},
      ["--graph", "dispersion", "--axis", "frequency", "--scale", "5"]),
@@ -42,9 +46,39 @@ def test_to_dict_is_cd_json(path, kwargs, args):
         result = error.result
     assert bits(result.to_dict()) == bits(expected)
     assert bits(json.loads(result.to_json())) == bits(expected)
-    # The properties read the same numbers.
-    zero = result.to_dict()["results"][0]["dispersion"].get("zeroDispersion", {})
-    assert bits(result.zero_dispersion_wavelength_nm) == bits(zero.get("wavelengthNm"))
+    # The properties read the same numbers, none where the fit is not determined (a five-term
+    # fit of four wavelengths), as the analyzer's text shows "not determined".
+    dispersion = result.to_dict()["results"][0]["dispersion"]
+    zero = dispersion.get("zeroDispersion", {})
+    determined = dispersion["fit"]["determined"]
+    assert result.determined == determined
+    assert bits(result.zero_dispersion_wavelength_nm) == bits(
+        zero.get("wavelengthNm") if determined else None)
+    assert bits(result.zero_dispersion_slope) == bits(
+        zero.get("slopePsPerNm2Km") if determined else None)
+
+
+def test_verdicts_name_their_rule_and_qualifiers():
+    """The verdict, its qualifiers and the rule as the analyzer gives them; a five-term fit of
+    four wavelengths determines no lambda0, which to_pandas carries as missing."""
+    smf = EXAMPLES / "smf-25km.json"
+    result = dar4410.analyze(smf, check="G.652.D")
+    assert (result.verdict, result.qualifiers, result.decision_rule) == ("pass", [], "simple")
+    assert result.check["limits"][0]["plusMinus"] > 0.3
+    guarded = dar4410.analyze(smf, limits={
+        "format": "dar4410-limits", "version": 1, "categories": [{
+            "name": "tight", "source": {"recommendation": "test"},
+            "limits": [{"kind": "lambda0", "max": result.zero_dispersion_wavelength_nm}]}]},
+        decision_rule="guarded")
+    assert (guarded.verdict, guarded.qualifiers, guarded.decision_rule) == (
+        "undecided", ["marginal"], "guarded")
+    five = dar4410.analyze(smf, approximation="sellmeier5", check="g652d")
+    assert not five.determined and five.zero_dispersion_wavelength_nm is None
+    assert five.verdict == "not evaluated"
+    frame = dar4410.to_pandas([result, five])
+    assert frame["determined"].tolist() == [True, False]
+    assert frame["zero_dispersion_wavelength_nm"].isna().tolist() == [False, True]
+    assert frame["verdict"].tolist() == ["pass", "not evaluated"]
 
 
 @pytest.mark.parametrize("path", example_files("attenuation"))

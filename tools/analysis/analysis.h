@@ -6,6 +6,7 @@
 #ifndef DAR_TOOLS_ANALYSIS_H
 #define DAR_TOOLS_ANALYSIS_H
 
+#include "model/limits.h"
 #include "model/measurement.h"
 #include "model/results.h"
 
@@ -19,7 +20,10 @@ namespace tool {
 void loadDispersion(const DispersionInput &in, const DispersionSettings &s, const int32_t marker[4],
                     double lengthFactor);
 
-DispersionResult runDispersion(const DispersionInput &input, const DispersionSettings &settings);
+// The library's steps, then the re-fits at half a marker step (at the wavelengths the
+// categories' limits are judged at, spreadWavelengths) and the warnings.
+DispersionResult runDispersion(const DispersionInput &input, const DispersionSettings &settings,
+                               const std::vector<Category> &categories = {});
 // The library's steps and the fit quality alone, without the re-fits at half a marker step
 // and the warnings that rest on them: what a run shows under another graph or
 // approximation beside the file's own (the HTML report), at a seventeenth of the cost.
@@ -31,6 +35,10 @@ DispersionResult runDispersionSteps(const DispersionInput &input,
 // (they reload the data library, so they come last), and the warnings on a doubtful
 // measurement.
 FitQuality fitQuality(const DispersionResult &result);
+// Whether the fit describes the measurement: its RMS residual at most --max-rms
+// (`maxRmsPsPerKm` > 0) or three marker steps of delay per km, each half step widened by
+// `delayUncertaintyPs`. A fit through its points, or not determined, is not tested.
+FitGate fitGate(const DispersionResult &result, double delayUncertaintyPs, double maxRmsPsPerKm);
 ResolutionSpread resolutionSpread(const DispersionInput &input, const DispersionResult &nominal);
 void addMeasurementWarnings(DispersionResult &result);
 

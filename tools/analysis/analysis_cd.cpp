@@ -4,6 +4,7 @@
 // dispersion.
 #include "analysis/analysis.h"
 
+#include "analysis/check.h"
 #include "analysis/data_library.h"
 #include "analysis/graph_size.h"
 #include "dar4410.h"
@@ -219,8 +220,10 @@ DispersionResult runDispersionSteps(const DispersionInput &in, const DispersionS
     return r;
 }
 
-DispersionResult runDispersion(const DispersionInput &in, const DispersionSettings &settings) {
+DispersionResult runDispersion(const DispersionInput &in, const DispersionSettings &settings,
+                               const std::vector<Category> &categories) {
     DispersionResult r = runDispersionSteps(in, settings);
+    if (!categories.empty()) r.settings.spreadAtNm = spreadWavelengths(categories, r);
     r.spread = resolutionSpread(in, r);
     addMeasurementWarnings(r);
     return r;

@@ -1,6 +1,8 @@
 #include "analysis/check.h"
 
-#include "common/truncate.h"
+#include "analysis/analysis.h"
+#include "model/units.h"
+#include "text/text_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,29 +12,42 @@ namespace tool {
 
 namespace {
 
-// ITU-T G.652.D: zero-dispersion wavelength 1300..1324 nm, slope there at most
-// 0.092 ps/(nm² km).
-constexpr double kG652dZeroLowNm = 1300.0;
-constexpr double kG652dZeroHighNm = 1324.0;
-constexpr double kG652dSlopeMax = 0.092;
+using Samples = std::map<double, const LevelRow *>;
 
-// The step a band is evaluated at, in tenths of a nanometre per nanometre.
-constexpr double kBandStepsPerNm = 10.0;
+Samples samplesOf(const std::vector<LevelRow> &rows) {
+    Samples out;
+    for (const LevelRow &row : rows)
+        out.emplace(row.wavelengthNm, &row);
+    return out;
+}
+
+const LevelRow *sampleAt(const Samples &samples, double nm) {
+    const auto found = samples.find(nm);
+    return found == samples.end() ? nullptr : found->second;
+}
 
 // Why no limit can be held against this result, or empty when they can.
-std::string whyNotEvaluated(const DispersionResult &r) {
+std::string whyNotEvaluated(const DispersionResult &r, const CheckRules &rules) {
     if (!r.failure.step.empty()) return "the analysis failed";
     if (!fitDetermined(r))
         return "the fit is not determined by the measurement: " + fitPointsText(r);
+    const FitGate gate = fitGate(r, rules.delayUncertaintyPs, rules.maxRmsPsPerKm);
+    if (gate.tested && !gate.describes) {
+        const std::string basis =
+            gate.fromOption ? std::string("--max-rms")
+                            : format("3 marker steps of delay over %g km", r.lengthKm) +
+                                  (rules.delayUncertaintyPs > 0.0
+                                       ? format(", each half step widened by the stated delay "
+                                                "uncertainty of %g ps",
+                                                rules.delayUncertaintyPs)
+                                       : std::string());
+        return format("the fit does not describe the measurement: its RMS residual, %.3f ps/km, "
+                      "exceeds %.3f ps/km (",
+                      gate.rmsPsPerKm, gate.thresholdPsPerKm) +
+               basis + "; --max-rms sets another)";
+    }
     if (!r.zeroFound) return "the zero-dispersion wavelength was not reached";
     return "";
-}
-
-void judge(LimitResult &l, bool within, const std::string &notEvaluated) {
-    l.verdict = !notEvaluated.empty() || !l.available ? Verdict::NotEvaluated
-                : within                              ? Verdict::Pass
-                                                      : Verdict::Fail;
-    l.pass = l.verdict == Verdict::Pass;
 }
 
 // The distance of v inside [min, max] (negative outside), over the bounds the limit has.
@@ -41,228 +56,349 @@ double marginWithin(const Limit &l, double v) {
     return l.hasMin ? v - l.min : l.max - v;
 }
 
-bool within(const Limit &l, double v) {
-    return (!l.hasMin || v >= l.min) && (!l.hasMax || v <= l.max);
+// A limit judged on one run's samples: the value, its margin, and the wavelengths the value
+// is read at, which the re-fits read it at again for its +-.
+struct Evaluation {
+    bool available = false;
+    double value = 0.0, margin = 0.0;
+    double worstNm = 0.0;
+    // DispersionSpread: where D is largest and least; which part binds (the spread, or D's
+    // sign at worstNm).
+    double maxNm = 0.0, minNm = 0.0;
+    bool spreadBinds = true;
+    std::string note;
+};
+
+double pointValue(LimitKind kind, const LevelRow &row) {
+    return kind == LimitKind::Dispersion ? row.dispersion
+           : kind == LimitKind::Slope    ? row.slope
+                                         : row.total;
 }
 
-using Samples = std::map<double, const LevelRow *>;
-
-// D over the band against its curves (or |D| against minAbs): the least margin and where.
-void judgeBand(const Limit &l, const Samples &samples, LimitResult &out) {
-    out.banded = true;
-    out.available = true;
-    bool first = true;
+// The least margin of D against the curves (Band) or |D| against its bound, and where: the
+// first least margin names the wavelength; NaN is the worst of all.
+void evaluateBand(const Limit &l, const DispersionResult &r, const Samples &samples,
+                  Evaluation &e) {
+    bool first = true, signChange = false;
+    double previous = 0.0, largest = 0.0, least = 0.0;
     for (double wl : bandWavelengths(l)) {
-        const auto found = samples.find(wl);
-        if (found == samples.end()) {
-            out.available = false;
-            return;
+        const LevelRow *row = sampleAt(samples, wl);
+        if (row == nullptr) return;
+        const double d = row->dispersion;
+        if (!first && (d == 0.0 || (d > 0.0) != (previous > 0.0))) signChange = true;
+        if (first && d == 0.0) signChange = true;
+        previous = d;
+        if (l.kind == LimitKind::DispersionSpread) {
+            if (first || d > largest || std::isnan(d)) {
+                largest = d;
+                e.maxNm = wl;
+            }
+            if (first || d < least || std::isnan(d)) {
+                least = d;
+                e.minNm = wl;
+            }
+            first = false;
+            continue;
         }
-        const double d = found->second->dispersion;
         double margin = 0.0;
         if (l.kind == LimitKind::MinAbsDispersion) {
             margin = std::fabs(d) - l.minAbs;
+        } else if (l.kind == LimitKind::MaxAbsDispersion) {
+            margin = l.maxAbs - std::fabs(d);
         } else {
             const bool low = !l.lower.empty(), high = !l.upper.empty();
             const double below = low ? d - curveAt(l.lower, wl) : 0.0;
             const double above = high ? curveAt(l.upper, wl) - d : 0.0;
             margin = low && high ? std::min(below, above) : low ? below : above;
         }
-        // The first least margin names the wavelength; NaN is the worst of all.
-        if (first || margin < out.margin || (std::isnan(margin) && !std::isnan(out.margin))) {
-            out.margin = margin;
-            out.worstNm = wl;
-            out.value = d;
+        if (first || margin < e.margin || (std::isnan(margin) && !std::isnan(e.margin))) {
+            e.margin = margin;
+            e.worstNm = wl;
+            e.value = l.kind == LimitKind::Band ? d : std::fabs(d);
             first = false;
         }
     }
+    e.available = true;
+    if (l.kind == LimitKind::DispersionSpread) {
+        // Of one sign: the D nearest zero lies on the far side of it from the other extreme.
+        const double signMargin = std::max(least, -largest);
+        const double spreadMargin = l.maxSpread - (largest - least);
+        e.spreadBinds = !(signMargin < spreadMargin);
+        if (e.spreadBinds) {
+            e.value = largest - least;
+            e.margin = spreadMargin;
+            e.worstNm = e.maxNm;
+        } else {
+            e.worstNm = std::fabs(least) < std::fabs(largest) ? e.minNm : e.maxNm;
+            e.value = e.worstNm == e.minNm ? least : largest;
+            e.margin = signMargin;
+        }
+        if (std::isnan(largest) || std::isnan(least)) e.margin = NAN;
+        if (signChange) e.note = "D changes sign in the band";
+        return;
+    }
+    if (l.kind != LimitKind::MinAbsDispersion) return;
+    // Sampled every 0.1 nm, |D| would miss the zero between two samples: where D changes
+    // sign, or lambda0 lies in the band, the least |D| there is 0.
+    const bool zeroInBand = r.zeroFound && r.zeroNm >= l.fromNm && r.zeroNm <= l.toNm;
+    if (signChange || zeroInBand) {
+        e.value = 0.0;
+        e.margin = -l.minAbs;
+        if (zeroInBand) e.worstNm = r.zeroNm;
+        e.note = zeroInBand ? "the zero-dispersion wavelength lies in the band"
+                            : "D changes sign in the band";
+    }
 }
 
-} // namespace
-
-std::vector<std::string> checkKeys() {
-    return {"g652d"};
+Evaluation evaluate(const Limit &l, const DispersionResult &r, const Samples &samples) {
+    Evaluation e;
+    switch (l.kind) {
+    case LimitKind::Lambda0:
+    case LimitKind::S0:
+        e.available = r.zeroFound;
+        e.value = l.kind == LimitKind::Lambda0 ? r.zeroNm : r.zeroSlope;
+        e.worstNm = r.zeroNm;
+        e.margin = marginWithin(l, e.value);
+        break;
+    case LimitKind::Dispersion:
+    case LimitKind::Slope:
+    case LimitKind::TotalDispersion:
+        if (const LevelRow *row = sampleAt(samples, l.wavelengthNm)) {
+            e.available = true;
+            e.value = pointValue(l.kind, *row);
+            e.margin = marginWithin(l, e.value);
+        }
+        e.worstNm = l.wavelengthNm;
+        break;
+    default:
+        evaluateBand(l, r, samples, e);
+        break;
+    }
+    return e;
 }
 
-Category builtInCategory(const std::string &key) {
-    Category c;
-    c.key = key;
-    c.title = "ITU-T G.652.D";
-    Limit zero;
-    zero.kind = LimitKind::Lambda0;
-    zero.quantity = "zeroDispersionWavelength";
-    zero.text = "1300 to 1324 nm";
-    zero.hasMin = zero.hasMax = true;
-    zero.min = kG652dZeroLowNm;
-    zero.max = kG652dZeroHighNm;
-    Limit slope;
-    slope.kind = LimitKind::S0;
-    slope.quantity = "zeroDispersionSlope";
-    slope.text = "at most 0.092 ps/(nm\xC2\xB2 km)";
-    slope.hasMax = true;
-    slope.max = kG652dSlopeMax;
-    c.limits = {zero, slope};
-    return c;
+// The wavelengths the re-fits read the judged value at.
+std::vector<double> valuePoints(const Limit &l, const Evaluation &e) {
+    if (l.kind == LimitKind::Lambda0 || l.kind == LimitKind::S0) return {};
+    if (l.kind == LimitKind::DispersionSpread) return {e.maxNm, e.minNm};
+    return {e.worstNm};
 }
 
-namespace {
+// The judged value under one re-fit, from its samples at the same wavelengths; false when
+// one is missing.
+bool refitValue(const Limit &l, const Evaluation &e, const Samples &refit, double &value) {
+    const LevelRow *at = sampleAt(refit, e.worstNm);
+    if (l.kind == LimitKind::DispersionSpread && e.spreadBinds) {
+        const LevelRow *high = sampleAt(refit, e.maxNm), *low = sampleAt(refit, e.minNm);
+        if (high == nullptr || low == nullptr) return false;
+        value = high->dispersion - low->dispersion;
+        return true;
+    }
+    if (at == nullptr) return false;
+    switch (l.kind) {
+    case LimitKind::Dispersion:
+    case LimitKind::Slope:
+    case LimitKind::TotalDispersion:
+        value = pointValue(l.kind, *at);
+        return true;
+    case LimitKind::MinAbsDispersion:
+    case LimitKind::MaxAbsDispersion:
+        value = std::fabs(at->dispersion);
+        return true;
+    default:
+        value = at->dispersion;
+        return true;
+    }
+}
 
-// "ITU-T G.652.D" as "g.652.d": the name a file gives compared without the organisation's
-// prefix, without regard to case.
-std::string categoryKey(const std::string &name) {
-    std::string out;
-    for (char c : name)
-        out += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    const std::string prefix = "itu-t ";
-    if (out.compare(0, prefix.size(), prefix) == 0) out.erase(0, prefix.size());
+// The marker-resolution +- of the judged value: the largest distance of a re-fit's value
+// from the nominal one. False when the re-fits gave none.
+bool markerPlusMinus(const Limit &l, const Evaluation &e, const DispersionResult &r,
+                     double &plusMinus) {
+    const ResolutionSpread &s = r.spread;
+    if (!s.available) return false;
+    if (l.kind == LimitKind::Lambda0 || l.kind == LimitKind::S0) {
+        plusMinus = l.kind == LimitKind::Lambda0 ? s.zeroPlusMinusNm : s.slopePlusMinus;
+        return true;
+    }
+    if (s.refitSamples.empty()) return false;
+    plusMinus = 0.0;
+    for (const std::vector<LevelRow> &rows : s.refitSamples) {
+        double value = 0.0;
+        if (!refitValue(l, e, samplesOf(rows), value)) return false;
+        plusMinus = std::fmax(plusMinus, std::fabs(value - e.value));
+    }
+    return !std::isnan(plusMinus);
+}
+
+// The parts of the judged wavelengths outside the fitting range.
+std::vector<std::pair<double, double>> extrapolatedParts(const Limit &l, const Evaluation &e,
+                                                         const DispersionResult &r) {
+    std::vector<std::pair<double, double>> out;
+    if (r.takingPart == 0) return out;
+    if (!bandKind(l.kind)) {
+        const double at = l.kind == LimitKind::Lambda0 || l.kind == LimitKind::S0
+                              ? (e.available ? r.zeroNm : NAN)
+                              : l.wavelengthNm;
+        if (extrapolated(r, at)) out.push_back({at, at});
+        return out;
+    }
+    if (l.fromNm < r.rangeLowNm) out.push_back({l.fromNm, std::min(l.toNm, r.rangeLowNm)});
+    if (l.toNm > r.rangeHighNm) out.push_back({std::max(l.fromNm, r.rangeHighNm), l.toNm});
     return out;
 }
 
+LimitResult judgeLimit(const Limit &l, const DispersionResult &r, const Samples &samples,
+                       const CheckRules &rules, const std::string &notEvaluated) {
+    LimitResult res;
+    res.kind = l.kind;
+    res.wavelengthNm = l.wavelengthNm;
+    res.quantity = l.quantity;
+    res.limit = l.text;
+    res.determined = fitDetermined(r);
+    res.fromNm = l.fromNm;
+    res.toNm = l.toNm;
+    res.lower = l.lower;
+    res.upper = l.upper;
+    res.minAbs = l.minAbs;
+    res.maxAbs = l.maxAbs;
+    res.maxSpread = l.maxSpread;
+    res.hasMin = l.hasMin;
+    res.hasMax = l.hasMax;
+    res.min = l.min;
+    res.max = l.max;
+    res.banded = bandKind(l.kind);
+    const Evaluation e = evaluate(l, r, samples);
+    res.available = e.available;
+    res.value = e.value;
+    res.margin = e.margin;
+    res.worstNm = e.worstNm;
+    res.notEvaluated = e.note;
+    res.extrapolatedParts = extrapolatedParts(l, e, r);
+    res.qualifiers.extrapolated = !res.extrapolatedParts.empty();
+    if (!notEvaluated.empty() || !e.available) return res;
+    res.notEvaluated.clear();
+    if (!std::isfinite(e.value) || std::isnan(e.margin)) {
+        res.notEvaluated = "the value is not a finite number";
+        return res;
+    }
+    if (markerPlusMinus(l, e, r, res.plusMinus)) {
+        res.plusMinusKnown = true;
+        res.plusMinus *= plusMinusWidening(rules.delayUncertaintyPs);
+    }
+    const Decision d = decide(rules.rule, e.margin, res.plusMinus, res.plusMinusKnown);
+    res.verdict = d.verdict;
+    res.qualifiers.marginal = d.marginal;
+    if (!e.note.empty()) res.notEvaluated = e.note;
+    return res;
+}
+
+// The check's verdict and qualifiers from its limits': the worst verdict (verdictRank), and
+// every qualifier a limit has.
+void rankCheck(CheckResult &c) {
+    c.verdict = Verdict::Pass;
+    c.qualifiers = Qualifiers{};
+    std::string limitReason;
+    for (const LimitResult &l : c.limits) {
+        c.verdict = worseVerdict(c.verdict, l.verdict);
+        c.qualifiers.marginal = c.qualifiers.marginal || l.qualifiers.marginal;
+        c.qualifiers.extrapolated = c.qualifiers.extrapolated || l.qualifiers.extrapolated;
+        if (l.verdict == Verdict::NotEvaluated && limitReason.empty() && !l.notEvaluated.empty())
+            limitReason = limitName(l) + ": " + l.notEvaluated;
+    }
+    if (c.verdict != Verdict::NotEvaluated)
+        c.notEvaluated.clear();
+    else if (c.notEvaluated.empty())
+        c.notEvaluated = limitReason.empty() ? "a limit's value was not reached" : limitReason;
+}
+
+bool decided(Verdict v) {
+    return v == Verdict::Pass || v == Verdict::Fail || v == Verdict::Undecided;
+}
+
 } // namespace
-
-Category categoryNamed(const std::string &name) {
-    std::string known;
-    for (const std::string &key : checkKeys()) {
-        Category c = builtInCategory(key);
-        if (!name.empty() && categoryKey(c.title) == categoryKey(name)) return c;
-        std::string title = c.title;
-        if (title.compare(0, 6, "ITU-T ") == 0) title.erase(0, 6);
-        known += (known.empty() ? "" : ", ") + title;
-    }
-    Category none;
-    none.key = name.empty() ? kCheckAuto : name;
-    none.title = name.empty() ? "no category" : name;
-    none.notChecked = name.empty() ? "the file names no fibre.category"
-                                   : "no built-in limits for " + name + " (built in: " + known +
-                                         "; limits/SOURCES.md)";
-    return none;
-}
-
-std::vector<double> bandWavelengths(const Limit &l) {
-    std::vector<double> out;
-    if (!(l.toNm >= l.fromNm)) return out;
-    const int64_t steps = dar::truncToInt64((l.toNm - l.fromNm) * kBandStepsPerNm);
-    for (int64_t k = 0; k <= steps; ++k) {
-        const double wl = l.fromNm + static_cast<double>(k) / kBandStepsPerNm;
-        if (wl <= l.toNm) out.push_back(wl);
-    }
-    out.push_back(l.toNm);
-    for (const std::vector<Breakpoint> *curve : {&l.lower, &l.upper})
-        for (const Breakpoint &b : *curve)
-            if (b.nm >= l.fromNm && b.nm <= l.toNm) out.push_back(b.nm);
-    std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
-}
 
 std::vector<double> limitSampleWavelengths(const Category &c) {
+    return limitSampleWavelengths(std::vector<Category>{c});
+}
+
+std::vector<double> limitSampleWavelengths(const std::vector<Category> &categories) {
     std::vector<double> out;
-    for (const Limit &l : c.limits) {
-        switch (l.kind) {
-        case LimitKind::Dispersion:
-        case LimitKind::Slope:
-        case LimitKind::TotalDispersion:
-            out.push_back(l.wavelengthNm);
-            break;
-        case LimitKind::Band:
-        case LimitKind::MinAbsDispersion: {
+    for (const Category &c : categories)
+        for (const Limit &l : c.limits) {
+            if (l.kind == LimitKind::Lambda0 || l.kind == LimitKind::S0) continue;
+            if (!bandKind(l.kind)) {
+                out.push_back(l.wavelengthNm);
+                continue;
+            }
             const std::vector<double> band = bandWavelengths(l);
             out.insert(out.end(), band.begin(), band.end());
-            break;
         }
-        default:
-            break;
-        }
-    }
     std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 
-CheckResult checkAgainst(const Category &c, const DispersionResult &r) {
+std::vector<double> spreadWavelengths(const std::vector<Category> &categories,
+                                      const DispersionResult &nominal) {
+    std::vector<double> out;
+    if (!nominal.levelled) return out;
+    const Samples samples = samplesOf(nominal.limitSamples);
+    for (const Category &c : categories)
+        for (const Limit &l : c.limits) {
+            const Evaluation e = evaluate(l, nominal, samples);
+            if (!e.available) continue;
+            for (double nm : valuePoints(l, e))
+                if (std::isfinite(nm)) out.push_back(nm);
+        }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+double plusMinusWidening(double delayUncertaintyPs) {
+    return (kHalfMarkerGroupDelayPs + delayUncertaintyPs) / kHalfMarkerGroupDelayPs;
+}
+
+CheckResult checkAgainst(const Category &c, const DispersionResult &r, const CheckRules &rules) {
     CheckResult out;
     out.limitsFile = c.file;
     out.standard = c.key;
     out.title = c.title;
+    out.source = c.source;
+    out.rules = rules;
     if (!c.notChecked.empty()) {
         out.verdict = Verdict::NotChecked;
         out.notChecked = c.notChecked;
         return out;
     }
-    out.notEvaluated = whyNotEvaluated(r);
-    Samples samples;
-    for (const LevelRow &row : r.limitSamples)
-        samples.emplace(row.wavelengthNm, &row);
-    for (const Limit &l : c.limits) {
-        LimitResult res;
-        res.kind = l.kind;
-        res.wavelengthNm = l.wavelengthNm;
-        res.quantity = l.quantity;
-        res.limit = l.text;
-        res.determined = fitDetermined(r);
-        res.fromNm = l.fromNm;
-        res.toNm = l.toNm;
-        res.lower = l.lower;
-        res.upper = l.upper;
-        res.minAbs = l.minAbs;
-        bool inside = false;
-        switch (l.kind) {
-        case LimitKind::Lambda0:
-        case LimitKind::S0:
-            res.available = r.zeroFound;
-            res.value = l.kind == LimitKind::Lambda0 ? r.zeroNm : r.zeroSlope;
-            inside = within(l, res.value);
-            res.margin = marginWithin(l, res.value);
-            break;
-        case LimitKind::Dispersion:
-        case LimitKind::Slope:
-        case LimitKind::TotalDispersion: {
-            const auto found = samples.find(l.wavelengthNm);
-            res.available = found != samples.end();
-            if (res.available) {
-                const LevelRow &row = *found->second;
-                res.value = l.kind == LimitKind::Dispersion ? row.dispersion
-                            : l.kind == LimitKind::Slope    ? row.slope
-                                                            : row.total;
-            }
-            inside = within(l, res.value);
-            res.margin = marginWithin(l, res.value);
-            break;
-        }
-        case LimitKind::Band:
-        case LimitKind::MinAbsDispersion:
-            judgeBand(l, samples, res);
-            inside = res.margin >= 0.0;
-            break;
-        }
-        judge(res, inside, out.notEvaluated);
-        // Within the marker-resolution +- of its bound, a verdict is marker resolution's.
-        const bool spread = r.spread.available && res.verdict != Verdict::NotEvaluated;
-        const double plusMinus = l.kind == LimitKind::Lambda0 ? r.spread.zeroPlusMinusNm
-                                 : l.kind == LimitKind::S0    ? r.spread.slopePlusMinus
-                                                              : -1.0;
-        if (spread && plusMinus >= 0.0 && std::fabs(res.margin) <= plusMinus) {
-            res.verdict = Verdict::Marginal;
-            res.pass = false;
-        }
-        out.limits.push_back(res);
-    }
-    // A limit outside decides; otherwise one without a verdict leaves the file without one.
-    out.verdict = Verdict::Pass;
-    for (const LimitResult &l : out.limits)
-        if (l.verdict == Verdict::Fail) out.verdict = Verdict::Fail;
-    if (out.verdict == Verdict::Pass)
-        for (const LimitResult &l : out.limits)
-            if (l.verdict == Verdict::NotEvaluated) out.verdict = Verdict::NotEvaluated;
-    if (out.verdict == Verdict::Pass)
-        for (const LimitResult &l : out.limits)
-            if (l.verdict == Verdict::Marginal) out.verdict = Verdict::Marginal;
-    if (out.verdict != Verdict::NotEvaluated) out.notEvaluated.clear();
+    out.notEvaluated = whyNotEvaluated(r, rules);
+    const Samples samples = samplesOf(r.limitSamples);
+    for (const Limit &l : c.limits)
+        out.limits.push_back(judgeLimit(l, r, samples, rules, out.notEvaluated));
+    rankCheck(out);
     return out;
 }
 
-CheckResult checkAgainst(const std::string &key, const DispersionResult &r) {
-    return checkAgainst(builtInCategory(key), r);
+void compareModels(CheckResult &check, const std::string &aprox,
+                   const std::vector<std::pair<std::string, CheckResult>> &alternates) {
+    if (check.verdict == Verdict::NotChecked) return;
+    for (size_t i = 0; i < check.limits.size(); ++i) {
+        LimitResult &own = check.limits[i];
+        if (!decided(own.verdict)) continue;
+        std::vector<ModelVerdict> models{{aprox, own.value, own.margin, own.verdict}};
+        for (const auto &alt : alternates) {
+            if (i >= alt.second.limits.size()) continue;
+            const LimitResult &other = alt.second.limits[i];
+            if (decided(other.verdict))
+                models.push_back({alt.first, other.value, other.margin, other.verdict});
+        }
+        if (models.size() < 2) continue;
+        own.models = models;
+        for (const ModelVerdict &m : models)
+            if (m.verdict != own.verdict) own.verdict = Verdict::ModelDependent;
+    }
+    rankCheck(check);
 }
 
 } // namespace tool

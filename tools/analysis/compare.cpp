@@ -1,5 +1,6 @@
 #include "analysis/compare.h"
 
+#include "analysis/check.h"
 #include "model/names.h"
 
 #include <algorithm>
@@ -22,20 +23,19 @@ int levelIndex(const DispersionResult &r, double nm) {
     return -1;
 }
 
-void judge(ComparedQuantity &q, bool hasTolerance, double tolerance) {
+void judge(ComparedQuantity &q, bool hasTolerance, double tolerance, DecisionRule rule) {
     const double size = std::fabs(q.change);
     q.withinResolution = q.resolved && size <= q.combinedPlusMinus;
     if (!hasTolerance) return;
     q.hasTolerance = true;
     q.tolerance = tolerance;
-    if (q.resolved && std::fabs(size - tolerance) <= q.combinedPlusMinus)
-        q.verdict = Verdict::Marginal;
-    else
-        q.verdict = size <= tolerance ? Verdict::Pass : Verdict::Fail;
+    const Decision d = decide(rule, tolerance - size, q.combinedPlusMinus, q.resolved);
+    q.verdict = d.verdict;
+    q.marginal = d.marginal;
 }
 
 ComparedQuantity quantity(const char *key, double earlier, double later, bool resolved,
-                          double earlierPlusMinus, double laterPlusMinus) {
+                          double earlierPlusMinus, double laterPlusMinus, double widening) {
     ComparedQuantity q;
     q.key = key;
     q.earlier = earlier;
@@ -43,12 +43,12 @@ ComparedQuantity quantity(const char *key, double earlier, double later, bool re
     q.change = later - earlier;
     q.resolved = resolved;
     if (resolved) {
-        q.earlierPlusMinus = earlierPlusMinus;
-        q.laterPlusMinus = laterPlusMinus;
+        q.earlierPlusMinus = earlierPlusMinus * widening;
+        q.laterPlusMinus = laterPlusMinus * widening;
         // Each measurement lies within its +- of the true value, so their difference lies
         // within the sum: the bound, not the root-sum-square of independent errors, as
         // marker rounding is a bound and not a random error.
-        q.combinedPlusMinus = earlierPlusMinus + laterPlusMinus;
+        q.combinedPlusMinus = q.earlierPlusMinus + q.laterPlusMinus;
     }
     return q;
 }
@@ -73,17 +73,18 @@ bool sharedLevel(const DispersionResult &e, const DispersionResult &l, double nm
     return levelIndex(e, nm) >= 0 && levelIndex(l, nm) >= 0;
 }
 
-Comparison compareResults(const DispersionResult &e, const DispersionResult &l,
-                          const Tolerances &t) {
+Comparison compareResults(const DispersionResult &e, const DispersionResult &l, const Tolerances &t,
+                          const CheckRules &rules) {
     Comparison c;
     const bool spread = e.spread.available && l.spread.available;
+    const double widening = plusMinusWidening(rules.delayUncertaintyPs);
     ComparedQuantity zero = quantity("lambda0", e.zeroNm, l.zeroNm, spread,
-                                     e.spread.zeroPlusMinusNm, l.spread.zeroPlusMinusNm);
-    judge(zero, t.hasLambda0, t.lambda0);
+                                     e.spread.zeroPlusMinusNm, l.spread.zeroPlusMinusNm, widening);
+    judge(zero, t.hasLambda0, t.lambda0, rules.rule);
     c.quantities.push_back(zero);
     ComparedQuantity slope = quantity("s0", e.zeroSlope, l.zeroSlope, spread,
-                                      e.spread.slopePlusMinus, l.spread.slopePlusMinus);
-    judge(slope, t.hasS0, t.s0);
+                                      e.spread.slopePlusMinus, l.spread.slopePlusMinus, widening);
+    judge(slope, t.hasS0, t.s0, rules.rule);
     c.quantities.push_back(slope);
     for (size_t i = 0; i < e.levels.size(); ++i) {
         const double nm = e.levels[i].wavelengthNm;
@@ -97,7 +98,7 @@ Comparison compareResults(const DispersionResult &e, const DispersionResult &l,
             dispersionPlusMinus(e, i, ePm) && dispersionPlusMinus(l, static_cast<size_t>(j), lPm);
         ComparedQuantity d =
             quantity("dispersion", e.levels[i].dispersion,
-                     l.levels[static_cast<size_t>(j)].dispersion, resolved, ePm, lPm);
+                     l.levels[static_cast<size_t>(j)].dispersion, resolved, ePm, lPm, widening);
         d.atWavelength = true;
         d.wavelengthNm = nm;
         bool has = t.hasDispersion;
@@ -107,19 +108,18 @@ Comparison compareResults(const DispersionResult &e, const DispersionResult &l,
                 has = true;
                 tolerance = at.second;
             }
-        judge(d, has, tolerance);
+        judge(d, has, tolerance, rules.rule);
         c.quantities.push_back(d);
     }
     for (const LevelRow &level : l.levels)
         if (levelIndex(e, level.wavelengthNm) < 0) c.laterOnlyNm.push_back(level.wavelengthNm);
-    // The worst verdict over the quantities with a tolerance: a failure, then a marginal one.
+    // The worst verdict over the quantities with a tolerance.
     for (const ComparedQuantity &q : c.quantities) {
         if (!q.hasTolerance) continue;
         if (!c.toleranced) c.verdict = Verdict::Pass;
         c.toleranced = true;
-        if (q.verdict == Verdict::Fail) c.verdict = Verdict::Fail;
-        if (q.verdict == Verdict::Marginal && c.verdict == Verdict::Pass)
-            c.verdict = Verdict::Marginal;
+        c.verdict = worseVerdict(c.verdict, q.verdict);
+        c.marginal = c.marginal || q.marginal;
     }
     return c;
 }

@@ -7,6 +7,7 @@
 #define DAR_TOOLS_COMPARE_H
 
 #include "model/comparison.h"
+#include "model/limits.h"
 #include "model/results.h"
 
 #include <string>
@@ -16,9 +17,10 @@ namespace tool {
 // Why two results cannot be compared (another approximation, a fit the measurement does not
 // determine); empty when they can. Both runs must have succeeded.
 std::string comparisonProblem(const DispersionResult &earlier, const DispersionResult &later);
-// The comparison of two results that can be compared.
+// The comparison of two results that can be compared, each tolerance judged by the rules'
+// decision rule, each +- widened by their delay uncertainty.
 Comparison compareResults(const DispersionResult &earlier, const DispersionResult &later,
-                          const Tolerances &tolerances);
+                          const Tolerances &tolerances, const CheckRules &rules = {});
 // Whether nm is a level wavelength of both runs (a tolerance at another is refused).
 bool sharedLevel(const DispersionResult &earlier, const DispersionResult &later, double nm);
 

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace tool {
 
@@ -45,10 +46,14 @@ struct Refit {
     // D and slope at each level: per km, so the doubled markers over the doubled length give
     // the half-step answers themselves.
     std::vector<double> dispersion, levelSlope;
+    std::vector<LevelRow> samples; // at the settings' spreadAtNm
 };
 
-// The exports in the nominal run's order, for what the spread reports.
-bool refit(const std::vector<double> &levelsAtNm, bool atLevels, Refit &out) {
+// The exports in the nominal run's order, for what the spread reports; then the limits'
+// wavelengths, as the nominal run's limit samples are made.
+bool refit(const DispersionSettings &s, Refit &out) {
+    const std::vector<double> &levelsAtNm = s.levelsAtNm;
+    const bool atLevels = s.levelSpread;
     if (a_CDCalcCoef() != DAR_OK) return false;
     if (a_CDGetZeroDispWavelen(&out.zeroNm) != DAR_OK) return false;
     double delay = 0.0, dispersion = 0.0;
@@ -61,6 +66,16 @@ bool refit(const std::vector<double> &levelsAtNm, bool atLevels, Refit &out) {
         out.total.push_back(doubledTotal / 2.0);
         out.dispersion.push_back(d);
         out.levelSlope.push_back(slope);
+    }
+    for (double wl : s.spreadAtNm) {
+        LevelRow row;
+        row.wavelengthNm = wl;
+        double delay = 0.0, doubledTotal = 0.0;
+        if (a_CDCalcLevel(wl, &delay, &row.dispersion, &row.slope) != DAR_OK ||
+            a_CDGetTotalDispersion(wl, &doubledTotal) != DAR_OK)
+            return false;
+        row.total = doubledTotal / 2.0;
+        out.samples.push_back(row);
     }
     return true;
 }
@@ -96,7 +111,7 @@ ResolutionSpread resolutionSpread(const DispersionInput &in, const DispersionRes
         }
         loadDoubled(in, nominal.settings, marker);
         Refit r;
-        if (!refit(nominal.settings.levelsAtNm, nominal.settings.levelSpread, r)) continue;
+        if (!refit(nominal.settings, r)) continue;
         const bool first = s.fits == 0;
         widen(r.zeroNm, s.zeroLowNm, s.zeroHighNm, first);
         widen(r.slope, s.slopeLow, s.slopeHigh, first);
@@ -105,6 +120,7 @@ ResolutionSpread resolutionSpread(const DispersionInput &in, const DispersionRes
             widen(r.dispersion[i], dLow[i], dHigh[i], first);
             widen(r.levelSlope[i], slopeLow[i], slopeHigh[i], first);
         }
+        if (!nominal.settings.spreadAtNm.empty()) s.refitSamples.push_back(std::move(r.samples));
         ++s.fits;
     }
     if (s.fits == 0) {

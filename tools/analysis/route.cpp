@@ -160,7 +160,7 @@ void addRoutePlusMinus(Route &route, const std::vector<DispersionResult> &refitt
     }
 }
 
-void judgeRoute(Route &route, std::vector<RouteBudget> budgets) {
+void judgeRoute(Route &route, std::vector<RouteBudget> budgets, const CheckRules &rules) {
     for (RouteBudget &b : budgets) {
         if (b.band) {
             for (const RouteBand &band : route.bands) {
@@ -183,15 +183,15 @@ void judgeRoute(Route &route, std::vector<RouteBudget> budgets) {
                     b.plusMinus = l.totalPlusMinus;
                 }
         }
-        const double size = std::fabs(b.value);
-        if (b.resolved && std::fabs(size - b.maximum) <= b.plusMinus)
-            b.verdict = Verdict::Marginal;
-        else
-            b.verdict = size <= b.maximum ? Verdict::Pass : Verdict::Fail;
+        // The spans' marker-resolution +-, widened by the stated delay uncertainty.
+        b.plusMinus *= plusMinusWidening(rules.delayUncertaintyPs);
+        const Decision d =
+            decide(rules.rule, b.maximum - std::fabs(b.value), b.plusMinus, b.resolved);
+        b.verdict = d.verdict;
+        b.marginal = d.marginal;
         if (route.verdict == Verdict::NotEvaluated) route.verdict = Verdict::Pass;
-        if (b.verdict == Verdict::Fail) route.verdict = Verdict::Fail;
-        if (b.verdict == Verdict::Marginal && route.verdict == Verdict::Pass)
-            route.verdict = Verdict::Marginal;
+        route.verdict = worseVerdict(route.verdict, b.verdict);
+        route.marginal = route.marginal || b.marginal;
     }
     route.budgets = budgets;
 }

@@ -7,6 +7,7 @@
 #ifndef DAR_TOOLS_ROUTE_H
 #define DAR_TOOLS_ROUTE_H
 
+#include "model/limits.h"
 #include "model/results.h"
 #include "model/route.h"
 
@@ -35,7 +36,7 @@ std::vector<double> routeExtremeWavelengths(const Route &route);
 // levels and routeExtremeWavelengths() as their level wavelengths (with the re-fits).
 void addRoutePlusMinus(Route &route, const std::vector<DispersionResult> &refitted);
 // Holds the route against its budgets (key c, l, or a level wavelength; maximum ps/nm).
-void judgeRoute(Route &route, std::vector<RouteBudget> budgets);
+void judgeRoute(Route &route, std::vector<RouteBudget> budgets, const CheckRules &rules = {});
 
 } // namespace tool
 

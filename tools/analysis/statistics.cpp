@@ -5,14 +5,15 @@
 
 namespace tool {
 
-StatisticsSample statisticsSample(const std::string &path, const FibreInfo &fibre, bool completed,
-                                  const DispersionResult &r, bool checked, Verdict verdict) {
+StatisticsSample statisticsSample(const FileReport &f, bool completed) {
+    const DispersionResult &r = f.dispersion;
     StatisticsSample s;
-    s.hasCable = !fibre.cable.empty();
-    s.cable = fibre.cable;
-    s.fibre = fibre.identifier.empty() ? path : fibre.identifier;
-    s.checked = checked;
-    s.verdict = verdict;
+    s.hasCable = !f.fibre.cable.empty();
+    s.cable = f.fibre.cable;
+    s.fibre = f.fibre.identifier.empty() ? f.path : f.fibre.identifier;
+    s.checked = f.checked;
+    s.verdict = f.verdict;
+    s.marginal = f.qualifiers.marginal;
     s.analysed = completed && r.levelled && fitDetermined(r);
     if (!s.analysed) return s;
     s.lambda0 = r.zeroNm;

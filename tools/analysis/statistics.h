@@ -3,17 +3,15 @@
 #ifndef DAR_TOOLS_STATISTICS_H
 #define DAR_TOOLS_STATISTICS_H
 
-#include "model/measurement.h"
-#include "model/results.h"
+#include "model/file_report.h"
 #include "model/statistics.h"
 
 #include <string>
 
 namespace tool {
 
-// A file's sample: `completed` when every step of its analysis succeeded.
-StatisticsSample statisticsSample(const std::string &path, const FibreInfo &fibre, bool completed,
-                                  const DispersionResult &result, bool checked, Verdict verdict);
+// A file's sample: its values when every step of its analysis succeeded (`completed`).
+StatisticsSample statisticsSample(const FileReport &file, bool completed);
 
 } // namespace tool
 

@@ -13,11 +13,6 @@ namespace {
 
 // Two points closer than this add almost nothing but noise to the fit.
 constexpr double kCloseWavelengthsNm = 1.0;
-// Rounding each marker to its step moves a relative delay by at most one step (half of its
-// own, half of the reference's), and a least-squares residual by no more than the length
-// of that error vector, at most two steps for four points. Beyond three steps, rounding
-// cannot explain the residual.
-constexpr double kResidualMarkerSteps = 3.0;
 // A zero-dispersion wavelength that marker resolution alone moves this far is too loose to
 // hold against a limit such as G.652's 1300 to 1324 nm (the bundled 25 km fibre: 0.37 nm).
 constexpr double kZeroSpreadNm = 2.0;

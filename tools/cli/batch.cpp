@@ -1,5 +1,7 @@
 #include "cli/batch.h"
 
+#include "analysis/categories.h"
+#include "cli/report_run.h"
 #include "files/output_file.h"
 #include "files/platform.h"
 #include "text/printable.h"
@@ -82,7 +84,7 @@ void putSummary(std::string &out, const SummaryRow &r) {
         putText(out, *t);
     putNumber(out, r.fibreWidth);
     putNumber(out, (r.checked ? 1 : 0) | (r.passes ? 2 : 0) | (r.notEvaluated ? 4 : 0) |
-                       (r.notChecked ? 8 : 0) | (r.checkList ? 16 : 0));
+                       (r.notChecked ? 8 : 0) | (r.checkList ? 16 : 0) | (r.undecided ? 32 : 0));
 }
 
 SummaryRow getSummary(Reader &in) {
@@ -96,6 +98,7 @@ SummaryRow getSummary(Reader &in) {
     r.notEvaluated = (flags & 4) != 0;
     r.notChecked = (flags & 8) != 0;
     r.checkList = (flags & 16) != 0;
+    r.undecided = (flags & 32) != 0;
     return r;
 }
 
@@ -126,7 +129,8 @@ CsvRow getCsv(Reader &in) {
 void putStatistics(std::string &out, const StatisticsSample &s) {
     putText(out, s.cable);
     putText(out, s.fibre);
-    putNumber(out, (s.hasCable ? 1 : 0) | (s.analysed ? 2 : 0) | (s.checked ? 4 : 0));
+    putNumber(out, (s.hasCable ? 1 : 0) | (s.analysed ? 2 : 0) | (s.checked ? 4 : 0) |
+                       (s.marginal ? 8 : 0));
     putNumber(out, static_cast<uint64_t>(s.verdict));
     for (double v : {s.lambda0, s.s0, s.rms})
         putDouble(out, v);
@@ -144,6 +148,7 @@ StatisticsSample getStatistics(Reader &in) {
     s.hasCable = (flags & 1) != 0;
     s.analysed = (flags & 2) != 0;
     s.checked = (flags & 4) != 0;
+    s.marginal = (flags & 8) != 0;
     const uint64_t verdict = in.number();
     // Any verdict up to the last, NotChecked; another number is none.
     s.verdict = verdict <= static_cast<uint64_t>(Verdict::NotChecked)
@@ -161,6 +166,76 @@ StatisticsSample getStatistics(Reader &in) {
         s.levels.push_back(l);
     }
     return s;
+}
+
+// The run's limits file's category, which the parent read and checked: a worker takes it
+// from here and never opens the file (which may be a pipe, read once, or replaced meanwhile).
+void putCurve(std::string &out, const std::vector<Breakpoint> &curve) {
+    putNumber(out, curve.size());
+    for (const Breakpoint &b : curve) {
+        putDouble(out, b.nm);
+        putDouble(out, b.value);
+    }
+}
+
+std::vector<Breakpoint> getCurve(Reader &in) {
+    std::vector<Breakpoint> out;
+    const uint64_t count = in.number();
+    for (uint64_t i = 0; i < count && !in.failed(); ++i) {
+        Breakpoint b;
+        b.nm = in.real();
+        b.value = in.real();
+        out.push_back(b);
+    }
+    return out;
+}
+
+std::string encodeCategory(const Category &c) {
+    std::string out;
+    for (const std::string *t :
+         {&c.key, &c.title, &c.file, &c.notChecked, &c.source.recommendation, &c.source.edition,
+          &c.source.table, &c.source.url, &c.source.reference, &c.source.note})
+        putText(out, *t);
+    putNumber(out, c.limits.size());
+    for (const Limit &l : c.limits) {
+        putNumber(out, static_cast<uint64_t>(l.kind));
+        putText(out, l.quantity);
+        putText(out, l.text);
+        putNumber(out, (l.hasMin ? 1 : 0) | (l.hasMax ? 2 : 0));
+        for (double v :
+             {l.min, l.max, l.wavelengthNm, l.fromNm, l.toNm, l.minAbs, l.maxAbs, l.maxSpread})
+            putDouble(out, v);
+        putCurve(out, l.lower);
+        putCurve(out, l.upper);
+    }
+    return out;
+}
+
+bool decodeCategory(const std::string &data, Category &c) {
+    Reader in(data);
+    for (std::string *t :
+         {&c.key, &c.title, &c.file, &c.notChecked, &c.source.recommendation, &c.source.edition,
+          &c.source.table, &c.source.url, &c.source.reference, &c.source.note})
+        *t = in.text();
+    const uint64_t count = in.number();
+    for (uint64_t i = 0; i < count && !in.failed(); ++i) {
+        Limit l;
+        const uint64_t kind = in.number();
+        if (kind > static_cast<uint64_t>(LimitKind::DispersionSpread)) return false;
+        l.kind = static_cast<LimitKind>(kind);
+        l.quantity = in.text();
+        l.text = in.text();
+        const uint64_t flags = in.number();
+        l.hasMin = (flags & 1) != 0;
+        l.hasMax = (flags & 2) != 0;
+        for (double *v : {&l.min, &l.max, &l.wavelengthNm, &l.fromNm, &l.toNm, &l.minAbs, &l.maxAbs,
+                          &l.maxSpread})
+            *v = in.real();
+        l.lower = getCurve(in);
+        l.upper = getCurve(in);
+        c.limits.push_back(l);
+    }
+    return in.good();
 }
 
 std::string encode(const FileParts &p) {
@@ -278,12 +353,18 @@ class Pool {
         for (platform::Worker &w : workers_)
             platform::finishWorker(w);
     }
-    bool start(size_t count, std::string &error) {
+    // Starts the workers, each first sent `setup` (the run's limits file's category).
+    bool start(size_t count, const std::string &setup, std::string &error) {
         std::vector<std::string> args = {kWorkerArgument};
         args.insert(args.end(), gWorkerCommandLine.begin(), gWorkerCommandLine.end());
+        std::string record;
+        putNumber(record, setup.size());
+        record += setup;
         workers_.resize(count);
         for (platform::Worker &w : workers_)
-            if (!platform::startWorker(args, w, error)) return false;
+            if (!platform::startWorker(args, w, error) ||
+                !platform::sendToWorker(w, record.data(), record.size(), error))
+                return false;
         return true;
     }
     size_t size() const { return workers_.size(); }
@@ -333,7 +414,7 @@ bool forEachFile(const RunOptions &o, Make make, Take take, std::string &error) 
     const size_t count = o.files.size();
     const size_t jobs = std::min<size_t>(o.jobs, count);
     Pool pool;
-    if (jobs > 1 && !pool.start(jobs, error)) return false;
+    if (jobs > 1 && !pool.start(jobs, encodeCategory(o.limitsFile), error)) return false;
     const auto local = [&](size_t i) {
         return jobs <= 1 || o.files[i] == kStandardStream || o.files[i].size() > kLongestPath;
     };
@@ -373,13 +454,32 @@ void printMessages(const FileParts &parts, const ProgressLine &progress) {
     std::fputs(parts.messages.c_str(), stderr);
 }
 
+// The setup record a worker's input begins with: the limits file's category.
+bool readSetup(RunOptions &o) {
+    char size[8];
+    if (std::fread(size, 1, sizeof size, stdin) != sizeof size) return false;
+    uint64_t length = 0;
+    for (int i = 0; i < 8; ++i)
+        length |= static_cast<uint64_t>(static_cast<unsigned char>(size[i])) << (8 * i);
+    // A category of at most kMaxLimitEvaluations bands' curves, far below this.
+    if (length > (uint64_t{1} << 30)) return false;
+    std::string data(length, '\0');
+    if (length > 0 && std::fread(&data[0], 1, length, stdin) != length) return false;
+    Category c;
+    if (!decodeCategory(data, c)) return false;
+    o.limitsFile = c;
+    return true;
+}
+
 } // namespace
 
 void setWorkerCommandLine(const std::vector<std::string> &arguments) {
     gWorkerCommandLine = arguments;
 }
 
-int runBatchWorker(BatchKind kind, const RunOptions &o, const ReportHeader &header) {
+int runBatchWorker(BatchKind kind, RunOptions o) {
+    if (!readSetup(o)) return kExitBadInput;
+    const ReportHeader header = kind == BatchKind::Report ? reportHeader(o, 0) : ReportHeader{};
     for (;;) {
         char size[8];
         std::string request;

@@ -49,9 +49,10 @@ FileParts reportParts(const RunOptions &options, const ReportHeader &header, siz
 // The command line (without the program's name) that workers are started with: the run's own.
 void setWorkerCommandLine(const std::vector<std::string> &arguments);
 
-// A worker's life: requests on the standard input, each file's parts on the standard output,
-// until the input ends.
-int runBatchWorker(BatchKind kind, const RunOptions &options, const ReportHeader &header);
+// A worker's life: the run's limits, as the run read them, then requests on the standard
+// input, each file's parts on the standard output, until the input ends. The worker reads
+// no limits file itself.
+int runBatchWorker(BatchKind kind, RunOptions options);
 
 // cd or sa over several files (the checks of runAnalysis done): the summary or the JSON
 // document, and the summary CSV when asked for.

@@ -95,8 +95,8 @@ std::string pairProblem(const CompareReport &report, const Tolerances &tolerance
 
 int verdictExit(const Comparison &c) {
     if (!c.toleranced) return kExitOk;
-    if (c.verdict == Verdict::Fail) return kExitCheckFailed;
-    if (c.verdict == Verdict::Marginal) return kExitNotEvaluated;
+    if (failing(c.verdict)) return kExitCheckFailed;
+    if (withoutClearVerdict(c.verdict)) return kExitNotEvaluated;
     return kExitOk;
 }
 
@@ -201,7 +201,7 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
         pair.earlier.fibre.identifier = id;
         if (pair.error.empty()) {
             pair.comparison =
-                compareResults(pair.earlier.dispersion, pair.later.dispersion, tolerances);
+                compareResults(pair.earlier.dispersion, pair.later.dispersion, tolerances, o.rules);
             pairStatus = verdictExit(pair.comparison);
             for (const ComparedQuantity &q : pair.comparison.quantities)
                 if (q.resolved && !q.withinResolution) {
@@ -211,9 +211,8 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
             if (pair.comparison.toleranced) {
                 if (!toleranced) worst.verdict = Verdict::Pass;
                 toleranced = true;
-                if (pair.comparison.verdict == Verdict::Fail) worst.verdict = Verdict::Fail;
-                if (pair.comparison.verdict == Verdict::Marginal && worst.verdict == Verdict::Pass)
-                    worst.verdict = Verdict::Marginal;
+                worst.verdict = worseVerdict(worst.verdict, pair.comparison.verdict);
+                worst.marginal = worst.marginal || pair.comparison.marginal;
             }
         } else {
             ++failed;
@@ -224,11 +223,11 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
              (o.csv.empty() || set.append(1, compareCsvBatchRows(pair), error));
     }
     if (ok)
-        ok = set.append(
-            0,
-            o.json ? compareJsonBatchEnd()
-                   : compareBatchEnd(earlier.size(), changed, failed, toleranced, worst.verdict),
-            error);
+        ok = set.append(0,
+                        o.json ? compareJsonBatchEnd()
+                               : compareBatchEnd(earlier.size(), changed, failed, toleranced,
+                                                 worst.verdict, worst.marginal),
+                        error);
     if (!ok || !set.commit(error)) {
         set.abandon();
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
@@ -266,6 +265,7 @@ CLI::App *addCompare(CLI::App &app, CompareOptions &c) {
         "every level, d1550=... at one; a list, comma-separated or repeated; a "
         "change beyond one gives exit status 3")
         ->type_name("KEY=NUMBER,...");
+    addDecisionRule(*cmd, o.rules);
     cmd->add_flag("--json", o.json, "one JSON document (schemas/compare.schema.json)");
     cmd->add_option("-o,--output", o.output, "write the comparison to PATH instead of stdout")
         ->type_name("PATH");
@@ -314,7 +314,7 @@ int runCompare(const CompareOptions &c) {
         return kExitBadInput;
     }
     report.comparison =
-        compareResults(report.earlier.dispersion, report.later.dispersion, tolerances);
+        compareResults(report.earlier.dispersion, report.later.dispersion, tolerances, o.rules);
     std::vector<OutputFile> written{
         {outputs[0].path, o.json ? compareJson(report) : compareText(report), outputs[0].label}};
     if (!o.csv.empty()) written.push_back({o.csv, compareCsv(report), outputs[1].label});

@@ -6,7 +6,7 @@
 //   dar4410 sa FILE...        spectral attenuation
 //   dar4410 simulate [...]    a measurement file from a fibre model
 //   dar4410 report FILE...    one HTML page: summary, then every fibre's results and graphs
-#include "analysis/check.h"
+#include "analysis/categories.h"
 #include "cli/batch.h"
 #include "cli/command_line.h"
 #include "cli/compare_run.h"
@@ -19,16 +19,20 @@
 #include "files/input_file.h"
 #include "files/output_file.h"
 #include "files/platform.h"
+#include "model/category_names.h"
 #include "model/names.h"
 #include "model/units.h"
 #include "model/version.h"
+#include "reading/builtin_categories.h"
 #include "reading/fibre.h"
 #include "reading/limits_file.h"
 #include "simulate/simulate.h"
 #include "text/printable.h"
+#include "writers/category_list.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -124,15 +128,46 @@ void addAt(CLI::App &cmd, RunOptions &o, const std::string &what) {
         ->type_name("NM,NM,...");
 }
 
-// --check NAME[,NAME...] or --check auto.
+// --check NAME[,NAME...], --check auto or --check list; each name as a built-in category's
+// key, name or title (g655d, G.655.D, ITU-T G.655.D), kept as its key.
 CLI::Option *addCheck(CLI::App &cmd, RunOptions &o) {
-    std::vector<std::string> names = checkKeys();
-    names.push_back(kCheckAuto);
-    return addNameList(cmd, "--check", o.checks, names, kCheckAuto,
-                       "hold the results against built-in categories: " + oneOf(checkKeys()) +
-                           ", several comma-separated or repeated, or auto: each file's own "
-                           "fibre.category (default: none)")
-        ->type_name("NAME,...|auto");
+    o.builtIn = builtInCategories();
+    std::vector<std::string> keys;
+    for (const Category &c : o.builtIn)
+        keys.push_back(c.key);
+    CLI::Option *option = cmd.add_option_function<std::vector<std::string>>(
+        "--check",
+        [&o](const std::vector<std::string> &given) {
+            std::vector<std::string> names;
+            for (const std::string &item : optionItems("--check", given)) {
+                const std::string name = trimmedName(item);
+                std::string key = name == kCheckAuto || name == kCheckList ? name : "";
+                if (key.empty()) {
+                    const Category *c = findCategory(o.builtIn, name);
+                    if (c == nullptr)
+                        throw CLI::ValidationError(
+                            "--check", "\"" + asciiShown(name) +
+                                           "\" is not a built-in category; one of " +
+                                           categoryNames(o.builtIn) +
+                                           " (or their keys, e.g. g652d), auto or list");
+                    key = c->key;
+                }
+                if (std::find(names.begin(), names.end(), key) != names.end())
+                    throw CLI::ValidationError("--check", name + " is given twice");
+                names.push_back(key);
+            }
+            for (const std::string &n : names)
+                if ((n == kCheckAuto || n == kCheckList) && names.size() > 1)
+                    throw CLI::ValidationError("--check", n + " is given alone");
+            o.checks = names;
+        },
+        "hold the results against built-in categories (limits/itu-t.json): " + oneOf(keys) +
+            " (or their names, e.g. G.655.D, in any case), several comma-separated or "
+            "repeated; auto: each file's own fibre.category; list: print the categories with "
+            "their limits and exit (default: none)");
+    option->expected(1)->allow_extra_args(false)->multi_option_policy(
+        CLI::MultiOptionPolicy::TakeAll);
+    return option->type_name("NAME,...|auto|list");
 }
 
 // --limits FILE and --limits-category NAME, either excluding --check.
@@ -234,6 +269,8 @@ CLI::App *addReport(CLI::App &app, RunOptions &o) {
     addScale(*cmd, o.scale);
     addAt(*cmd, o, "wavelengths (nm) for levels and total dispersion, e.g. 1310,1550");
     addLimits(*cmd, o, addCheck(*cmd, o));
+    addDecisionRule(*cmd, o.rules);
+    addMaxRms(*cmd, o.rules);
     cmd->add_option("-o,--output", o.output,
                     "write the report to PATH (a name ending in .html or .htm) instead of stdout")
         ->type_name("PATH.html")
@@ -296,13 +333,30 @@ bool readLimitsOption(RunOptions &o) {
     return true;
 }
 
+// --check list: every built-in category with its source and limits, on stdout.
+int printCategories(const RunOptions &o) {
+    if (!o.files.empty() || !o.filesFrom.empty()) {
+        std::fprintf(stderr, "dar4410: --check list prints the built-in categories and reads no "
+                             "measurement file\n");
+        return kExitBadInput;
+    }
+    std::fputs(categoryListText(o.builtIn).c_str(), stdout);
+    std::fflush(stdout);
+    if (std::ferror(stdout)) {
+        std::fprintf(stderr, "dar4410: cannot write to the standard output\n");
+        return kExitBadInput;
+    }
+    return kExitOk;
+}
+
 // The files named on the command line, then those of --files-from, given to `run`. A
 // worker takes its files from its requests instead.
 int analyze(RunOptions &o, int (*run)(const RunOptions &)) {
-    if (!readLimitsOption(o)) return kExitBadInput;
+    // A worker takes the limits as the run read them, never from the file.
     if (gWorker)
-        return run == runReport ? runBatchWorker(BatchKind::Report, o, reportHeader(o, 0))
-                                : runBatchWorker(BatchKind::Analysis, o, ReportHeader{});
+        return runBatchWorker(run == runReport ? BatchKind::Report : BatchKind::Analysis, o);
+    if (o.checks.size() == 1 && o.checks[0] == kCheckList) return printCategories(o);
+    if (!readLimitsOption(o)) return kExitBadInput;
     std::string error;
     // The standard input is read once: as the list or as a measurement file, refused at
     // once rather than after the list has consumed it.
@@ -392,6 +446,8 @@ static int runCommandLine(int argc, char **argv) {
     addScale(*cdCmd, cd.scale);
     addAt(*cdCmd, cd, "wavelengths (nm) for levels and total dispersion, e.g. 1310,1550");
     addLimits(*cdCmd, cd, addCheck(*cdCmd, cd));
+    addDecisionRule(*cdCmd, cd.rules);
+    addMaxRms(*cdCmd, cd.rules);
     addOutputs(*cdCmd, cd);
     cdCmd
         ->add_option("--stats-csv", cd.statsCsv,

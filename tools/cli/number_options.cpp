@@ -80,25 +80,6 @@ int checkedInteger(const std::string &name, const std::string &item, long long l
     return static_cast<int>(v);
 }
 
-// The items of every occurrence of a list option, in order; an empty one refused.
-std::vector<std::string> items(const std::string &name, const std::vector<std::string> &given) {
-    std::vector<std::string> out;
-    for (const std::string &text : given) {
-        size_t start = 0;
-        while (true) {
-            const size_t comma = text.find(',', start);
-            const std::string item = text.substr(start, comma - start);
-            if (trimmed(item).empty())
-                throw CLI::ValidationError(name, "an empty item in \"" + text +
-                                                     "\"; separate the values by single commas");
-            out.push_back(item);
-            if (comma == std::string::npos) break;
-            start = comma + 1;
-        }
-    }
-    return out;
-}
-
 void checkCount(const std::string &name, size_t count, size_t got) {
     if (count != 0 && got != count)
         throw CLI::ValidationError(name, "expected " + std::to_string(count) + " values, got " +
@@ -133,6 +114,26 @@ bool parseDecimalInteger(const std::string &text, long long &value) {
     errno = 0;
     value = std::strtoll(t.c_str(), nullptr, 10);
     return errno == 0;
+}
+
+// The items of every occurrence of a list option, in order; an empty one refused.
+std::vector<std::string> optionItems(const std::string &name,
+                                     const std::vector<std::string> &given) {
+    std::vector<std::string> out;
+    for (const std::string &text : given) {
+        size_t start = 0;
+        while (true) {
+            const size_t comma = text.find(',', start);
+            const std::string item = text.substr(start, comma - start);
+            if (trimmed(item).empty())
+                throw CLI::ValidationError(name, "an empty item in \"" + text +
+                                                     "\"; separate the values by single commas");
+            out.push_back(item);
+            if (comma == std::string::npos) break;
+            start = comma + 1;
+        }
+    }
+    return out;
 }
 
 CLI::Option *addNumber(CLI::App &cmd, const std::string &name, double &target, NumberRange range,
@@ -170,7 +171,7 @@ CLI::Option *addNumberList(CLI::App &cmd, const std::string &name, std::vector<d
         name,
         [&target, flag, count, range, distinct](const std::vector<std::string> &given) {
             std::vector<double> values;
-            for (const std::string &item : items(flag, given)) {
+            for (const std::string &item : optionItems(flag, given)) {
                 const double v = checkedNumber(flag, item, range);
                 for (double earlier : values)
                     if (distinct && earlier == v)
@@ -186,37 +187,6 @@ CLI::Option *addNumberList(CLI::App &cmd, const std::string &name, std::vector<d
     return o;
 }
 
-CLI::Option *addNameList(CLI::App &cmd, const std::string &name, std::vector<std::string> &target,
-                         const std::vector<std::string> &allowed, const std::string &alone,
-                         const std::string &help) {
-    const std::string flag = name.substr(name.rfind(',') + 1);
-    CLI::Option *o = cmd.add_option_function<std::vector<std::string>>(
-        name,
-        [&target, flag, allowed, alone](const std::vector<std::string> &given) {
-            std::vector<std::string> names;
-            for (const std::string &item : items(flag, given)) {
-                const std::string n = trimmed(item);
-                if (std::find(allowed.begin(), allowed.end(), n) == allowed.end()) {
-                    std::string list;
-                    for (const std::string &a : allowed)
-                        list += (list.empty() ? "" : ", ") + a;
-                    throw CLI::ValidationError(flag, n + " is not one of " + list);
-                }
-                if (std::find(names.begin(), names.end(), n) != names.end())
-                    throw CLI::ValidationError(flag, n + " is given twice");
-                names.push_back(n);
-            }
-            for (const std::string &n : names)
-                if (n == alone && names.size() > 1)
-                    throw CLI::ValidationError(flag, alone + " takes each file's own category and "
-                                                             "is given alone");
-            target = names;
-        },
-        help);
-    o->expected(1)->allow_extra_args(false)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-    return o;
-}
-
 CLI::Option *addIntegerList(CLI::App &cmd, const std::string &name, std::vector<int> &target,
                             size_t count, long long lo, long long hi, const std::string &help) {
     const std::string flag = name.substr(name.rfind(',') + 1);
@@ -224,7 +194,7 @@ CLI::Option *addIntegerList(CLI::App &cmd, const std::string &name, std::vector<
         name,
         [&target, flag, count, lo, hi](const std::vector<std::string> &given) {
             std::vector<int> values;
-            for (const std::string &item : items(flag, given))
+            for (const std::string &item : optionItems(flag, given))
                 values.push_back(checkedInteger(flag, item, lo, hi));
             checkCount(flag, count, values.size());
             target = values;
@@ -249,7 +219,7 @@ CLI::Option *addKeyedNumberList(CLI::App &cmd, const std::string &name,
         name,
         [&target, flag, range, keyProblem](const std::vector<std::string> &given) {
             std::vector<KeyedNumber> values;
-            for (const std::string &item : items(flag, given)) {
+            for (const std::string &item : optionItems(flag, given)) {
                 const size_t equals = item.find('=');
                 if (equals == std::string::npos)
                     throw CLI::ValidationError(flag, "expected KEY=NUMBER, got " + trimmed(item));

@@ -35,11 +35,10 @@ CLI::Option *addInteger(CLI::App &cmd, const std::string &name, int &target, lon
 CLI::Option *addNumberList(CLI::App &cmd, const std::string &name, std::vector<double> &target,
                            size_t count, NumberRange range, const std::string &help,
                            bool showDefault = true, bool distinct = false);
-// A list of names, each one of `allowed` and given once (comma-separated or repeated, as
-// the number lists; spaces around a name allowed). `alone`: a name that must be the only one.
-CLI::Option *addNameList(CLI::App &cmd, const std::string &name, std::vector<std::string> &target,
-                         const std::vector<std::string> &allowed, const std::string &alone,
-                         const std::string &help);
+// The items of every occurrence of a list option (comma-separated or repeated), in order;
+// an empty item refused.
+std::vector<std::string> optionItems(const std::string &name,
+                                     const std::vector<std::string> &given);
 CLI::Option *addIntegerList(CLI::App &cmd, const std::string &name, std::vector<int> &target,
                             size_t count, long long lo, long long hi, const std::string &help);
 

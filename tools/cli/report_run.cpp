@@ -1,6 +1,9 @@
 #include "cli/report_run.h"
 
+#include "analysis/analysis.h"
+#include "analysis/categories.h"
 #include "analysis/check.h"
+#include "analysis/checked_run.h"
 #include "cli/batch.h"
 #include "dar4410.h"
 #include "files/input_file.h"
@@ -28,9 +31,8 @@ const int kAproxes[3] = {APROX_SELLMEIER3, APROX_QUADRATIC, APROX_SELLMEIER5};
 void analyzeDispersion(const DispersionInput &in, const RunOptions &o, ReportEntry &entry) {
     FileReport &file = entry.file;
     const DispersionSettings settings = dispersionSettings(in, o, file.fibre);
-    file.dispersion = runDispersion(in, settings);
+    runCheckedDispersion(o, in, settings, file);
     entry.hasDispersion = true;
-    checkFile(o, file);
     // The run's own selection is one of each set; the others are fitted again, for their
     // graphs and fits alone (the marker-resolution spread is the run's own selection's).
     for (int g = 0; g < 3; ++g) {
@@ -143,6 +145,13 @@ bool reportTime(std::time_t &when, std::string &error) {
     return true;
 }
 
+// The options with `key` the only --check name.
+RunOptions oneCheck(const RunOptions &o, const std::string &key) {
+    RunOptions one = o;
+    one.checks = {key};
+    return one;
+}
+
 ReportHeader reportHeader(const RunOptions &o, std::time_t when) {
     ReportHeader header;
     header.date = formatDate(when);
@@ -154,12 +163,13 @@ ReportHeader reportHeader(const RunOptions &o, std::time_t when) {
         // A list's categories differ from file to file (auto): the header names none.
         if (!header.checkList)
             header.limits =
-                checkAgainst(checkCategories(o, FibreInfo{}).front(), DispersionResult{});
+                checkAgainst(checkCategories(o, FibreInfo{}).front(), DispersionResult{}, o.rules);
         else
             for (const std::string &key : o.checks)
-                header.listTitles.push_back(key == kCheckAuto
-                                                ? "each file's own category (--check auto)"
-                                                : builtInCategory(key).title);
+                header.listTitles.push_back(
+                    key == kCheckAuto
+                        ? "each file's own category (--check auto)"
+                        : checkCategories(oneCheck(o, key), FibreInfo{}).front().title);
     }
     if (o.pages != "all") header.pages = o.pages;
     return header;
@@ -193,10 +203,12 @@ FileParts reportParts(const RunOptions &o, const ReportHeader &header, size_t in
     // --check auto held none against, it has no verdict for its cable's counts (the header
     // counts it among none either).
     const bool noDispersion = f.status != Status::Invalid && !entry.hasDispersion;
-    parts.statistics = statisticsSample(
-        f.path, f.fibre,
-        f.status != Status::Invalid && entry.hasDispersion && entry.dispersionError.empty(),
-        f.dispersion, f.checked || noDispersion, noDispersion ? Verdict::NotChecked : f.verdict);
+    parts.statistics = statisticsSample(f, f.status != Status::Invalid && entry.hasDispersion &&
+                                               entry.dispersionError.empty());
+    if (noDispersion) {
+        parts.statistics.checked = true;
+        parts.statistics.verdict = Verdict::NotChecked;
+    }
     return parts;
 }
 

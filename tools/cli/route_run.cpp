@@ -111,6 +111,7 @@ CLI::App *addRoute(CLI::App &app, RouteOptions &r, const CLI::Validator &svgName
                        "l=... over the L band, 1550=... at a level; a list, comma-separated or "
                        "repeated; a total beyond one gives exit status 3")
         ->type_name("WHERE=PS/NM,...");
+    addDecisionRule(*cmd, o.rules);
     cmd->add_flag("--json", o.json, "one JSON document (schemas/route.schema.json)");
     cmd->add_option("-o,--output", o.output, "write the route's report to PATH instead of stdout")
         ->type_name("PATH");
@@ -227,7 +228,7 @@ int runRoute(const RouteOptions &r) {
         report.spans.push_back(s.report);
     }
     addRoutePlusMinus(report.route, refitted);
-    judgeRoute(report.route, budgets);
+    judgeRoute(report.route, budgets, o.rules);
     std::vector<OutputFile> written{
         {outputs[0].path, o.json ? routeJson(report) : routeText(report), outputs[0].label}};
     if (!o.csv.empty()) written.push_back({o.csv, routeCsv(report), "the route CSV"});
@@ -239,13 +240,13 @@ int runRoute(const RouteOptions &r) {
         return kExitBadInput;
     }
     if (budgets.empty()) return kExitOk;
-    if (report.route.verdict == Verdict::Fail) {
+    if (failing(report.route.verdict)) {
         std::fprintf(stderr, "dar4410: the route's total dispersion exceeds a budget\n");
         return kExitCheckFailed;
     }
-    if (report.route.verdict == Verdict::Marginal) {
-        std::fprintf(stderr, "dar4410: a budget lies within the marker-resolution +- of the "
-                             "route's total dispersion\n");
+    if (withoutClearVerdict(report.route.verdict)) {
+        std::fprintf(stderr, "dar4410: a budget is undecided: it lies within the \u00b1 of the "
+                             "route's total dispersion (--decision-rule guarded)\n");
         return kExitNotEvaluated;
     }
     return kExitOk;

@@ -1,6 +1,9 @@
 #include "cli/run.h"
 
+#include "analysis/analysis.h"
+#include "analysis/categories.h"
 #include "analysis/check.h"
+#include "analysis/checked_run.h"
 #include "analysis/graph_size.h"
 #include "cli/batch.h"
 #include "dar4410.h"
@@ -9,6 +12,7 @@
 #include "files/platform.h"
 #include "model/names.h"
 #include "model/units.h"
+#include "model/wavelengths.h"
 #include "reading/measurement.h"
 #include "text/printable.h"
 #include "text/text_format.h"
@@ -60,50 +64,10 @@ DispersionSettings dispersionSettings(const DispersionInput &in, const RunOption
             if (in.wavelengthThousandths[n] > 0)
                 s.levelsAtNm.push_back(in.wavelengthThousandths[n] * 0.001);
     if (checking(o)) {
-        Category all;
-        for (const Category &c : checkCategories(o, fibre))
-            all.limits.insert(all.limits.end(), c.limits.begin(), c.limits.end());
-        s.limitSamplesAtNm = limitSampleWavelengths(all);
+        s.limitSamplesAtNm = limitSampleWavelengths(checkCategories(o, fibre));
     }
     s.levelSpread = o.levelSpread;
     return s;
-}
-
-bool checking(const RunOptions &o) {
-    return !o.checks.empty() || !o.limits.empty();
-}
-
-bool checkingList(const RunOptions &o) {
-    return o.checks.size() > 1 || (o.checks.size() == 1 && o.checks[0] == kCheckAuto);
-}
-
-std::vector<Category> checkCategories(const RunOptions &o, const FibreInfo &fibre) {
-    if (o.checks.empty()) return {o.limitsFile};
-    std::vector<Category> out;
-    for (const std::string &key : o.checks)
-        out.push_back(key == kCheckAuto ? categoryNamed(fibre.category) : builtInCategory(key));
-    return out;
-}
-
-std::vector<Category> csvCategories(const RunOptions &o) {
-    if (!checking(o)) return {};
-    if (o.checks.empty()) return {o.limitsFile};
-    std::vector<std::string> keys = o.checks;
-    if (keys[0] == kCheckAuto) keys = checkKeys();
-    std::vector<Category> out;
-    for (const std::string &key : keys)
-        out.push_back(builtInCategory(key));
-    return out;
-}
-
-void checkFile(const RunOptions &o, FileReport &r) {
-    if (!checking(o)) return;
-    r.checked = true;
-    r.checkList = checkingList(o);
-    r.checks.clear();
-    for (const Category &c : checkCategories(o, r.fibre))
-        r.checks.push_back(checkAgainst(c, r.dispersion));
-    r.verdict = overallVerdict(r.checks);
 }
 
 std::vector<double> attenuationLevels(const AttenuationInput &in, const RunOptions &o) {
@@ -155,63 +119,28 @@ std::string attenuationLevelProblem(const AttenuationInput &in, const RunOptions
     return "";
 }
 
-namespace {
-
-bool plausibleNm(double nm) {
-    return nm >= kLowestPlausibleNm && nm <= kHighestPlausibleNm;
-}
-
-// The unit a wavelength outside the plausible range was most likely written in, by the
-// factor that brings it into the range: "; it looks like micrometres: 1.31 um is written
-// 1310". Empty when none does.
-std::string likelyUnit(double value) {
-    if (plausibleNm(value * 1000.0))
-        return "; it looks like micrometres: " + format("%g", value) + " um is written " +
-               format("%g", value * 1000.0);
-    if (value > 0.0 && plausibleNm(299792.458 / value))
-        return "; it looks like a frequency in THz: " + format("%g", value) + " THz is " +
-               format("%.3f", 299792.458 / value) + " nm";
-    if (plausibleNm(value / 1000.0))
-        return "; it looks like picometres: " + format("%g", value) + " pm is written " +
-               format("%g", value / 1000.0);
-    if (plausibleNm(value * 1e9))
-        return "; it looks like metres: " + format("%g", value) + " m is written " +
-               format("%g", value * 1e9);
-    return "";
-}
-
-std::string outsidePlausible(const std::string &where, double shown, const std::string &note = "") {
-    return where + ": " + format("%g", shown) + " nm" + note + " lies outside " +
-           format("%g to %g", kLowestPlausibleNm, kHighestPlausibleNm) +
-           " nm, where fibres are measured; wavelengths are given in nm" + likelyUnit(shown);
-}
-
-} // namespace
-
-// A wavelength in another unit would give a result as confident as a right one (micrometres:
-// lambda0 1.312 "nm", a fibre that "fails" its limits; --at 1.55: D of -1.75e10): every
-// wavelength that takes part in the fit, and every level wavelength, must lie where fibres
-// are measured. Checked on the wavelength the library is given (the file's in thousandths
-// of a nm), named by the value as written.
+// Every wavelength that takes part in the fit, and every level wavelength, must lie where
+// fibres are measured (model/wavelengths.h). Checked on the wavelength the library is given (the
+// file's in thousandths of a nm), named by the value as written.
 std::string dispersionWavelengthProblem(const DispersionInput &in, const DispersionSettings &s,
                                         const RunOptions &o) {
     for (int n = 0; n < 4; ++n)
         if (in.takesPart[n] && !plausibleNm(in.wavelengthThousandths[n] * 0.001))
-            return outsidePlausible("dispersion.wavelengthsNm[" + std::to_string(n) + "]",
-                                    in.wavelengthNm[n]);
+            return implausibleNmText("dispersion.wavelengthsNm[" + std::to_string(n) + "]",
+                                     in.wavelengthNm[n]);
     for (size_t i = 0; i < s.levelsAtNm.size(); ++i) {
         const double wl = s.levelsAtNm[i];
         if (plausibleNm(wl)) continue;
-        if (!o.at.empty()) return outsidePlausible("--at", wl);
+        if (!o.at.empty()) return implausibleNmText("--at", wl);
         if (!in.levelsAtNm.empty())
-            return outsidePlausible("dispersion.levelsAtNm[" + std::to_string(i) + "]", wl);
+            return implausibleNmText("dispersion.levelsAtNm[" + std::to_string(i) + "]", wl);
         // A measured wavelength that takes no part is a level by default.
         for (int n = 0; n < 4; ++n)
             if (in.wavelengthThousandths[n] * 0.001 == wl)
-                return outsidePlausible("dispersion.wavelengthsNm[" + std::to_string(n) + "]",
-                                        in.wavelengthNm[n],
-                                        ", a level unless --at or levelsAtNm names others,");
-        return outsidePlausible("a level", wl);
+                return implausibleNmText("dispersion.wavelengthsNm[" + std::to_string(n) + "]",
+                                         in.wavelengthNm[n],
+                                         ", a level unless --at or levelsAtNm names others,");
+        return implausibleNmText("a level", wl);
     }
     return "";
 }
@@ -260,15 +189,27 @@ namespace {
 
 // One check's message without the path; empty when it passes.
 std::string checkText(const CheckResult &c) {
-    if (c.verdict == Verdict::Fail) return "fails the check against " + printable(c.title);
-    if (c.verdict == Verdict::NotEvaluated)
-        return "the check against " + printable(c.title) + " is not evaluated: " + c.notEvaluated;
-    // Not a failure, nor a clear pass (status 4): a verdict marker resolution alone could turn.
-    if (c.verdict == Verdict::Marginal)
-        return "marginal against " + printable(c.title) +
-               ": a limit lies within the marker-resolution +- of its value";
-    if (c.verdict == Verdict::NotChecked) return "not checked: " + printable(c.notChecked);
-    return "";
+    const std::string title = printable(c.title);
+    switch (c.verdict) {
+    case Verdict::Fail:
+        return "fails the check against " + title +
+               (c.qualifiers.marginal ? " (marginal: a limit lies within the \u00b1 of its value)"
+                                      : "");
+    case Verdict::NotEvaluated:
+        return "the check against " + title + " is not evaluated: " + c.notEvaluated;
+    // Neither a failure nor a clear pass (status 4).
+    case Verdict::Undecided:
+        return "the check against " + title +
+               " is undecided: under the guarded rule a limit lies within the \u00b1 of its value";
+    case Verdict::ModelDependent:
+        return "the check against " + title +
+               " is model-dependent: the fits that describe the measurement give different "
+               "verdicts";
+    case Verdict::NotChecked:
+        return "not checked: " + printable(c.notChecked);
+    default:
+        return "";
+    }
 }
 
 } // namespace
@@ -313,8 +254,7 @@ FileParts analysisParts(const RunOptions &o, size_t index, const std::string &pa
         parts.summary = textSummaryRow(o.command, r);
     if (!o.summaryCsv.empty()) parts.csv = summaryCsvRow(o.command, r, csvCategories(o));
     if (o.command == Command::Dispersion)
-        parts.statistics = statisticsSample(r.path, r.fibre, r.status == Status::Ok, r.dispersion,
-                                            r.checked, r.verdict);
+        parts.statistics = statisticsSample(r, r.status == Status::Ok);
     return parts;
 }
 
@@ -343,9 +283,8 @@ int fileExit(const FileReport &r) {
     // not a fibre out of its limits (3), nor one within them (0).
     // A check not made (not checked) is no verdict: it leaves the status as it is.
     if (status != kExitOk || !r.checked) return status;
-    if (r.verdict == Verdict::Fail) return kExitCheckFailed;
-    if (r.verdict == Verdict::NotEvaluated || r.verdict == Verdict::Marginal)
-        return kExitNotEvaluated;
+    if (failing(r.verdict)) return kExitCheckFailed;
+    if (withoutClearVerdict(r.verdict)) return kExitNotEvaluated;
     return status;
 }
 
@@ -373,9 +312,8 @@ FileReport analyzeText(const std::string &name, const std::string &text, const R
             report.error = problem;
             return report;
         }
-        report.dispersion = runDispersion(m.dispersion, settings);
+        runCheckedDispersion(o, m.dispersion, settings, report);
         failure = report.dispersion.failure;
-        checkFile(o, report);
     } else {
         const std::string problem = attenuationLevelProblem(m.attenuation, o);
         if (!problem.empty()) {
@@ -444,8 +382,7 @@ int runAnalysis(const RunOptions &o) {
     // The statistics of one fibre, like the summary CSV whatever the file gave.
     if (!o.statsCsv.empty()) {
         BatchStatistics cables(checking(o));
-        cables.add(statisticsSample(r.path, r.fibre, r.status == Status::Ok, r.dispersion,
-                                    r.checked, r.verdict));
+        cables.add(statisticsSample(r, r.status == Status::Ok));
         written.push_back({o.statsCsv, statisticsCsv(cables), "the statistics CSV"});
     }
     std::string error;

@@ -17,10 +17,11 @@ constexpr int kExitFailed = 1;      // an export returned -1
 constexpr int kExitBadInput = 2;    // bad command line, unreadable or invalid file, or an
                                     // output that cannot be written
 constexpr int kExitCheckFailed = 3; // every file analysed, and one fails --check
-// Every file analysed, none fails --check, and the check gave one no clear pass: a fit that
-// the measurement does not determine (not evaluated), or a value whose limit lies within
-// its marker-resolution spread (marginal, on either side of the limit). Not a pass, so that
-// a script reading the status alone does not take it for one.
+// Every file analysed, none fails --check, and the check gave one no clear verdict: a fit
+// that does not determine or describe the measurement (not evaluated), a limit within the
+// +- of its value under the guarded rule (undecided), or fits that disagree (model-
+// dependent). Not a pass, so that a script reading the status alone does not take it for
+// one; a marginal pass under the simple rule is a pass (0), a marginal failure a failure (3).
 constexpr int kExitNotEvaluated = 4;
 
 // The worse of two exit statuses. Bad input and unwritable outputs rank first, then a
@@ -38,20 +39,6 @@ FileReport analyzeText(const std::string &name, const std::string &text, const R
 int fileExit(const FileReport &report);
 
 int runAnalysis(const RunOptions &options);
-
-// True when the run holds results against limits (--check or --limits).
-bool checking(const RunOptions &options);
-// True when every output carries each check and an overall verdict: --check with several
-// names, or auto.
-bool checkingList(const RunOptions &options);
-// The limits the run holds a file against: --check's categories (auto: the one the file's
-// fibre.category names, or one that says why it is not checked) or --limits' file's.
-std::vector<Category> checkCategories(const RunOptions &options, const FibreInfo &fibre);
-// Every category the run can hold a file against, for the summary CSV's limit columns:
-// --limits' file's, each --check name's, or for auto every built-in category.
-std::vector<Category> csvCategories(const RunOptions &options);
-// The file's checks, overall verdict and whether it was checked, into `report`.
-void checkFile(const RunOptions &options, FileReport &report);
 
 // Every input of a run that no output may replace, each with what it is for messages: the
 // measurement files, the list that named them (--files-from) and the limits file (--limits).

@@ -1,6 +1,9 @@
 #include "cli/selection_options.h"
 
+#include "cli/number_options.h"
 #include "model/names.h"
+
+#include <cmath>
 
 namespace tool {
 
@@ -17,6 +20,35 @@ CLI::Option *addAxis(CLI::App &cmd, std::string &axis, const std::string &lead) 
         .add_option("--axis", axis,
                     lead + ": " + oneOf(axisKeys()) + " (default: the file's, else wavelength)")
         ->check(CLI::IsMember(axisKeys()));
+}
+
+void addDecisionRule(CLI::App &cmd, CheckRules &rules) {
+    cmd.add_option_function<std::string>(
+           "--decision-rule",
+           [&rules](const std::string &key) {
+               if (!findDecisionRule(key, rules.rule))
+                   throw CLI::ValidationError("--decision-rule",
+                                              key + " is not one of simple, guarded");
+           },
+           "how a value and its \u00b1 decide a limit: simple (the measured value decides; "
+           "\"marginal\" where the limit lies within the \u00b1) or guarded (pass or fail only "
+           "beyond the \u00b1, else undecided, exit status 4) (default: simple)")
+        ->type_name("RULE");
+    addNumber(cmd, "--delay-uncertainty", rules.delayUncertaintyPs, {0.0, 1e9},
+              "the instrument's own bound on each measured one-way group delay, ps: added to "
+              "half a marker step of delay in every \u00b1 and in the fit's threshold "
+              "(default: 0)",
+              false)
+        ->type_name("PS");
+}
+
+void addMaxRms(CLI::App &cmd, CheckRules &rules) {
+    addNumber(cmd, "--max-rms", rules.maxRmsPsPerKm, {0.0, HUGE_VAL, true},
+              "the largest RMS residual, ps/km, at which a fit describes the measurement; "
+              "beyond it a check is not evaluated (default: 3 marker steps of delay over the "
+              "fibre's length)",
+              false)
+        ->type_name("PS_PER_KM");
 }
 
 } // namespace tool

@@ -34,9 +34,10 @@ struct ComparedQuantity {
     bool withinResolution = false; // |change| <= combinedPlusMinus
     bool hasTolerance = false;
     double tolerance = 0.0;
-    // Pass: |change| <= tolerance; Fail: above it; Marginal: the tolerance lies within the
-    // combined +- of |change|, so that marker resolution alone could turn the verdict.
+    // The decision rule on the margin tolerance - |change| and the combined +-: pass, fail or
+    // (guarded) undecided; marginal where the tolerance lies within the combined +-.
     Verdict verdict = Verdict::NotEvaluated;
+    bool marginal = false;
 };
 
 struct Comparison {
@@ -45,6 +46,7 @@ struct Comparison {
     std::vector<double> earlierOnlyNm, laterOnlyNm;
     bool toleranced = false;
     Verdict verdict = Verdict::NotEvaluated; // over the quantities with a tolerance
+    bool marginal = false;                   // a quantity's verdict is marginal
 };
 
 // The two files of a pair and their comparison, as the outputs write them.

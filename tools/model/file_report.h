@@ -28,6 +28,7 @@ struct FileReport {
     bool checkList = false;
     std::vector<CheckResult> checks;       // one per category, in the order --check names them
     Verdict verdict = Verdict::NotChecked; // overallVerdict(checks)
+    Qualifiers qualifiers;                 // overallQualifiers(checks)
     // The one check of a run that is not a list (checked, !checkList).
     const CheckResult &check() const { return checks.front(); }
     // Held against limits and passing them: every limit of every check inside them.

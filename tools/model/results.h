@@ -21,6 +21,10 @@ struct DispersionSettings {
     // Wavelengths at which limits need the fitted curve (a band's 0.1 nm steps and
     // breakpoints, a limit's wavelength); evaluated apart from the levels, never shown as one.
     std::vector<double> limitSamplesAtNm;
+    // Wavelengths at which the re-fits at half a marker step evaluate D, the slope and the
+    // total dispersion, keeping each re-fit's values: where a check judges its limits, whose
+    // +- it needs.
+    std::vector<double> spreadAtNm;
     // The re-fits at half a marker step give D and the slope at each level as well (compare
     // and route need their +-; the other commands spare the calls).
     bool levelSpread = false;
@@ -79,6 +83,21 @@ struct ResolutionSpread {
     // D and the slope at each level wavelength, when the settings ask for them (levelSpread);
     // empty otherwise.
     std::vector<double> dispersionPlusMinus, levelSlopePlusMinus;
+    // Each re-fit's values at settings.spreadAtNm, in that order (delay left 0; total
+    // dispersion for the nominal length), one vector per re-fit that entered the extremes.
+    std::vector<std::vector<LevelRow>> refitSamples;
+};
+
+// Whether the fit describes the measurement: its RMS residual against the largest one that
+// marker resolution, and a stated delay uncertainty, leave room for.
+struct FitGate {
+    // False where the residual tests nothing: the fit did not complete, or it has as many
+    // coefficients as points and passes through them (or more, and is not determined).
+    bool tested = false;
+    double rmsPsPerKm = 0.0;
+    double thresholdPsPerKm = 0.0;
+    bool fromOption = false; // --max-rms set the threshold
+    bool describes = true;
 };
 
 struct DispersionResult {

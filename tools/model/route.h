@@ -46,8 +46,10 @@ struct RouteBudget {
     double atNm = 0.0;         // where
     bool resolved = false;
     double plusMinus = 0.0;
-    // Pass, Fail, or Marginal where the budget lies within the +- of |value|.
+    // The decision rule on the margin budget - |value| and the +-: pass, fail or (guarded)
+    // undecided; marginal where the budget lies within the +- of |value|.
     Verdict verdict = Verdict::NotEvaluated;
+    bool marginal = false;
 };
 
 struct Route {
@@ -56,6 +58,7 @@ struct Route {
     std::vector<RouteBand> bands;
     std::vector<RouteBudget> budgets;
     Verdict verdict = Verdict::NotEvaluated; // over the budgets; NotEvaluated without one
+    bool marginal = false;                   // a budget's verdict is marginal
 };
 
 // The first wavelength of the route's graph, nm: its position 0.

@@ -18,9 +18,14 @@ struct RunOptions {
     std::string aprox, graph, axis;
     double scale = 0.0;
     std::vector<double> at;
-    // --check: the built-in categories, in the order given, or {"auto"}: each file's own
-    // (fibre.category). One name: the check is written as it always was.
+    // --check: the built-in categories' keys, in the order given, or {"auto"}: each file's
+    // own (fibre.category). One name: the check is written as one check, not a list.
     std::vector<std::string> checks;
+    // Every built-in category (limits/itu-t.json, as the program carries it), which --check's
+    // keys and auto choose from; set by the command line or the module.
+    std::vector<Category> builtIn;
+    // The decision rule, the instrument's delay uncertainty and the fit's threshold.
+    CheckRules rules;
     std::string limits;         // --limits: a limits file, exclusive with --check
     std::string limitsCategory; // --limits-category: its category, when it has several
     Category limitsFile;        // the category read from `limits`, by main

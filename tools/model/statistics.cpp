@@ -53,10 +53,12 @@ void BatchStatistics::add(const StatisticsSample &s) {
     // verdict to count.
     if (checked_ && !(s.checked && s.verdict == Verdict::NotChecked)) {
         const Verdict v = s.checked ? s.verdict : Verdict::NotEvaluated;
-        ++(v == Verdict::Pass       ? c.pass
-           : v == Verdict::Marginal ? c.marginal
-           : v == Verdict::Fail     ? c.fail
-                                    : c.notEvaluated);
+        ++(v == Verdict::Pass             ? c.pass
+           : v == Verdict::Fail           ? c.fail
+           : v == Verdict::Undecided      ? c.undecided
+           : v == Verdict::ModelDependent ? c.modelDependent
+                                          : c.notEvaluated);
+        if (s.checked && s.marginal && (v == Verdict::Pass || v == Verdict::Fail)) ++c.marginal;
     }
     if (!s.analysed) return;
     ++c.analysed;

@@ -36,6 +36,7 @@ struct StatisticsSample {
     bool analysed = false;
     bool checked = false;
     Verdict verdict = Verdict::NotEvaluated;
+    bool marginal = false; // a check's verdict is marginal
     double lambda0 = 0.0, s0 = 0.0, rms = 0.0;
     std::vector<StatisticsLevel> levels;
 };
@@ -63,8 +64,10 @@ struct CableStatistics {
     std::string cable;
     size_t files = 0, analysed = 0;
     // Verdicts, when the run holds results against limits; a file not read counts as not
-    // evaluated, as in the summary's total.
-    size_t pass = 0, marginal = 0, fail = 0, notEvaluated = 0;
+    // evaluated, as in the summary's total. `marginal` counts the passes and failures that
+    // are marginal, among `pass` and `fail`.
+    size_t pass = 0, fail = 0, undecided = 0, modelDependent = 0, notEvaluated = 0;
+    size_t marginal = 0;
     RunningStatistic lambda0, s0, rms;
     std::vector<LevelStatistics> levels; // ascending by wavelength, the union of the files'
 };

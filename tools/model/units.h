@@ -16,6 +16,16 @@ namespace tool {
 constexpr double kMarkerRoundTripPs = 300.0 * 0.33356409519815206;
 // One-way group delay of one marker step, ps (50.0346 ps).
 constexpr double kMarkerGroupDelayPs = kMarkerRoundTripPs / 2.0;
+// Marker rounding moves each measured one-way group delay by at most half a step, ps: the
+// +- of every result is the spread of the re-fits with each marker moved that far.
+constexpr double kHalfMarkerGroupDelayPs = kMarkerGroupDelayPs / 2.0;
+// Marker steps of delay that a fit's residual may reach before the fit no longer describes
+// the measurement. Rounding each marker moves a relative delay by at most half a step (the
+// reference's half step is common to all and taken up by the curve's constant term), so the
+// RMS residual that rounding alone leaves is at most half a step and the largest residual at
+// most a step for four points; three steps is six times the RMS bound, room for a curve that
+// is not exactly a fibre's.
+constexpr double kResidualMarkerSteps = 3.0;
 // Length factor L per km of fibre: the length in centimetres.
 constexpr double kLengthFactorPerKm = 100000.0;
 // Shortest fibre length a measurement file may give, km: 1 cm, a length factor of 1. The

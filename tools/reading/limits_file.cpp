@@ -3,6 +3,8 @@
 #include "reading/json_fields.h"
 #include "reading/json_reader.h"
 
+#include "model/wavelengths.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -16,16 +18,16 @@ namespace {
 // A curve may hold 1000 breakpoints (the schema's maxItems); every other array and object
 // of the format stays within that too.
 constexpr size_t kMaxLimitsElements = 1000;
-constexpr double kMaxWavelengthNm = 2147483.647;
 constexpr double kMaxBound = 1000000.0;
 
 const std::vector<const char *> kRootKeys{"$schema",     "format",     "version",
                                           "description", "categories", "notIncluded"};
 const std::vector<const char *> kCategoryKeys{"name", "description", "source", "limits"};
-const std::vector<const char *> kSourceKeys{"recommendation", "edition", "table", "url", "note"};
-const std::vector<const char *> kLimitKeys{"kind",   "min",     "max",   "wavelengthNm",
-                                           "fromNm", "toNm",    "lower", "upper",
-                                           "minAbs", "formula", "note"};
+const std::vector<const char *> kSourceKeys{"recommendation", "edition", "table", "url",
+                                            "reference",      "note"};
+const std::vector<const char *> kLimitKeys{
+    "kind",  "min",    "max",    "wavelengthNm", "fromNm",  "toNm", "lower",
+    "upper", "minAbs", "maxAbs", "maxSpread",    "formula", "note"};
 
 struct Shapes {
     JsonShape value, unread{JsonShape::Unread, {}, nullptr}, point{JsonShape::Array, {}, &value},
@@ -89,7 +91,17 @@ const KindInfo kKinds[] = {
     {"totalDispersion", LimitKind::TotalDispersion, "totalDispersion", "ps/nm"},
     {"band", LimitKind::Band, "dispersionBand", "ps/(nm km)"},
     {"minAbsDispersion", LimitKind::MinAbsDispersion, "minAbsDispersion", "ps/(nm km)"},
+    {"maxAbsDispersion", LimitKind::MaxAbsDispersion, "maxAbsDispersion", "ps/(nm km)"},
+    {"dispersionSpread", LimitKind::DispersionSpread, "dispersionSpread", "ps/(nm km)"},
 };
+
+// A wavelength in nm, held to where fibres are measured (the rule of --at and of the
+// measurement files), so that micrometres (1.55) are refused, not judged.
+double readWavelength(const Json &v, const std::string &path) {
+    const double nm = readNumber(v, path, -HUGE_VAL, HUGE_VAL);
+    if (!plausibleNm(nm)) throw FieldError{path, implausibleNmText("", nm)};
+    return nm;
+}
 
 std::string boundsText(const Limit &l, const char *unit) {
     if (l.hasMin && l.hasMax) return number(l.min) + " to " + number(l.max) + " " + unit;
@@ -103,7 +115,7 @@ std::vector<Breakpoint> readCurve(const Json &v, const std::string &path, const 
         const std::string p = elementPath(path, i);
         const Json &pt = readArray(a[i], p, 2, 2);
         Breakpoint b;
-        b.nm = readNumber(pt[0], elementPath(p, 0), 0.0, kMaxWavelengthNm, true);
+        b.nm = readWavelength(pt[0], elementPath(p, 0));
         b.value = readNumber(pt[1], elementPath(p, 1), -kMaxBound, kMaxBound);
         if (!out.empty() && !(b.nm > out.back().nm))
             throw FieldError{elementPath(p, 0), "not above the wavelength before it; a curve's "
@@ -144,15 +156,17 @@ Limit readLimit(const Json &v, const std::string &path) {
         if (atWavelength) allowed.push_back("wavelengthNm");
         allowOnly(v, path, allowed);
         const bool wavelength = l.kind == LimitKind::Lambda0;
-        const double lo = wavelength ? 0.0 : -kMaxBound,
-                     hi = wavelength ? kMaxWavelengthNm : kMaxBound;
+        const auto bound = [&](const Json &m, const char *key) {
+            const std::string p = memberPath(path, key);
+            return wavelength ? readWavelength(m, p) : readNumber(m, p, -kMaxBound, kMaxBound);
+        };
         if (const Json *m = findMember(v, "min")) {
             l.hasMin = true;
-            l.min = readNumber(*m, memberPath(path, "min"), lo, hi, wavelength);
+            l.min = bound(*m, "min");
         }
         if (const Json *m = findMember(v, "max")) {
             l.hasMax = true;
-            l.max = readNumber(*m, memberPath(path, "max"), lo, hi, wavelength);
+            l.max = bound(*m, "max");
         }
         if (!l.hasMin && !l.hasMax)
             throw FieldError{memberPath(path, "max"), "missing, and so is min: the limit bounds "
@@ -161,31 +175,28 @@ Limit readLimit(const Json &v, const std::string &path) {
             throw FieldError{memberPath(path, "min"), "above max; min <= max"};
         l.text = boundsText(l, info->unit);
         if (atWavelength) {
-            l.wavelengthNm =
-                readNumber(requireMember(v, path, "wavelengthNm"), memberPath(path, "wavelengthNm"),
-                           0.0, kMaxWavelengthNm, true);
+            l.wavelengthNm = readWavelength(requireMember(v, path, "wavelengthNm"),
+                                            memberPath(path, "wavelengthNm"));
         }
         for (const char *k : {"formula", "note"})
             if (const Json *m = findMember(v, k)) readString(*m, memberPath(path, k));
         return l;
     }
     const bool band = l.kind == LimitKind::Band;
+    // The member that holds the band kind's value, besides its span.
+    const char *valueKey = l.kind == LimitKind::MinAbsDispersion   ? "minAbs"
+                           : l.kind == LimitKind::MaxAbsDispersion ? "maxAbs"
+                                                                   : "maxSpread";
     allowOnly(
         v, path,
         band ? std::vector<const char *>{"kind", "fromNm", "toNm", "lower", "upper", "formula",
                                          "note"}
-             : std::vector<const char *>{"kind", "fromNm", "toNm", "minAbs", "formula", "note"});
-    l.fromNm = readNumber(requireMember(v, path, "fromNm"), memberPath(path, "fromNm"), 0.0,
-                          kMaxWavelengthNm, true);
-    l.toNm = readNumber(requireMember(v, path, "toNm"), memberPath(path, "toNm"), 0.0,
-                        kMaxWavelengthNm, true);
+             : std::vector<const char *>{"kind", "fromNm", "toNm", valueKey, "formula", "note"});
+    l.fromNm = readWavelength(requireMember(v, path, "fromNm"), memberPath(path, "fromNm"));
+    l.toNm = readWavelength(requireMember(v, path, "toNm"), memberPath(path, "toNm"));
     if (!(l.fromNm < l.toNm))
         throw FieldError{memberPath(path, "toNm"), "not above fromNm; a band runs from fromNm "
                                                    "up to toNm"};
-    if (l.toNm - l.fromNm > kMaxBandWidthNm)
-        throw FieldError{memberPath(path, "toNm"),
-                         "the band is " + number(l.toNm - l.fromNm) + " nm wide; at most " +
-                             number(kMaxBandWidthNm) + " nm is evaluated (every 0.1 nm)"};
     const std::string range = " over " + number(l.fromNm) + " to " + number(l.toNm) + " nm";
     if (band) {
         if (const Json *m = findMember(v, "lower"))
@@ -213,28 +224,45 @@ Limit readLimit(const Json &v, const std::string &path) {
                                                : "D between its curves") +
                  range;
     } else {
-        l.minAbs = readNumber(requireMember(v, path, "minAbs"), memberPath(path, "minAbs"), 0.0,
-                              kMaxBound);
-        l.text = "|D| at least " + number(l.minAbs) + " ps/(nm km)" + range;
+        const double value = readNumber(requireMember(v, path, valueKey),
+                                        memberPath(path, valueKey), 0.0, kMaxBound);
+        const std::string shown = number(value) + " ps/(nm km)";
+        if (l.kind == LimitKind::MinAbsDispersion) {
+            l.minAbs = value;
+            l.text = "|D| at least " + shown + range;
+        } else if (l.kind == LimitKind::MaxAbsDispersion) {
+            l.maxAbs = value;
+            l.text = "|D| at most " + shown + range;
+        } else {
+            l.maxSpread = value;
+            l.text = "D of one sign, Dmax - Dmin at most " + shown + range;
+        }
     }
     for (const char *k : {"formula", "note"})
         if (const Json *m = findMember(v, k)) readString(*m, memberPath(path, k));
     return l;
 }
 
-void readSource(const Json &v, const std::string &path) {
+LimitsSource readSource(const Json &v, const std::string &path) {
     requireObject(v, path);
     allowOnly(v, path, kSourceKeys);
-    for (const char *k : kSourceKeys) {
+    LimitsSource out;
+    std::string *const fields[] = {&out.recommendation, &out.edition, &out.table, &out.url,
+                                   &out.reference,      &out.note};
+    for (size_t i = 0; i < kSourceKeys.size(); ++i) {
+        const char *k = kSourceKeys[i];
         const Json *m = findMember(v, k);
         if (!m) continue;
-        if (readString(*m, memberPath(path, k)).empty())
+        *fields[i] = readString(*m, memberPath(path, k));
+        if (fields[i]->empty())
             throw FieldError{memberPath(path, k), "empty; write the text or leave it out"};
     }
     requireMember(v, path, "recommendation");
+    return out;
 }
 
-Category readLimitsFile(const Json &root, const std::string &wanted) {
+// Every category of the file, each checked as the schema and its rules say.
+std::vector<Category> readCategories(const Json &root) {
     requireObject(root, "");
     allowOnly(root, "", kRootKeys);
     if (readString(requireMember(root, "", "format"), "format") != "dar4410-limits")
@@ -262,25 +290,67 @@ Category readLimitsFile(const Json &root, const std::string &wanted) {
         out.key = out.title;
         if (const Json *d = findMember(c, "description"))
             readString(*d, memberPath(path, "description"));
-        readSource(requireMember(c, path, "source"), memberPath(path, "source"));
+        out.source = readSource(requireMember(c, path, "source"), memberPath(path, "source"));
         const std::string lp = memberPath(path, "limits");
         const Json &ls = readArray(requireMember(c, path, "limits"), lp, 1, kMaxLimitsElements);
-        for (size_t j = 0; j < ls.size(); ++j)
+        size_t evaluations = 0;
+        for (size_t j = 0; j < ls.size(); ++j) {
             out.limits.push_back(readLimit(ls[j], elementPath(lp, j)));
+            evaluations += limitEvaluations(out.limits.back());
+            if (evaluations > kMaxLimitEvaluations)
+                throw FieldError{elementPath(lp, j),
+                                 "the category's limits ask for more than " +
+                                     std::to_string(kMaxLimitEvaluations) +
+                                     " evaluations of the fitted curve (a band counts every "
+                                     "0.1 nm of it and its breakpoints, a limit at one value 1); "
+                                     "split the limits into categories"};
+        }
         all.push_back(out);
     }
+    return all;
+}
+
+// The names of the categories, for a message: "\"A\", \"B\"".
+std::string namesOf(const std::vector<Category> &all) {
+    std::string out;
+    for (const Category &c : all)
+        out += (out.empty() ? "" : ", ") + quotedText(c.title);
+    return out;
+}
+
+Category pickCategory(const std::vector<Category> &all, const std::string &wanted) {
     if (wanted.empty()) {
+        if (all.empty())
+            throw FieldError{"categories", "the file has no category; a limits file names at "
+                                           "least one to hold a measurement against"};
         if (all.size() != 1)
             throw FieldError{"categories", std::to_string(all.size()) +
-                                               " categories; name the one to use (FILE:NAME)"};
+                                               " categories; choose one with --limits-category "
+                                               "NAME: " +
+                                               namesOf(all)};
         return all.front();
     }
     for (const Category &c : all)
         if (lower(c.title) == lower(wanted)) return c;
-    throw FieldError{"categories", "no category named " + quotedText(wanted)};
+    throw FieldError{"categories",
+                     "no category named " + quotedText(wanted) +
+                         (all.empty() ? "; the file has none" : "; the file has " + namesOf(all))};
 }
 
 } // namespace
+
+bool parseLimitsCategories(const std::string &name, const std::string &text,
+                           std::vector<Category> &out, std::string &error) {
+    static const Shapes shapes;
+    return parseDocument(
+        name, text, shapes.root,
+        [&](const Json &root) {
+            out = readCategories(root);
+            for (Category &c : out)
+                c.file = name;
+        },
+        error, kMaxLimitsElements);
+}
 
 bool parseLimits(const std::string &name, const std::string &text, const std::string &category,
                  Category &out, std::string &error) {
@@ -288,7 +358,7 @@ bool parseLimits(const std::string &name, const std::string &text, const std::st
     return parseDocument(
         name, text, shapes.root,
         [&](const Json &root) {
-            out = readLimitsFile(root, category);
+            out = pickCategory(readCategories(root), category);
             out.file = name;
         },
         error, kMaxLimitsElements);

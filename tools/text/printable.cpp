@@ -61,4 +61,26 @@ std::vector<std::string> printableCharacters(const std::string &text) {
     return out;
 }
 
+std::string asciiShown(const std::string &text, size_t maxBytes) {
+    std::string out;
+    size_t at = 0;
+    for (; at < text.size() && at < maxBytes;) {
+        const unsigned char byte = static_cast<unsigned char>(text[at]);
+        const size_t length = utf8SequenceLength(text, at);
+        char escape[16];
+        if (length == 1 && byte >= 0x20 && byte < 0x7F) {
+            out += text[at++];
+            continue;
+        }
+        if (length == 0)
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+        else
+            std::snprintf(escape, sizeof escape, "\\u%04x", codePoint(text, at, length));
+        out += escape;
+        at += length == 0 ? 1 : length;
+    }
+    if (at < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
 } // namespace tool

@@ -22,6 +22,11 @@ std::string printable(const std::string &text);
 // it was or one whole escape, for cutting the text to a column without splitting either.
 std::vector<std::string> printableCharacters(const std::string &text);
 
+// `text` in printable ASCII, every other character escaped (\u200b, \xff for a byte that
+// is not UTF-8), cut after its first `maxBytes` bytes with "... (N bytes)": a name that must
+// not pass for another that looks the same (a zero-width space inside "G.652.D").
+std::string asciiShown(const std::string &text, size_t maxBytes = 40);
+
 } // namespace tool
 
 #endif

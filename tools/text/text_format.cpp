@@ -449,11 +449,16 @@ std::string shortestGeneral(double value) {
     return general(value, 17);
 }
 
-std::string padded(const std::string &text, size_t width) {
-    size_t columns = 0;
+size_t columns(const std::string &text) {
+    size_t n = 0;
     for (unsigned char c : text)
-        columns += (c & 0xC0) != 0x80;
-    return columns < width ? text + std::string(width - columns, ' ') : text;
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+std::string padded(const std::string &text, size_t width) {
+    const size_t shown = columns(text);
+    return shown < width ? text + std::string(width - shown, ' ') : text;
 }
 
 } // namespace tool

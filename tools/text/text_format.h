@@ -42,6 +42,8 @@ std::string scientific(double value, int precision);
 // The shortest "%.<n>g" (n from 1 to 17) that reads back to the same double.
 std::string shortestGeneral(double value);
 
+// The columns `text` takes: a character of UTF-8 is one, whatever its bytes.
+size_t columns(const std::string &text);
 // The text and spaces after it to `width` columns: a character of UTF-8 (the ² of a unit)
 // takes one column, whatever its bytes.
 std::string padded(const std::string &text, size_t width);

@@ -43,6 +43,7 @@ struct SummaryRow {
     bool checked = false, passes = false;
     bool notEvaluated = false; // not checked (not read), or checked without a verdict
     bool notChecked = false;   // --check auto held no limits against the file
+    bool undecided = false;    // checked, and the verdict undecided or model-dependent
     bool checkList = false;    // the check column is the overall verdict of several checks
     std::string checkTitle;
 };
@@ -53,9 +54,10 @@ struct SummaryLayout {
     std::string checkTitle;
     // Files with a verdict, those of them that pass, and files without one.
     size_t passed = 0, files = 0, notEvaluated = 0;
+    size_t undecided = 0;  // files whose verdict is undecided or model-dependent
     size_t notChecked = 0; // files against which --check auto held no limits
     bool checkList = false;
-    bool marginal = false; // a row's check is marginal: the column is as wide as the word
+    size_t checkWidth = 0; // the widest check cell, in characters
     void add(const SummaryRow &row);
 };
 SummaryRow textSummaryRow(Command command, const FileReport &file);

@@ -120,15 +120,12 @@ std::string limitHeading(const LimitResult &l) {
            "<span class=\"small\">" + unit(l.limit) + "</span>";
 }
 
-// A verdict's cell: its class, its data attributes and its word.
-std::string verdictCell(const std::string &quantity, Verdict v, const std::string &extra) {
-    const char *cls = v == Verdict::Pass       ? "pass"
-                      : v == Verdict::Fail     ? "fail"
-                      : v == Verdict::Marginal ? "marginal"
-                                               : "na";
-    const char *word = v == Verdict::Fail ? "FAIL" : verdictKey(v);
-    return std::string("<td class=\"") + cls + "\" data-quantity=\"" + quantity +
-           "\" data-verdict=\"" + verdictKey(v) + "\">" + word + extra + "</td>";
+// A verdict's cell: its class, its data attributes and its words.
+std::string verdictCell(const std::string &quantity, Verdict v, const Qualifiers &q,
+                        const std::string &extra) {
+    return std::string("<td class=\"") + verdictClass(v, q) + "\" data-quantity=\"" + quantity +
+           "\" data-verdict=\"" + verdictKey(v) + "\"" + qualifierAttribute(q) + ">" +
+           text(verdictText(v, q)) + extra + "</td>";
 }
 
 // A list of checks: a cell per check (the category, for auto, with its verdict or why it
@@ -147,12 +144,12 @@ std::string listCells(const FileReport &f, const ReportHeader &header) {
                                                                      : std::string();
         // A check not made names no category of its own: its reason says which.
         const std::string title = c.verdict == Verdict::NotChecked ? "" : text(c.title);
-        out += verdictCell(quantity, c.verdict,
+        out += verdictCell(quantity, c.verdict, c.qualifiers,
                            " <span class=\"small\">" + title +
                                (why.empty() ? "" : (title.empty() ? "" : ": ") + text(why)) +
                                "</span>");
     }
-    return out + (f.checked ? verdictCell("check.overall", f.verdict, "")
+    return out + (f.checked ? verdictCell("check.overall", f.verdict, f.qualifiers, "")
                             : "<td class=\"na\" data-quantity=\"check.overall\">not checked</td>");
 }
 
@@ -173,21 +170,16 @@ std::string checkCells(const FileReport &f, const ReportHeader &header) {
                    "\" data-pass=\"false\" data-verdict=\"not evaluated\">not evaluated</td>";
             continue;
         }
-        // A customer's limits show how far inside (or outside) the value lies.
-        const std::string margin = f.check().limitsFile.empty() || !l.available
+        // How far inside (or outside) the value lies.
+        const std::string margin = !l.available
                                        ? ""
                                        : " <span class=\"small\">margin " +
                                              shown(limitFormat(l.kind), l.margin) + "</span>";
-        const bool marginal = l.verdict == Verdict::Marginal;
-        out += "<td class=\"" +
-               std::string(marginal ? "marginal"
-                           : l.pass ? "pass"
-                                    : "fail") +
-               "\" data-quantity=\"" + quantity + "\" data-pass=\"" + (l.pass ? "true" : "false") +
-               "\" data-verdict=\"" + verdictKey(l.verdict) + "\">" +
-               (marginal ? "marginal"
-                : l.pass ? "pass"
-                         : "FAIL") +
+        const bool pass = l.verdict == Verdict::Pass;
+        out += "<td class=\"" + std::string(verdictClass(l.verdict, l.qualifiers)) +
+               "\" data-quantity=\"" + quantity + "\" data-pass=\"" + (pass ? "true" : "false") +
+               "\" data-verdict=\"" + verdictKey(l.verdict) + "\"" +
+               qualifierAttribute(l.qualifiers) + ">" + text(verdictText(l.verdict, l.qualifiers)) +
                margin + "</td>";
     }
     return out;
@@ -197,14 +189,11 @@ std::string checkCells(const FileReport &f, const ReportHeader &header) {
 std::string verdictCell(const FileReport &f) {
     if (!f.checked)
         return "<td class=\"verdict na\" data-quantity=\"check.verdict\">not checked</td>";
-    const Verdict v = f.check().verdict;
-    return std::string("<td class=\"verdict ") +
-           (v == Verdict::Pass       ? "pass"
-            : v == Verdict::Fail     ? "fail"
-            : v == Verdict::Marginal ? "marginal"
-                                     : "na") +
-           "\" data-quantity=\"check.verdict\" data-verdict=\"" + verdictKey(v) + "\">" +
-           (v == Verdict::Fail ? "FAIL" : verdictKey(v)) + "</td>";
+    const CheckResult &c = f.check();
+    return std::string("<td class=\"verdict ") + verdictClass(c.verdict, c.qualifiers) +
+           "\" data-quantity=\"check.verdict\" data-verdict=\"" + verdictKey(c.verdict) + "\"" +
+           qualifierAttribute(c.qualifiers) + ">" + text(verdictText(c.verdict, c.qualifiers)) +
+           "</td>";
 }
 
 // The failure and the warnings of a file: a line of their own under its row, across every

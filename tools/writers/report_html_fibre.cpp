@@ -4,6 +4,7 @@
 // be used, or whose analysis failed, gets its section with the failure in words.
 #include "model/names.h"
 #include "text/text_format.h"
+#include "writers/check_words.h"
 #include "writers/markup_escape.h"
 #include "writers/report_html_parts.h"
 
@@ -64,8 +65,8 @@ std::string checkTables(const FileReport &f) {
         out += checkTable(c);
     if (f.checkList)
         out += "<p class=\"verdict\" data-quantity=\"check.overall\" data-verdict=\"" +
-               std::string(verdictKey(f.verdict)) + "\">Overall verdict: " +
-               (f.verdict == Verdict::Fail ? "FAIL" : verdictKey(f.verdict)) + "</p>\n";
+               std::string(verdictKey(f.verdict)) + "\"" + qualifierAttribute(f.qualifiers) +
+               ">Overall verdict: " + text(verdictText(f.verdict, f.qualifiers)) + "</p>\n";
     return out;
 }
 
@@ -73,37 +74,24 @@ std::string checkTable(const CheckResult &c) {
     if (c.verdict == Verdict::NotChecked)
         return "<table class=\"check\">\n<tr><th>Not checked: " + text(c.notChecked) +
                "</th></tr>\n</table>\n";
-    // A customer's limits add each one's margin; the built-in category's table is kept.
-    const bool customer = !c.limitsFile.empty();
     std::string out =
-        "<table class=\"check\">\n<tr><th colspan=\"" + std::string(customer ? "5" : "4") +
-        "\">Check against " + text(c.title) +
-        (c.verdict == Verdict::NotEvaluated ? ": not evaluated (" + text(c.notEvaluated) + ")"
-                                            : std::string()) +
-        "</th></tr>\n";
+        "<table class=\"check\" data-decision-rule=\"" +
+        std::string(decisionRuleKey(c.rules.rule)) + "\">\n<tr><th colspan=\"6\">Check against " +
+        text(c.title) + ": " + text(verdictText(c.verdict, c.qualifiers)) +
+        (c.verdict == Verdict::NotEvaluated ? " (" + text(c.notEvaluated) + ")" : std::string()) +
+        "<span class=\"small\">" + text(decisionRuleLine(c.rules)) + "</span></th></tr>\n";
+    out += "<tr><th>Quantity</th><th>Limit</th><th>Value</th><th>\u00b1</th><th>Margin</th>"
+           "<th>Verdict</th></tr>\n";
     for (const LimitResult &l : c.limits) {
-        std::string value =
-            !l.available    ? "not available"
-            : !l.determined ? "not determined"
-                            : shown(limitFormat(l.kind), l.value) + " " + unit(limitUnit(l.kind));
-        if (customer && l.available && l.determined && l.banded)
-            value += "<span class=\"spread\">at " + shown("%.3f", l.worstNm) + " nm</span>";
-        const std::string name =
-            !customer
-                ? (l.kind == LimitKind::Lambda0 ? "zero-dispersion wavelength" : "slope there")
-                : text(limitName(l));
-        const std::string margin =
-            !customer ? ""
-            : l.available && l.verdict != Verdict::NotEvaluated
-                ? "<td class=\"num\">margin " + shown(limitFormat(l.kind), l.margin) + "</td>"
-                : "<td></td>";
-        out += "<tr><td>" + name + "</td><td>" + unit(l.limit) + "</td><td class=\"num\">" + value +
-               "</td><td class=\"" +
-               (l.verdict == Verdict::Pass       ? "pass\">pass"
-                : l.verdict == Verdict::Fail     ? "fail\">FAIL"
-                : l.verdict == Verdict::Marginal ? "marginal\">marginal"
-                                                 : "na\">not evaluated") +
-               "</td>" + margin + "</tr>\n";
+        std::string notes;
+        for (const std::string &n : limitNotes(l))
+            notes += "<span class=\"spread\">" + text(n) + "</span>";
+        out += "<tr><td>" + text(limitName(l)) + "</td><td>" + unit(l.limit) +
+               "</td><td class=\"num\">" + unit(limitValueText(l)) + "</td><td class=\"num\">" +
+               text(limitPlusMinusText(l)) + "</td><td class=\"num\">" + unit(limitMarginText(l)) +
+               "</td><td class=\"" + verdictClass(l.verdict, l.qualifiers) + "\" data-verdict=\"" +
+               verdictKey(l.verdict) + "\"" + qualifierAttribute(l.qualifiers) + ">" +
+               text(verdictText(l.verdict, l.qualifiers)) + notes + "</td></tr>\n";
     }
     return out + "</table>\n";
 }

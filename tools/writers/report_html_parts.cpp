@@ -166,5 +166,26 @@ std::string anchor(size_t index, const char *suffix) {
     return format("fibre-%zu%s", index + 1, suffix);
 }
 
+const char *verdictClass(Verdict v, const Qualifiers &q) {
+    switch (v) {
+    case Verdict::Pass:
+        return q.marginal ? "marginal" : "pass";
+    case Verdict::Fail:
+        return "fail";
+    case Verdict::Undecided:
+    case Verdict::ModelDependent:
+        return "marginal";
+    default:
+        return "na";
+    }
+}
+
+std::string qualifierAttribute(const Qualifiers &q) {
+    std::string keys;
+    for (const std::string &k : qualifierKeys(q))
+        keys += (keys.empty() ? "" : " ") + k;
+    return keys.empty() ? "" : " data-qualifiers=\"" + keys + "\"";
+}
+
 } // namespace html
 } // namespace tool

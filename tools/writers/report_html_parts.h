@@ -47,6 +47,11 @@ std::string extrapolatedMark();
 // height: the cell does not wrap), words where the fit is not determined or the value not
 // available.
 std::string rmsCell(const DispersionResult &result, bool brief = false);
+// A verdict's class in the page's colours: pass, a marginal pass or no clear verdict
+// (undecided, model-dependent) marginal, fail, no verdict na.
+const char *verdictClass(Verdict verdict, const Qualifiers &qualifiers);
+// The qualifiers as an attribute, " data-qualifiers=\"marginal extrapolated\"", or "".
+std::string qualifierAttribute(const Qualifiers &qualifiers);
 // An element id for the file at `index` (0-based) with a suffix.
 std::string anchor(size_t index, const char *suffix = "");
 

@@ -37,33 +37,101 @@ Json spreadJson(const DispersionResult &r) {
             {"totalDispersionPsPerNm", totals}};
 }
 
-// One check: the category, its verdict and each limit's.
+Json qualifiersJson(const Qualifiers &q) {
+    return Json(qualifierKeys(q));
+}
+
+// A limit's bounds as its file gives them, for a reader who plots them.
+Json boundsJson(const LimitResult &l) {
+    Json out = Json::object();
+    switch (l.kind) {
+    case LimitKind::Band:
+        if (!l.lower.empty()) {
+            Json curve = Json::array();
+            for (const Breakpoint &b : l.lower)
+                curve.push_back({b.nm, b.value});
+            out["lower"] = curve;
+        }
+        if (!l.upper.empty()) {
+            Json curve = Json::array();
+            for (const Breakpoint &b : l.upper)
+                curve.push_back({b.nm, b.value});
+            out["upper"] = curve;
+        }
+        break;
+    case LimitKind::MinAbsDispersion:
+        out["minAbs"] = l.minAbs;
+        break;
+    case LimitKind::MaxAbsDispersion:
+        out["maxAbs"] = l.maxAbs;
+        break;
+    case LimitKind::DispersionSpread:
+        out["maxSpread"] = l.maxSpread;
+        break;
+    default:
+        if (l.hasMin) out["min"] = l.min;
+        if (l.hasMax) out["max"] = l.max;
+        break;
+    }
+    return out;
+}
+
+// One check: the category, its source, the decision rule, its verdict and each limit's
+// value, +-, margin, verdict and qualifiers.
 Json checkJson(const CheckResult &c) {
     Json limits = Json::array();
     for (const LimitResult &l : c.limits) {
-        Json limit = {{"quantity", l.quantity}, {"limit", l.limit}};
-        limit["value"] = l.available ? Json(l.value) : Json(nullptr);
-        limit["pass"] = l.pass;
-        limit["verdict"] = verdictKey(l.verdict);
-        // A customer's limits carry how far inside each value lies, and where a band's
-        // least margin is; the built-in category's members are kept as they were.
-        if (!c.limitsFile.empty()) {
-            const bool shown = l.available && l.verdict != Verdict::NotEvaluated;
-            limit["margin"] = shown ? Json(l.margin) : Json(nullptr);
-            if (l.kind == LimitKind::Dispersion || l.kind == LimitKind::Slope ||
-                l.kind == LimitKind::TotalDispersion)
-                limit["wavelengthNm"] = l.wavelengthNm;
-            if (l.banded) limit["worstWavelengthNm"] = shown ? Json(l.worstNm) : Json(nullptr);
+        const bool shown = l.available && l.verdict != Verdict::NotEvaluated;
+        Json limit = {{"quantity", l.quantity}, {"kind", limitKindKey(l.kind)}, {"limit", l.limit}};
+        limit["bounds"] = boundsJson(l);
+        if (!bandKind(l.kind) && l.kind != LimitKind::Lambda0 && l.kind != LimitKind::S0)
+            limit["wavelengthNm"] = l.wavelengthNm;
+        if (l.banded) {
+            limit["fromNm"] = l.fromNm;
+            limit["toNm"] = l.toNm;
         }
+        limit["value"] = l.available ? Json(l.value) : Json(nullptr);
+        limit["plusMinus"] = shown && l.plusMinusKnown ? Json(l.plusMinus) : Json(nullptr);
+        limit["margin"] = shown ? Json(l.margin) : Json(nullptr);
+        if (l.banded) limit["worstWavelengthNm"] = shown ? Json(l.worstNm) : Json(nullptr);
+        limit["pass"] = l.verdict == Verdict::Pass;
+        limit["verdict"] = verdictKey(l.verdict);
+        limit["qualifiers"] = qualifiersJson(l.qualifiers);
+        Json parts = Json::array();
+        for (const auto &p : l.extrapolatedParts)
+            parts.push_back({p.first, p.second});
+        limit["extrapolatedNm"] = parts;
+        if (!l.models.empty()) {
+            Json models = Json::array();
+            for (const ModelVerdict &m : l.models)
+                models.push_back({{"approximation", m.aprox},
+                                  {"value", m.value},
+                                  {"margin", m.margin},
+                                  {"verdict", verdictKey(m.verdict)}});
+            limit["models"] = models;
+        }
+        if (!l.notEvaluated.empty()) limit["note"] = l.notEvaluated;
         limits.push_back(limit);
     }
     Json out = {{"standard", c.standard},
                 {"title", c.title},
                 {"pass", passes(c)},
-                {"verdict", verdictKey(c.verdict)}};
+                {"verdict", verdictKey(c.verdict)},
+                {"qualifiers", qualifiersJson(c.qualifiers)},
+                {"decisionRule", decisionRuleKey(c.rules.rule)},
+                {"delayUncertaintyPs", c.rules.delayUncertaintyPs}};
     if (c.verdict == Verdict::NotEvaluated) out["notEvaluated"] = c.notEvaluated;
     if (c.verdict == Verdict::NotChecked) out["notChecked"] = c.notChecked;
     if (!c.limitsFile.empty()) out["limitsFile"] = c.limitsFile;
+    const LimitsSource &src = c.source;
+    if (!src.recommendation.empty()) {
+        Json source = {{"recommendation", src.recommendation}};
+        for (const auto &field :
+             {std::make_pair("edition", &src.edition), std::make_pair("table", &src.table),
+              std::make_pair("url", &src.url), std::make_pair("reference", &src.reference)})
+            if (!field.second->empty()) source[field.first] = *field.second;
+        out["source"] = source;
+    }
     out["limits"] = limits;
     return out;
 }
@@ -148,6 +216,7 @@ Json dispersionJson(const FileReport &f) {
             checks.push_back(checkJson(c));
         out["checks"] = checks;
         out["verdict"] = verdictKey(f.verdict);
+        out["qualifiers"] = qualifiersJson(f.qualifiers);
     }
     return out;
 }

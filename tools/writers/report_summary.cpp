@@ -24,14 +24,6 @@ std::string fileCell(const FileReport &f) {
 // The fibre column: as wide as the longest identifier, up to this many characters.
 constexpr size_t kMaxFibreWidth = 16;
 
-// Characters of shown text (printable's output): bytes that do not continue one.
-size_t characters(const std::string &text) {
-    size_t n = 0;
-    for (unsigned char c : text)
-        n += (c & 0xC0) != 0x80 ? 1 : 0;
-    return n;
-}
-
 // The identifier as shown, shortened in the middle to the column's width without cutting a
 // character or an escape; "-" when there is none.
 std::string fibreCell(const FileReport &f) {
@@ -39,7 +31,7 @@ std::string fibreCell(const FileReport &f) {
     const std::vector<std::string> shown = printableCharacters(f.fibre.identifier);
     size_t width = 0;
     for (const std::string &c : shown)
-        width += characters(c);
+        width += columns(c);
     std::string out;
     if (width <= kMaxFibreWidth) {
         for (const std::string &c : shown)
@@ -50,11 +42,11 @@ std::string fibreCell(const FileReport &f) {
     // does not fit is left out whole.
     const size_t room = kMaxFibreWidth - 3, headRoom = room / 2;
     size_t head = 0, used = 0;
-    while (head < shown.size() && used + characters(shown[head]) <= headRoom)
-        used += characters(shown[head++]);
+    while (head < shown.size() && used + columns(shown[head]) <= headRoom)
+        used += columns(shown[head++]);
     size_t tail = shown.size();
-    while (tail > head && used + characters(shown[tail - 1]) <= room)
-        used += characters(shown[--tail]);
+    while (tail > head && used + columns(shown[tail - 1]) <= room)
+        used += columns(shown[--tail]);
     for (size_t i = 0; i < head; ++i)
         out += shown[i];
     out += "...";
@@ -66,7 +58,7 @@ std::string fibreCell(const FileReport &f) {
 // The cell padded to `width` characters and two spaces; nothing without the column.
 std::string fibreColumn(const std::string &cell, size_t width) {
     if (width == 0) return "";
-    return cell + std::string(width - std::min(width, characters(cell)), ' ') + "  ";
+    return cell + std::string(width - std::min(width, columns(cell)), ' ') + "  ";
 }
 
 } // namespace
@@ -78,26 +70,19 @@ namespace {
 // title, so that the two titles do not touch).
 constexpr const char *kDispersionColumns = "%-11s %-19s %12s %17s  ";
 
-// A verdict as the summary's check column writes it.
-std::string verdictText(Verdict v) {
-    return v == Verdict::Pass           ? "pass"
-           : v == Verdict::NotEvaluated ? "not evaluated"
-           : v == Verdict::Marginal     ? "marginal"
-           : v == Verdict::NotChecked   ? "not checked"
-                                        : "FAIL";
-}
-
 } // namespace
 
 SummaryRow textSummaryRow(Command command, const FileReport &f) {
     SummaryRow row;
     row.fibre = fibreCell(f);
-    row.fibreWidth = f.fibre.identifier.empty() ? 0 : characters(row.fibre);
+    row.fibreWidth = f.fibre.identifier.empty() ? 0 : columns(row.fibre);
     row.checked = f.checked;
     row.checkList = f.checkList;
     row.passes = f.passes();
     row.notEvaluated = !f.checked || f.verdict == Verdict::NotEvaluated;
     row.notChecked = f.checked && f.verdict == Verdict::NotChecked;
+    row.undecided =
+        f.checked && (f.verdict == Verdict::Undecided || f.verdict == Verdict::ModelDependent);
     if (f.checked && !f.checkList) row.checkTitle = f.check().title;
     if (command == Command::Attenuation) {
         const AttenuationResult &r = f.attenuation;
@@ -122,7 +107,7 @@ SummaryRow textSummaryRow(Command command, const FileReport &f) {
                    cell(r.zeroFound, format("%.3f", r.zeroNm)).c_str(),
                    cell(r.zeroFound, format("%.5f", r.zeroSlope)).c_str());
     }
-    row.check = !f.checked ? "-" : verdictText(f.verdict);
+    row.check = !f.checked ? "-" : verdictText(f.verdict, f.qualifiers);
     row.after = format("%-7s  %s\n", statusKey(f.status), fileCell(f).c_str());
     // Several checks: the column holds the overall verdict, each check on a line under it.
     if (f.checked && f.checkList) {
@@ -131,7 +116,7 @@ SummaryRow textSummaryRow(Command command, const FileReport &f) {
             line += (line.empty() ? "" : "; ") +
                     (c.verdict == Verdict::NotChecked
                          ? "not checked: " + printable(c.notChecked)
-                         : printable(c.title) + " " + verdictText(c.verdict));
+                         : printable(c.title) + " " + verdictText(c.verdict, c.qualifiers));
         row.after += "    checks: " + line + "\n";
     }
     return row;
@@ -143,7 +128,7 @@ void SummaryLayout::add(const SummaryRow &row) {
         checked = true;
         checkTitle = row.checkTitle;
     }
-    if (row.check == "marginal") marginal = true;
+    checkWidth = std::max(checkWidth, columns(row.check));
     if (row.checkList) checkList = true;
     // A file against which no limits were held is counted apart, as one without a verdict.
     if (row.notChecked) {
@@ -155,15 +140,20 @@ void SummaryLayout::add(const SummaryRow &row) {
         ++notEvaluated;
         return;
     }
+    // So is one whose verdict is undecided or model-dependent: neither pass nor fail.
+    if (row.undecided) {
+        ++undecided;
+        return;
+    }
     ++files;
     passed += row.passes ? 1 : 0;
 }
 
 namespace {
 
-// The check column: as wide as "not evaluated" once a row shows it.
+// The check column: as wide as the widest verdict a row shows, at least "check".
 size_t checkWidth(const SummaryLayout &layout) {
-    return layout.notEvaluated > 0 ? 13 : layout.notChecked > 0 ? 11 : layout.marginal ? 8 : 5;
+    return std::max<size_t>(layout.checkWidth, 5);
 }
 
 } // namespace
@@ -201,6 +191,9 @@ std::string textSummaryEnd(const SummaryLayout &layout) {
     return format("%s: %zu of %zu files pass", head.c_str(), layout.passed, layout.files) +
            (layout.notEvaluated == 0 ? std::string()
                                      : format("; %zu not evaluated", layout.notEvaluated)) +
+           (layout.undecided == 0
+                ? std::string()
+                : format("; %zu undecided or model-dependent", layout.undecided)) +
            (layout.notChecked == 0 ? std::string()
                                    : format("; %zu not checked", layout.notChecked)) +
            "\n";

@@ -7,6 +7,7 @@
 #include "model/names.h"
 #include "text/printable.h"
 #include "text/text_format.h"
+#include "writers/check_words.h"
 
 namespace tool {
 
@@ -133,37 +134,40 @@ std::string dispersionResults(const DispersionResult &r) {
     return out;
 }
 
-const char *verdictWord(Verdict v) {
-    return v == Verdict::Pass         ? "pass"
-           : v == Verdict::Fail       ? "FAIL"
-           : v == Verdict::Marginal   ? "marginal"
-           : v == Verdict::NotChecked ? "not checked"
-                                      : "not evaluated";
+// Where a check's limits come from: the recommendation, its edition and table, and the
+// reference the values were taken from; a customer's limits file by its name.
+std::string sourceLine(const CheckResult &c) {
+    if (!c.limitsFile.empty()) return "    limits file " + printable(c.limitsFile) + "\n";
+    const LimitsSource &s = c.source;
+    if (s.recommendation.empty()) return "";
+    std::string out = "    source " + printable(s.recommendation);
+    if (!s.edition.empty()) out += " (" + printable(s.edition) + ")";
+    if (!s.table.empty()) out += ", " + printable(s.table);
+    if (!s.reference.empty()) out += "; values from " + printable(s.reference);
+    return out + "\n";
 }
 
 std::string checkSection(const CheckResult &c) {
     if (c.verdict == Verdict::NotChecked) return "  not checked: " + printable(c.notChecked) + "\n";
-    std::string out = "  check against " + printable(c.title) + ": " + verdictWord(c.verdict) +
-                      (c.verdict == Verdict::NotEvaluated ? " (" + c.notEvaluated + ")" : "") +
-                      "\n";
-    const bool customer = !c.limitsFile.empty();
-    if (customer) out += "    limits file " + printable(c.limitsFile) + "\n";
+    std::string out =
+        "  check against " + printable(c.title) + ": " + verdictText(c.verdict, c.qualifiers) +
+        (c.verdict == Verdict::NotEvaluated ? " (" + c.notEvaluated + ")" : "") + "\n";
+    out += sourceLine(c);
+    out += "    " + decisionRuleLine(c.rules) + "\n";
     for (const LimitResult &l : c.limits) {
-        const bool shown = l.available && l.determined;
-        std::string value = !l.available ? "not available"
-                            : !l.determined
-                                ? "not determined"
-                                : format(limitFormat(l.kind), l.value) + " " + limitUnit(l.kind);
-        if (shown && l.banded) value += format(" at %.3f nm", l.worstNm);
-        // A customer's limits show how far inside (or outside) each value lies; the built-in
-        // category's lines are kept as they were.
-        const std::string margin =
-            customer && shown && l.verdict != Verdict::NotEvaluated
-                ? format("  margin %s %s", format(limitFormat(l.kind), l.margin).c_str(),
-                         limitUnit(l.kind))
-                : "";
-        out += "    " + padded(limitName(l), 27) + " " + padded(printable(l.limit), 27) + " " +
-               padded(value, 26) + " " + verdictWord(l.verdict) + margin + "\n";
+        const std::string plusMinus = limitPlusMinusText(l);
+        const std::string value = limitValueText(l) + (plusMinus.empty() ? "" : " " + plusMinus);
+        const std::string margin = limitMarginText(l);
+        // A limit too long for its column has a line of its own, the values under their
+        // columns on the next.
+        const std::string limit = printable(l.limit);
+        const bool wide = columns(limit) > 27;
+        out += "    " + padded(limitName(l), 27) + " " +
+               (wide ? limit + "\n    " + std::string(27 + 1 + 27, ' ') : padded(limit, 27)) + " " +
+               padded(value, 42) + " " + padded(margin.empty() ? "" : "margin " + margin, 26) +
+               " " + verdictText(l.verdict, l.qualifiers) + "\n";
+        for (const std::string &note : limitNotes(l))
+            out += "      " + printable(note) + "\n";
     }
     return out;
 }
@@ -180,7 +184,7 @@ std::string dispersionReport(const FileReport &f) {
         for (const CheckResult &c : f.checks)
             out += "\n" + checkSection(c);
         if (f.checkList)
-            out += "\n  overall verdict: " + std::string(verdictWord(f.verdict)) + "\n";
+            out += "\n  overall verdict: " + verdictText(f.verdict, f.qualifiers) + "\n";
     }
     return out;
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace tool {
 
@@ -78,33 +79,56 @@ std::string nm(double wl) {
     return format("%g", wl) + "nm";
 }
 
-// A limit's column: the category (its key, "limits" for --limits' file), the quantity and
-// where it applies, "_verdict"; "g652d_lambda0_verdict", "limits_dispersion_1550nm_verdict",
-// "limits_band_1460-1625nm_verdict". A name met before gets "_2", "_3", ...
+// A limit's columns: the category (its key, "limits" for --limits' file), the quantity and
+// where it applies, then what the column holds: "g652d_lambda0_value", "..._plus_minus",
+// "..._margin", "..._verdict", "..._qualifiers"; "limits_dispersion_1550nm_verdict",
+// "limits_band_1460-1625nm_margin". A limit named as one before gets "_2", "_3", ... after
+// its quantity.
+const char *const kLimitCells[] = {"value", "plus_minus", "margin", "verdict", "qualifiers"};
+
 std::vector<std::string> limitColumns(const std::vector<Category> &categories) {
-    std::vector<std::string> out;
+    std::vector<std::string> bases, out;
     for (const Category &c : categories)
         for (const Limit &l : c.limits) {
             const std::string band = format("%g-%g", l.fromNm, l.toNm) + "nm";
             const std::string what =
-                l.kind == LimitKind::Lambda0           ? "lambda0"
-                : l.kind == LimitKind::S0              ? "s0"
-                : l.kind == LimitKind::Dispersion      ? "dispersion_" + nm(l.wavelengthNm)
-                : l.kind == LimitKind::Slope           ? "slope_" + nm(l.wavelengthNm)
-                : l.kind == LimitKind::TotalDispersion ? "total_dispersion_" + nm(l.wavelengthNm)
-                : l.kind == LimitKind::Band            ? "band_" + band
-                                                       : "min_abs_dispersion_" + band;
-            const std::string base = (c.file.empty() ? c.key : "limits") + "_" + what + "_verdict";
+                l.kind == LimitKind::Lambda0            ? "lambda0"
+                : l.kind == LimitKind::S0               ? "s0"
+                : l.kind == LimitKind::Dispersion       ? "dispersion_" + nm(l.wavelengthNm)
+                : l.kind == LimitKind::Slope            ? "slope_" + nm(l.wavelengthNm)
+                : l.kind == LimitKind::TotalDispersion  ? "total_dispersion_" + nm(l.wavelengthNm)
+                : l.kind == LimitKind::Band             ? "band_" + band
+                : l.kind == LimitKind::MinAbsDispersion ? "min_abs_dispersion_" + band
+                : l.kind == LimitKind::MaxAbsDispersion ? "max_abs_dispersion_" + band
+                                                        : "dispersion_spread_" + band;
+            const std::string base = (c.file.empty() ? c.key : "limits") + "_" + what;
             std::string name = base;
-            for (int n = 2; std::find(out.begin(), out.end(), name) != out.end(); ++n)
+            for (int n = 2; std::find(bases.begin(), bases.end(), name) != bases.end(); ++n)
                 name = base + "_" + std::to_string(n);
-            out.push_back(name);
+            bases.push_back(name);
+            for (const char *cell : kLimitCells)
+                out.push_back(name + "_" + cell);
         }
     return out;
 }
 
-// A verdict cell for each limit of `categories`: the file's check against that category's,
-// empty where the file was not held against it.
+// A limit's cells: its value, +-, margin, verdict and qualifiers.
+void appendLimitCells(std::vector<std::string> &out, const LimitResult *l) {
+    if (l == nullptr) {
+        out.insert(out.end(), std::size(kLimitCells), "");
+        return;
+    }
+    const bool shown = l->available && l->verdict != Verdict::NotEvaluated;
+    std::string qualifiers;
+    for (const std::string &k : qualifierKeys(l->qualifiers))
+        qualifiers += (qualifiers.empty() ? "" : " ") + k;
+    out.insert(out.end(), {l->available ? number(l->value) : "",
+                           shown && l->plusMinusKnown ? number(l->plusMinus) : "",
+                           shown ? number(l->margin) : "", verdictKey(l->verdict), qualifiers});
+}
+
+// The cells of each limit of `categories`: the file's check against that category's, empty
+// where the file was not held against it.
 std::vector<std::string> limitCells(const FileReport &f, const std::vector<Category> &categories) {
     std::vector<std::string> out;
     for (const Category &c : categories) {
@@ -113,10 +137,23 @@ std::vector<std::string> limitCells(const FileReport &f, const std::vector<Categ
             if (r.verdict != Verdict::NotChecked && r.standard == c.key && r.limitsFile == c.file)
                 check = &r;
         for (size_t i = 0; i < c.limits.size(); ++i)
-            out.push_back(check != nullptr && i < check->limits.size()
-                              ? verdictKey(check->limits[i].verdict)
-                              : "");
+            appendLimitCells(out, check != nullptr && i < check->limits.size() ? &check->limits[i]
+                                                                               : nullptr);
     }
+    return out;
+}
+
+// The file's rule and qualifiers, when it was checked.
+std::string ruleCell(const FileReport &f) {
+    if (!f.checked || f.checks.empty()) return "";
+    return decisionRuleKey(f.checks.front().rules.rule);
+}
+
+std::string qualifiersCell(const FileReport &f) {
+    if (!f.checked) return "";
+    std::string out;
+    for (const std::string &k : qualifierKeys(f.qualifiers))
+        out += (out.empty() ? "" : " ") + k;
     return out;
 }
 
@@ -167,6 +204,7 @@ std::vector<std::string> dispersionHeading(const std::vector<double> &at,
     for (const std::string &c : limitColumns(categories))
         heading.push_back(c);
     heading.insert(heading.end(), {"overall_verdict", "warnings"});
+    heading.insert(heading.end(), {"decision_rule", "overall_qualifiers"});
     return heading;
 }
 
@@ -195,7 +233,8 @@ CsvRow dispersionRow(const FileReport &f, const std::vector<Category> &categorie
                              text(fi.category)});
     for (const std::string &c : limitCells(f, categories))
         tail.push_back(c);
-    tail.insert(tail.end(), {checkCell(f), text(joined(r.warnings))});
+    tail.insert(tail.end(),
+                {checkCell(f), text(joined(r.warnings)), ruleCell(f), qualifiersCell(f)});
     row.tail = cellsAfter(tail) + "\n";
     return row;
 }

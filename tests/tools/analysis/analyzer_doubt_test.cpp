@@ -282,8 +282,8 @@ const VerdictCase kVerdicts[] = {
       "coefficients): the residuals are rounding's",
       "  check against ITU-T G.652.D: not evaluated (the fit is not determined by the "
       "measurement: 4 wavelengths for 5 coefficients)",
-      "    zero-dispersion wavelength  1300 to 1324 nm             not determined             not "
-      "evaluated"},
+      "    zero-dispersion wavelength  1300 to 1324 nm             not determined      "
+      "                                                  not evaluated"},
      "the check against ITU-T G.652.D is not evaluated: the fit is not determined by the "
      "measurement: 4 wavelengths for 5 coefficients"},
     // Three wavelengths for three coefficients: a verdict, but the RMS is no quality figure.
@@ -322,8 +322,8 @@ const VerdictCase kVerdicts[] = {
      {"                      not determined by the measurement (2 wavelengths for 3 "
       "coefficients): the library's fit completes, its coefficients decided by rounding",
       "  check against ITU-T G.652.D: not evaluated (the analysis failed)",
-      "    zero-dispersion wavelength  1300 to 1324 nm             not available              not "
-      "evaluated"},
+      "    zero-dispersion wavelength  1300 to 1324 nm             not available       "
+      "                                                  not evaluated"},
      ""},
     {"FiveTermFitOfThreeWavelengthsFindsNoZero",
      "smf-40km-1490-off.json",

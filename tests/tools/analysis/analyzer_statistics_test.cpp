@@ -81,7 +81,12 @@ TEST(Statistics, MatchAComputationByHandInEveryOutput) {
     EXPECT_EQ("A", a["cable"]);
     EXPECT_EQ(3, a["files"]);
     EXPECT_EQ(2, a["analysed"]); // F3's failure counts as a file, its values do not enter
-    EXPECT_EQ((json{{"pass", 1}, {"marginal", 0}, {"fail", 1}, {"notEvaluated", 1}}),
+    EXPECT_EQ((json{{"pass", 1},
+                    {"marginal", 0},
+                    {"fail", 1},
+                    {"undecided", 0},
+                    {"modelDependent", 0},
+                    {"notEvaluated", 1}}),
               a["verdicts"]);
     expectTwo(a["zeroDispersionWavelengthNm"], at(0, "lambda0"), at(1, "lambda0"), "F1", "F2");
     // A larger lambda0 lowers D at 1550 nm.
@@ -129,8 +134,10 @@ TEST(Statistics, MatchAComputationByHandInEveryOutput) {
     // The text summary ends with the same statistics, the undefined deviation in words.
     const ToolRun text = fx.run({"--check", "g652d", "--at", "1550"});
     const std::string tail = text.out.substr(summaryTable(text.out).size());
-    for (const char *part : {"\ncable A: 3 files, 2 analysed; check: 1 pass, 0 marginal, 1 fail, "
-                             "1 not evaluated\n",
+    EXPECT_EQ("undecided", rows[0][17]);
+    EXPECT_EQ((json{"0", "0"}), json(std::vector<json>(rows[1].begin() + 17, rows[1].end())));
+    for (const char *part : {"\ncable A: 3 files, 2 analysed; check: 1 pass, 1 fail, 1 not "
+                             "evaluated\n",
                              "\ncable B: 1 file, 1 analysed;", "\nno cable: 1 file, 0 analysed;",
                              "undefined  F4; F4\n"})
         EXPECT_NE(std::string::npos, tail.find(part)) << part << "\n" << tail;
@@ -161,7 +168,7 @@ TEST(Statistics, StandBeforeTheReportsSummary) {
     ASSERT_NE(std::string::npos, statistics);
     EXPECT_LT(statistics, html.find("<h2 id=\"summary\">"));
     EXPECT_NE(std::string::npos, html.find("<h3>Cable A</h3>\n<p class=\"desc\">3 files, 2 "
-                                           "analysed; check: 1 pass, 0 marginal, 1 fail, 1 not "
+                                           "analysed; check: 1 pass, 1 fail, 1 not "
                                            "evaluated</p>"));
     EXPECT_NE(std::string::npos, html.find("<td class=\"na\">undefined</td>"));
     // The strip plots of lambda0 and D at 1550 nm: a circle for each of the three fibres
@@ -185,8 +192,7 @@ TEST(Statistics, CountNoVerdictForAnAttenuationMeasurement) {
     const std::string html = readText(dir.file("r.html"));
     EXPECT_NE(std::string::npos, html.find("1 of 1 checked pass every limit")) << html;
     EXPECT_NE(std::string::npos, html.find("<h3>No cable</h3>\n<p class=\"desc\">1 file, 0 "
-                                           "analysed; check: 0 pass, 0 marginal, 0 fail, 0 not "
-                                           "evaluated</p>"))
+                                           "analysed; check: 0 pass, 0 fail</p>"))
         << html;
 }
 

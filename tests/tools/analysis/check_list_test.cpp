@@ -3,6 +3,7 @@
 // status), and every output carries each check and the file's overall verdict.
 #include "analysis/check.h"
 #include "cli/run.h"
+#include "reading/builtin_categories.h"
 #include "reading/limits_file.h"
 #include "tool_runner.h"
 #include "writers/report.h"
@@ -13,6 +14,14 @@ namespace {
 
 using namespace tool;
 using nlohmann::json;
+
+// The built-in category `key`.
+Category builtIn(const std::string &key) {
+    for (const Category &c : builtInCategories())
+        if (c.key == key) return c;
+    ADD_FAILURE() << "no built-in category " << key;
+    return Category{};
+}
 
 ToolRun validateReport(const std::string &file) {
     return validateAgainst("report.schema.json", {file});
@@ -41,12 +50,17 @@ TEST(CheckAuto, TheFilesCategoryChoosesItsLimitsAndNotCheckedIsNoVerdict) {
         // Without regard to case, with or without the organisation's name.
         {"smf-25km.json", "g.652.d", 0, "pass", "g652d", nullptr},
         {"smf-25km.json", "ITU-T G.652.D", 0, "pass", "g652d", nullptr},
+        // Spaces around the name are trimmed.
+        {"smf-25km.json", " G.652.D ", 0, "pass", "g652d", nullptr},
         // An NZDSF judged against G.652.D fails: the category, not the fibre, chose it.
         {"nzdsf-50km.json", "G.652.D", 3, "fail", "g652d", nullptr},
-        // A category whose limits could not be confirmed, an unknown one, none at all.
-        {"nzdsf-50km.json", "G.655.D", 0, "not checked", "G.655.D",
-         "no built-in limits for G.655.D (built in: G.652.D; limits/SOURCES.md)"},
-        {"smf-25km.json", "G.999", 0, "not checked", "G.999", "no built-in limits for G.999"},
+        {"nzdsf-50km.json", "G.655.D", 0, "pass", "g655d", nullptr},
+        // A name that only looks like a built-in one is another name, shown escaped.
+        {"smf-25km.json", "G.652\u200b.D", 0, "not checked", "G.652\u200b.D",
+         "fibre.category \"G.652\\u200b.D\" is not G.652.D, though near it"},
+        // An unknown category, none at all.
+        {"smf-25km.json", "G.999", 0, "not checked", "G.999",
+         "no built-in limits for \"G.999\" (built in: G.652.A, G.652.B"},
         {"smf-25km.json", nullptr, 0, "not checked", "auto", "the file names no fibre.category"},
     };
     for (const auto &c : cases) {
@@ -89,30 +103,45 @@ TEST(CheckAuto, ABatchCountsTheFilesNotCheckedApartAndKeepsTheirStatus) {
                      summary, "--jobs", "2"});
     EXPECT_EQ(0, run.status) << run.err;
     EXPECT_NE(std::string::npos,
-              run.out.find("\n    checks: not checked: no built-in limits for G.655.D"));
+              run.out.find("\n    checks: not checked: the file names no fibre.category"));
     EXPECT_NE(std::string::npos,
-              run.out.find("overall verdict: 1 of 1 files pass; 2 not checked\n"))
+              run.out.find("overall verdict: 2 of 2 files pass; 1 not checked\n"))
         << run.out;
     const json rows = readCsv(summary);
     ASSERT_EQ(4u, rows.size());
-    // auto: a column for each limit of every built-in category.
+    // auto: the columns of each limit of every built-in category.
     const json &head = rows[0];
-    const size_t n = head.size();
-    EXPECT_EQ((json{"category", "g652d_lambda0_verdict", "g652d_s0_verdict", "overall_verdict",
-                    "warnings"}),
-              json(std::vector<json>(head.end() - 5, head.end())));
+    const auto column = [&head](const std::string &name) {
+        for (size_t i = 0; i < head.size(); ++i)
+            if (head[i] == name) return i;
+        ADD_FAILURE() << "no column " << name;
+        return size_t{0};
+    };
+    for (const Category &c : builtInCategories()) {
+        size_t verdicts = 0;
+        for (const json &name : head) {
+            const std::string n = name.get<std::string>();
+            verdicts += n.compare(0, c.key.size() + 1, c.key + "_") == 0 && n.size() > 8 &&
+                        n.compare(n.size() - 8, 8, "_verdict") == 0;
+        }
+        EXPECT_EQ(c.limits.size(), verdicts) << c.key;
+    }
     const char *expected[][4] = {{"G.652.D", "pass", "pass", "pass"},
-                                 {"G.655.D", "", "", "not checked"},
+                                 {"G.655.D", "", "", "pass"},
                                  {"", "", "", "not checked"}};
+    const size_t at[] = {column("category"), column("g652d_lambda0_verdict"),
+                         column("g652d_s0_verdict"), column("overall_verdict")};
     for (size_t r = 0; r < 3; ++r)
         for (size_t c = 0; c < 4; ++c)
-            EXPECT_EQ(expected[r][c], rows[r + 1][n - 5 + c]) << r << " " << c;
+            EXPECT_EQ(expected[r][c], rows[r + 1][at[c]]) << r << " " << c;
+    EXPECT_EQ("pass", rows[2][column("g655d_band_1460-1625nm_verdict")]);
+    EXPECT_EQ("simple", rows[1][column("decision_rule")]);
 
     // The report: a column for the check and one for the overall verdict, each check's
     // table or its reason in the fibre's section; the counts keep the files apart.
     const std::string html = dir.file("r.html");
     ASSERT_EQ(0, runAnalyzer({"report", examplePath("smf-25km.json"),
-                              examplePath("nzdsf-50km.json"), "--check", "auto", "-o", html})
+                              examplePath("smf-40km-1490-off.json"), "--check", "auto", "-o", html})
                      .status);
     const std::string page = readText(html);
     for (const char *part :
@@ -121,9 +150,9 @@ TEST(CheckAuto, ABatchCountsTheFilesNotCheckedApartAndKeepsTheirStatus) {
           "data-quantity=\"check.0\" data-verdict=\"pass\">pass <span class=\"small\">ITU-T "
           "G.652.D</span>",
           "data-quantity=\"check.0\" data-verdict=\"not checked\">not checked <span "
-          "class=\"small\">no built-in limits for G.655.D",
+          "class=\"small\">the file names no fibre.category",
           "data-quantity=\"check.overall\" data-verdict=\"not checked\">not checked</td>",
-          "<th>Not checked: no built-in limits for G.655.D", "Overall verdict: pass</p>",
+          "<th>Not checked: the file names no fibre.category", "Overall verdict: pass</p>",
           "1 of 1 checked pass every limit, 1 not checked"})
         EXPECT_NE(std::string::npos, page.find(part)) << part;
 }
@@ -135,8 +164,13 @@ TEST(CheckOption, NamesAreCheckedAndAutoStandsAlone) {
     } cases[] = {
         {{"--check", "g652d,g652d"}, "g652d is given twice"},
         {{"--check", "g652d", "--check", "g652d"}, "g652d is given twice"},
-        {{"--check", "auto,g652d"}, "auto takes each file's own category and is given alone"},
-        {{"--check", "g655d"}, "g655d is not one of g652d, auto"},
+        // A name and a key of one category are one category.
+        {{"--check", "G.652.D,g652d"}, "g652d is given twice"},
+        {{"--check", "auto,g652d"}, "auto is given alone"},
+        {{"--check", "list,g652d"}, "list is given alone"},
+        {{"--check", "g655x"}, "\"g655x\" is not a built-in category; one of G.652.A, G.652.B"},
+        // A look-alike is refused, shown escaped.
+        {{"--check", "G.652\u200b.D"}, "\"G.652\\u200b.D\" is not a built-in category"},
         {{"--check", "g652d,"}, "an empty item"},
     };
     for (const auto &c : cases) {
@@ -146,8 +180,31 @@ TEST(CheckOption, NamesAreCheckedAndAutoStandsAlone) {
         EXPECT_EQ(2, run.status) << c.message;
         EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
     }
-    // Spaces around a name, as around a number of a list.
-    EXPECT_EQ(0, runAnalyzer({"cd", examplePath("smf-25km.json"), "--check", " g652d "}).status);
+    // Spaces around a name, as around a number of a list; a key, a name or a title, in any
+    // case.
+    for (const char *name : {" g652d ", "G.652.D", "itu-t g.652.d", "G652D", "g.652.d"}) {
+        const ToolRun run = runAnalyzer({"cd", examplePath("smf-25km.json"), "--check", name});
+        EXPECT_EQ(0, run.status) << name << run.err;
+        EXPECT_NE(std::string::npos, run.out.find("check against ITU-T G.652.D: pass")) << name;
+    }
+}
+
+// --check list: every built-in category with its source and limits, and no file read.
+TEST(CheckOption, ListPrintsTheBuiltInCategories) {
+    const ToolRun run = runAnalyzer({"cd", "--check", "list"});
+    ASSERT_EQ(0, run.status) << run.err;
+    EXPECT_EQ(17u, builtInCategories().size());
+    for (const Category &c : builtInCategories())
+        EXPECT_NE(std::string::npos, run.out.find("\n" + c.key + " ")) << c.key;
+    for (const char *line :
+         {"\ng655d    ITU-T G.655.D\n", "source: ITU-T G.655 (11/2009)",
+          "D over the band: D between its curves over 1460 to 1625 nm",
+          "|D| over the band: |D| at most 3.5 ps/(nm km) over 1525 to 1575 nm",
+          "Dmax - Dmin over the band: D of one sign, Dmax - Dmin at most 5 ps/(nm km) over 1530 "
+          "to 1565 nm",
+          "can override", "--limits FILE"})
+        EXPECT_NE(std::string::npos, run.out.find(line)) << line;
+    EXPECT_EQ(2, runAnalyzer({"cd", examplePath("smf-25km.json"), "--check", "list"}).status);
 }
 
 TEST(OverallVerdict, IsTheWorstOfTheChecksMade) {
@@ -159,8 +216,9 @@ TEST(OverallVerdict, IsTheWorstOfTheChecksMade) {
         {{}, V::NotChecked},
         {{V::NotChecked}, V::NotChecked},
         {{V::NotChecked, V::Pass}, V::Pass},
-        {{V::Pass, V::Marginal}, V::Marginal},
-        {{V::Marginal, V::NotEvaluated, V::Pass}, V::NotEvaluated},
+        {{V::Pass, V::Undecided}, V::Undecided},
+        {{V::Undecided, V::ModelDependent, V::Pass}, V::ModelDependent},
+        {{V::ModelDependent, V::NotEvaluated, V::Pass}, V::NotEvaluated},
         {{V::NotEvaluated, V::Fail, V::NotChecked}, V::Fail},
         {{V::Fail, V::Pass}, V::Fail},
     };
@@ -193,7 +251,7 @@ TEST(CheckList, EveryOutputCarriesEachCheckAndTheOverallVerdict) {
     o.limitsFile = customer;
     FileReport r = analyzeText("smf.json", readText(examplePath("smf-25km.json")), o);
     ASSERT_TRUE(r.checked);
-    r.checks.insert(r.checks.begin(), checkAgainst("g652d", r.dispersion));
+    r.checks.insert(r.checks.begin(), checkAgainst(builtIn("g652d"), r.dispersion));
     r.checkList = true;
     r.verdict = overallVerdict(r.checks);
     ASSERT_EQ(Verdict::Fail, r.checks[1].verdict);
@@ -215,15 +273,27 @@ TEST(CheckList, EveryOutputCarriesEachCheckAndTheOverallVerdict) {
     EXPECT_NE(std::string::npos, summary.find("    checks: ITU-T G.652.D pass; Cable 7 FAIL\n"));
     EXPECT_NE(std::string::npos, summary.find("overall verdict: 0 of 1 files pass\n"));
 
-    const std::string csv =
-        summaryCsv(Command::Dispersion, {r}, {builtInCategory("g652d"), customer});
+    const std::string csv = summaryCsv(Command::Dispersion, {r}, {builtIn("g652d"), customer});
     const std::string heading = csv.substr(0, csv.find('\n'));
     EXPECT_NE(std::string::npos,
-              heading.find(",category,g652d_lambda0_verdict,g652d_s0_verdict,"
-                           "limits_dispersion_1550nm_verdict,limits_lambda0_verdict,"
-                           "overall_verdict,warnings"))
+              heading.find(",category,g652d_lambda0_value,g652d_lambda0_plus_minus,"
+                           "g652d_lambda0_margin,g652d_lambda0_verdict,g652d_lambda0_qualifiers,"
+                           "g652d_s0_value,"))
         << heading;
-    EXPECT_NE(std::string::npos, csv.find(",G.652.D,pass,pass,fail,pass,fail,\n")) << csv;
+    EXPECT_NE(std::string::npos,
+              heading.find(",limits_dispersion_1550nm_verdict,limits_dispersion_1550nm_qualifiers,"
+                           "limits_lambda0_value,"))
+        << heading;
+    EXPECT_NE(std::string::npos,
+              heading.find(",overall_verdict,warnings,decision_rule,overall_qualifiers"))
+        << heading;
+    // The customer's D(1550): 16.607 against at most 16, outside by 0.607; then lambda0 at
+    // least 1300, inside by 12.246; the overall verdict, no warning, the rule.
+    EXPECT_NE(std::string::npos,
+              csv.find(",16.607081078845958,0.015374813863250125,-0.6070810788459582,fail,,"
+                       "1312.2463293394048,0.36726103145110756,12.246329339404838,pass,,fail,,"
+                       "simple,\n"))
+        << csv;
 }
 
 // The columns the summary CSV gained, cell by cell: the fibre's record, every limit's verdict
@@ -248,11 +318,27 @@ TEST(SummaryCsvColumns, HoldTheFibresRecordVerdictsAndWarnings) {
     const json rows = readCsv(csv);
     ASSERT_EQ(4u, rows.size());
     const json &head = rows[0];
-    const size_t first = head.size() - 10;
-    EXPECT_EQ((json{"length_km", "date", "temperature_c", "cable", "category",
-                    "limits_dispersion_1550nm_verdict", "limits_dispersion_1550nm_verdict_2",
-                    "limits_band_1530-1565nm_verdict", "overall_verdict", "warnings"}),
-              json(std::vector<json>(head.begin() + first, head.end())));
+    const std::vector<std::string> names = {"length_km",
+                                            "date",
+                                            "temperature_c",
+                                            "cable",
+                                            "category",
+                                            "limits_dispersion_1550nm_verdict",
+                                            "limits_dispersion_1550nm_2_verdict",
+                                            "limits_band_1530-1565nm_verdict",
+                                            "overall_verdict",
+                                            "warnings"};
+    std::vector<size_t> at;
+    for (const std::string &name : names) {
+        size_t i = 0;
+        while (i < head.size() && head[i] != name)
+            ++i;
+        ASSERT_LT(i, head.size()) << name;
+        at.push_back(i);
+    }
+    // Each limit's cells in order: value, +-, margin, verdict, qualifiers.
+    EXPECT_EQ("limits_dispersion_1550nm_value", head[at[5] - 3]);
+    EXPECT_EQ("limits_dispersion_1550nm_qualifiers", head[at[5] + 1]);
     const std::vector<std::vector<std::string>> want = {
         // D(1550) 16.607: within 18, below 17.
         {"25", "2026-03-14", "20", "Simulated cable A, 48 fibres", "G.652.D", "pass", "fail",
@@ -269,7 +355,11 @@ TEST(SummaryCsvColumns, HoldTheFibresRecordVerdictsAndWarnings) {
     };
     for (size_t r = 0; r < want.size(); ++r)
         for (size_t c = 0; c < want[r].size(); ++c)
-            EXPECT_EQ(want[r][c], rows[r + 1][first + c]) << "row " << r << ", " << head[first + c];
+            EXPECT_EQ(want[r][c], rows[r + 1][at[c]]) << "row " << r << ", " << names[c];
+    // The first file's D(1550) against at most 18: inside by 1.393, and its +-.
+    EXPECT_EQ("16.607081078845958", rows[1][at[5] - 3]);
+    EXPECT_EQ("1.3929189211540418", rows[1][at[5] - 1]);
+    EXPECT_NE("", rows[1][at[5] - 2]);
 }
 
 } // namespace

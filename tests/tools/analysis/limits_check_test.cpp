@@ -4,8 +4,10 @@
 #include "analysis/analysis.h"
 #include "analysis/check.h"
 #include "cli/run.h"
+#include "model/units.h"
 #include "reading/limits_file.h"
 #include "reading/measurement.h"
+#include "text/text_format.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,14 @@
 namespace {
 
 using namespace tool;
+
+Category named(const std::string &key, const std::string &title, std::vector<Limit> limits) {
+    Category c;
+    c.key = key;
+    c.title = title;
+    c.limits = std::move(limits);
+    return c;
+}
 
 Limit upperBand(double fromNm, double toNm, std::vector<Breakpoint> upper) {
     Limit l;
@@ -64,7 +74,7 @@ TEST(LimitsBand, WorstWavelengthAndMarginFromTheSamples) {
     Limit lower = upperBand(1460.0, 1460.4, {});
     lower.lower = {{1460.0, 2.0}, {1460.4, 2.4}}; // 2.0 + (λ - 1460)
     lower.upper = {{1460.0, 4.0}, {1460.4, 3.6}}; // 4.0 - (λ - 1460)
-    Category c{"customer", "a customer's cable", {lower}, "", ""};
+    Category c = named("customer", "a customer's cable", {lower});
     DispersionResult r;
     r.zeroFound = true;
     r.takingPart = 4; // a determined fit of the default approximation
@@ -108,7 +118,7 @@ TEST(LimitsBand, AFibreJustInsideAndJustOutsideACurve) {
     at.wavelengthNm = 1550.0;
     at.hasMax = true;
     at.max = 1e6;
-    const DispersionResult probe = fitted(Category{"probe", "probe", {at}, "", ""});
+    const DispersionResult probe = fitted(named("probe", "probe", {at}));
     ASSERT_EQ(1u, probe.limitSamples.size());
     const double d0 = probe.limitSamples[0].dispersion, s0 = probe.limitSamples[0].slope;
     ASSERT_GT(d0, 10.0); // a standard single-mode fibre
@@ -133,7 +143,7 @@ TEST(LimitsBand, AFibreJustInsideAndJustOutsideACurve) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         const Limit band = upperBand(c.upper.front().nm, c.upper.back().nm, c.upper);
-        const Category category{"customer", "a customer's cable", {band}, "", ""};
+        const Category category = named("customer", "a customer's cable", {band});
         const CheckResult check = checkAgainst(category, fitted(category));
         ASSERT_EQ(1u, check.limits.size());
         EXPECT_EQ(1550.0, check.limits[0].worstNm);
@@ -152,7 +162,7 @@ TEST(LimitsAtWavelength, DispersionSlopeAndTotalAgainstTheirBounds) {
     Limit d1625 = d1550;
     d1625.wavelengthNm = 1625.0;
     d1625.max = 22.0;
-    Category c{"customer", "D(1550) <= 18, D(1625) <= 22", {d1550, d1625}, "", ""};
+    Category c = named("customer", "D(1550) <= 18, D(1625) <= 22", {d1550, d1625});
     const DispersionResult r = fitted(c);
     CheckResult check = checkAgainst(c, r);
     ASSERT_EQ(2u, check.limits.size());
@@ -184,12 +194,18 @@ TEST(LimitsFile, ReadsEveryKind) {
            {"kind": "totalDispersion", "wavelengthNm": 1625, "max": 550},
            {"kind": "band", "fromNm": 1460, "toNm": 1625,
             "lower": [[1460, 1.0], [1625, 5.0]], "upper": [[1460, 4.0], [1550, 8.0], [1625, 11.0]]},
-           {"kind": "minAbsDispersion", "fromNm": 1530, "toNm": 1565, "minAbs": 1.0})");
+           {"kind": "minAbsDispersion", "fromNm": 1530, "toNm": 1565, "minAbs": 1.0},
+           {"kind": "maxAbsDispersion", "fromNm": 1525, "toNm": 1575, "maxAbs": 3.5},
+           {"kind": "dispersionSpread", "fromNm": 1530, "toNm": 1565, "maxSpread": 5.0})");
     Category c;
     std::string error;
     ASSERT_TRUE(parseLimits("cable.json", text, "", c, error)) << error;
     EXPECT_EQ("Cable 7", c.title);
-    ASSERT_EQ(7u, c.limits.size());
+    ASSERT_EQ(9u, c.limits.size());
+    EXPECT_EQ(3.5, c.limits[7].maxAbs);
+    EXPECT_EQ("|D| at most 3.5 ps/(nm km) over 1525 to 1575 nm", c.limits[7].text);
+    EXPECT_EQ(5.0, c.limits[8].maxSpread);
+    EXPECT_EQ(LimitKind::DispersionSpread, c.limits[8].kind);
     EXPECT_EQ("1300 to 1324 nm", c.limits[0].text);
     EXPECT_EQ("at most 0.092 ps/(nm\xC2\xB2 km)", c.limits[1].text);
     EXPECT_EQ(0.092, c.limits[1].max);
@@ -201,7 +217,9 @@ TEST(LimitsFile, ReadsEveryKind) {
     // Chosen by name, without regard to case.
     ASSERT_TRUE(parseLimits("cable.json", text, "CABLE 7", c, error)) << error;
     EXPECT_FALSE(parseLimits("cable.json", text, "Cable 8", c, error));
-    EXPECT_NE(std::string::npos, error.find("no category named")) << error;
+    EXPECT_NE(std::string::npos, error.find("no category named \"Cable 8\"; the file has "
+                                            "\"Cable 7\""))
+        << error;
 }
 
 TEST(LimitsFile, RefusesAMalformedFileNamingTheField) {
@@ -245,9 +263,43 @@ TEST(LimitsFile, RefusesAMalformedFileNamingTheField) {
         {"a band backwards",
          limitsFile(R"({"kind": "minAbsDispersion", "fromNm": 1565, "toNm": 1530, "minAbs": 1})"),
          "categories[0].limits[0].toNm: not above fromNm"},
-        {"a band too wide to evaluate",
-         limitsFile(R"({"kind": "minAbsDispersion", "fromNm": 1000, "toNm": 2001, "minAbs": 1})"),
-         "categories[0].limits[0].toNm: the band is 1001 nm wide"},
+        // Wavelengths in micrometres (or another unit) are refused, naming the field and the
+        // unit the value looks like, as --at's are.
+        {"a wavelength in micrometres",
+         limitsFile(R"({"kind": "dispersion", "wavelengthNm": 1.55, "max": 18})"),
+         "categories[0].limits[0].wavelengthNm: 1.55 nm lies outside 600 to 2000 nm, where fibres "
+         "are measured; wavelengths are given in nm; it looks like micrometres: 1.55 um is "
+         "written 1550"},
+        {"a band's start in micrometres",
+         limitsFile(R"({"kind": "maxAbsDispersion", "fromNm": 1.53, "toNm": 1565, "maxAbs": 1})"),
+         "categories[0].limits[0].fromNm: 1.53 nm lies outside 600 to 2000 nm"},
+        {"a band's end below every wavelength",
+         limitsFile(R"({"kind": "minAbsDispersion", "fromNm": 1530, "toNm": 5e-324, "minAbs": 1})"),
+         "categories[0].limits[0].toNm: 4.94066e-324 nm lies outside 600 to 2000 nm"},
+        {"a lambda0 bound in micrometres", limitsFile(R"({"kind": "lambda0", "min": 1.3})"),
+         "categories[0].limits[0].min: 1.3 nm lies outside"},
+        {"a curve's breakpoint beyond the range",
+         limitsFile(R"({"kind": "band", "fromNm": 1460, "toNm": 1625,
+                        "upper": [[1460, 1], [2001, 2], [1625, 3]]})"),
+         "categories[0].limits[0].upper[1][0]: 2001 nm lies outside"},
+        {"a spread without its bound",
+         limitsFile(R"({"kind": "dispersionSpread", "fromNm": 1530, "toNm": 1565})"),
+         "categories[0].limits[0].maxSpread: missing"},
+        {"a member of another band kind",
+         limitsFile(R"({"kind": "maxAbsDispersion", "fromNm": 1530, "toNm": 1565, "minAbs": 1})"),
+         "categories[0].limits[0].minAbs:"},
+        // The work a file may ask for is bounded: 12 bands of 165 nm are 19812 evaluations,
+        // a thirteenth goes past 20000.
+        {"more evaluations than allowed", limitsFile([] {
+             std::string bands;
+             for (int i = 0; i < 13; ++i)
+                 bands +=
+                     std::string(i ? "," : "") +
+                     R"({"kind": "maxAbsDispersion", "fromNm": 1460, "toNm": 1625, "maxAbs": )" +
+                     std::to_string(10 + i) + "}";
+             return bands;
+         }()),
+         "categories[0].limits[12]: the category's limits ask for more than 20000 evaluations"},
         {"a category without limits", limitsFile(""), "categories[0].limits:"},
         {"a category without source",
          R"({"format": "dar4410-limits", "version": 1, "categories": [{"name": "a",
@@ -257,7 +309,10 @@ TEST(LimitsFile, RefusesAMalformedFileNamingTheField) {
          limitsFile(R"({"kind": "s0", "max": 1})",
                     R"({"name": "b", "source": {"recommendation":
                                                   "x"}, "limits": [{"kind": "s0", "max": 1}]},)"),
-         "categories: 2 categories"},
+         "categories: 2 categories; choose one with --limits-category NAME: \"b\", "
+         "\"Cable 7\""},
+        {"no category at all", R"({"format": "dar4410-limits", "version": 1, "categories": []})",
+         "categories: the file has no category"},
         {"not JSON", "{\"format\": ", ""},
     };
     for (const auto &c : cases) {
@@ -298,7 +353,11 @@ TEST(LimitsOption, EveryOutputShowsTheCustomersLimitsTheirMarginAndVerdict) {
     ASSERT_EQ(0, text.status) << text.err;
     EXPECT_NE(std::string::npos, text.out.find("check against Example cable requirements: pass"));
     EXPECT_NE(std::string::npos, text.out.find("D at 1625 nm"));
-    EXPECT_EQ(4u, occurrences(text.out, "pass  margin "));
+    EXPECT_EQ(4u, occurrences(text.out, " margin ")) << text.out;
+    EXPECT_NE(std::string::npos,
+              text.out.find("    D at 1550 nm                at most 18 ps/(nm km)       16.607 "
+                            "ps/(nm km) ± 0.015"))
+        << text.out;
     ASSERT_EQ(0,
               runAnalyzer({"cd", smf, "--limits", customerLimits(), "--json", "-o", json}).status);
     const ToolRun schema = validateReport(json);
@@ -317,9 +376,14 @@ TEST(LimitsOption, EveryOutputShowsTheCustomersLimitsTheirMarginAndVerdict) {
     ASSERT_EQ(
         0,
         runAnalyzer({"cd", smf, smf, "--limits", customerLimits(), "--summary-csv", csv}).status);
-    // The check column, each limit's and the overall verdict: pass in each row.
-    const std::string line = "pass,ok,,25,2026-03-14,20,\"Simulated cable A, 48 fibres\",G.652.D,"
-                             "pass,pass,pass,pass,pass,\n";
+    // The check column, each limit's value, +-, margin, verdict and qualifiers, the overall
+    // verdict and the decision rule, in each row.
+    const std::string line =
+        "pass,ok,,25,2026-03-14,20,\"Simulated cable A, 48 fibres\",G.652.D,"
+        "1312.2463293394048,0.36726103145110756,9.753670660595162,pass,,"
+        "16.607081078845958,0.015374813863250125,1.3929189211540418,pass,,"
+        "20.57848899257104,0.025637857946453124,1.4215110074289612,pass,,"
+        "16.607081078845958,0.015374813863250125,1.3929189211540418,pass,,pass,,simple,\n";
     EXPECT_EQ(2u, occurrences(readText(csv), line)) << readText(csv);
 }
 
@@ -384,41 +448,100 @@ TEST(LimitsOption, RefusedBeforeAnyFileIsRead) {
 
 namespace {
 
-TEST(LimitsOption, ALimitWithinTheMarkerResolutionOfItsValueIsMarginal) {
+// Both decision rules on a value inside, on and outside its limit, by less and by more than
+// its +-, for lambda0 (whose +- the re-fits give directly) and D at 1550 nm (the re-fits'
+// values at the limit's wavelength).
+TEST(DecisionRules, DecideEveryLimitByItsValueAndItsPlusMinus) {
     TempDir dir;
     const std::string smf = examplePath("smf-25km.json"), json = dir.file("r.json");
-    ASSERT_EQ(0, runAnalyzer({"cd", smf, "--json", "-o", json}).status);
-    const nlohmann::json r = readJson(json)["results"][0]["dispersion"];
-    const double zero = r["zeroDispersion"]["wavelengthNm"].get<double>();
-    const double plusMinus =
-        r["markerResolution"]["zeroDispersionWavelengthNm"]["plusMinus"].get<double>();
-    ASSERT_GT(plusMinus, 0.1);
+    const std::string limits = dir.file("l.json");
+    // The value and its +- of each quantity, from a limit far from it.
+    writeText(limits, limitsFile(R"({"kind": "lambda0", "max": 2000},
+                                    {"kind": "dispersion", "wavelengthNm": 1550, "max": 1000})"));
+    ASSERT_EQ(0, runAnalyzer({"cd", smf, "--limits", limits, "--json", "-o", json}).status);
+    const nlohmann::json probe = readJson(json)["results"][0]["dispersion"]["check"]["limits"];
     const struct {
-        double max; // the limit on lambda0
-        const char *verdict;
-        int status;
-    } cases[] = {
-        {zero + plusMinus * 0.5, "marginal", 4}, // inside, by less than the +-
-        {zero - plusMinus * 0.5, "marginal", 4}, // outside, by less than the +-
-        {zero + plusMinus * 2.0, "pass", 0},
-        {zero - plusMinus * 2.0, "fail", 3},
+        const char *kind, *at;
+        double value, plusMinus;
+    } quantities[] = {
+        {"lambda0", "", probe[0]["value"].get<double>(), probe[0]["plusMinus"].get<double>()},
+        {"dispersion", R"("wavelengthNm": 1550, )", probe[1]["value"].get<double>(),
+         probe[1]["plusMinus"].get<double>()},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.max);
-        const std::string limits = dir.file("l.json");
-        writeText(limits, limitsFile(R"({"kind": "lambda0", "max": )" +
-                                     nlohmann::json(c.max).dump() + "}"));
-        const ToolRun run = runAnalyzer({"cd", smf, "--limits", limits, "--json", "-o", json});
-        EXPECT_EQ(c.status, run.status) << run.err;
-        EXPECT_EQ(std::string(c.verdict) == "marginal",
-                  run.err.find("marginal against Cable 7") != std::string::npos)
-            << run.err;
-        const nlohmann::json check = readJson(json)["results"][0]["dispersion"]["check"];
-        EXPECT_EQ(c.verdict, check["verdict"]);
-        EXPECT_EQ(c.verdict, check["limits"][0]["verdict"]);
-        const ToolRun schema = validateReport(json);
-        EXPECT_EQ(0, schema.status) << schema.out << schema.err;
+    // The re-fits of lambda0 give its +- as the text report shows it.
+    ASSERT_GT(quantities[0].plusMinus, 0.3);
+    ASSERT_GT(quantities[1].plusMinus, 0.01);
+    const struct {
+        double offset; // of the upper limit from the value, in +-
+        const char *simple, *guarded;
+        bool marginal;
+        int simpleStatus, guardedStatus;
+    } cases[] = {
+        {2.0, "pass", "pass", false, 0, 0},      {0.5, "pass", "undecided", true, 0, 4},
+        {0.0, "pass", "undecided", true, 0, 4}, // on the limit
+        {-0.5, "fail", "undecided", true, 3, 4}, {-2.0, "fail", "fail", false, 3, 3},
+    };
+    for (const auto &q : quantities)
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(q.kind) + " " + std::to_string(c.offset));
+            const double max = q.value + c.offset * q.plusMinus;
+            writeText(limits, limitsFile(std::string(R"({"kind": ")") + q.kind + "\", " + q.at +
+                                         "\"max\": " + nlohmann::json(max).dump() + "}"));
+            for (const char *rule : {"simple", "guarded"}) {
+                SCOPED_TRACE(rule);
+                const bool simple = rule == std::string("simple");
+                const ToolRun run = runAnalyzer(
+                    {"cd", smf, "--limits", limits, "--decision-rule", rule, "--json", "-o", json});
+                EXPECT_EQ(simple ? c.simpleStatus : c.guardedStatus, run.status) << run.err;
+                const nlohmann::json check = readJson(json)["results"][0]["dispersion"]["check"];
+                EXPECT_EQ(rule, check["decisionRule"]);
+                EXPECT_EQ(simple ? c.simple : c.guarded, check["verdict"]);
+                const nlohmann::json &l = check["limits"][0];
+                EXPECT_EQ(simple ? c.simple : c.guarded, l["verdict"]);
+                EXPECT_EQ(c.marginal ? nlohmann::json{"marginal"} : nlohmann::json::array(),
+                          l["qualifiers"]);
+                EXPECT_EQ(q.plusMinus, l["plusMinus"].get<double>());
+                EXPECT_EQ(max - q.value, l["margin"].get<double>());
+                const ToolRun schema = validateReport(json);
+                EXPECT_EQ(0, schema.status) << schema.out << schema.err;
+            }
+        }
+    // The words: "pass (marginal)" in the text, "FAIL (marginal)" with its message.
+    writeText(
+        limits,
+        limitsFile(R"({"kind": "lambda0", "max": )" +
+                   nlohmann::json(quantities[0].value - 0.5 * quantities[0].plusMinus).dump() +
+                   "}"));
+    const ToolRun text = runAnalyzer({"cd", smf, "--limits", limits});
+    EXPECT_EQ(3, text.status);
+    EXPECT_NE(std::string::npos, text.out.find("check against Cable 7: FAIL (marginal)\n"));
+    EXPECT_NE(std::string::npos, text.out.find("decision rule: simple\n"));
+    EXPECT_NE(std::string::npos, text.err.find("fails the check against Cable 7 (marginal"));
+}
+
+// A stated delay uncertainty u widens every +- by (h + u) / h, h half a marker step of delay:
+// u = h doubles it, bit for bit, and the fit's threshold with it.
+TEST(DecisionRules, ADelayUncertaintyWidensEveryPlusMinus) {
+    TempDir dir;
+    const std::string smf = examplePath("smf-25km.json"), json = dir.file("r.json");
+    const std::string limits = dir.file("l.json");
+    writeText(limits, limitsFile(R"({"kind": "lambda0", "max": 2000},
+                                    {"kind": "totalDispersion", "wavelengthNm": 1550, "max": 1000},
+                                    {"kind": "maxAbsDispersion", "fromNm": 1530, "toNm": 1565,
+                                     "maxAbs": 100})"));
+    nlohmann::json checks[2];
+    const std::string half = format("%.17g", kHalfMarkerGroupDelayPs);
+    for (int i = 0; i < 2; ++i) {
+        std::vector<std::string> args{"cd", smf, "--limits", limits, "--json", "-o", json};
+        if (i == 1) args.insert(args.end(), {"--delay-uncertainty", half});
+        ASSERT_EQ(0, runAnalyzer(args).status);
+        checks[i] = readJson(json)["results"][0]["dispersion"]["check"];
     }
+    EXPECT_EQ(kHalfMarkerGroupDelayPs, checks[1]["delayUncertaintyPs"].get<double>());
+    for (size_t l = 0; l < 3; ++l)
+        EXPECT_EQ(2.0 * checks[0]["limits"][l]["plusMinus"].get<double>(),
+                  checks[1]["limits"][l]["plusMinus"].get<double>())
+            << l;
 }
 
 } // namespace

@@ -80,10 +80,20 @@ TEST(SummaryCsv, HoldsOneRowPerFileAsTheJsonReportsIt) {
                     "temperature_c",
                     "cable",
                     "category",
+                    "g652d_lambda0_value",
+                    "g652d_lambda0_plus_minus",
+                    "g652d_lambda0_margin",
                     "g652d_lambda0_verdict",
+                    "g652d_lambda0_qualifiers",
+                    "g652d_s0_value",
+                    "g652d_s0_plus_minus",
+                    "g652d_s0_margin",
                     "g652d_s0_verdict",
+                    "g652d_s0_qualifiers",
                     "overall_verdict",
-                    "warnings"}),
+                    "warnings",
+                    "decision_rule",
+                    "overall_qualifiers"}),
               rows[0]);
     const auto cells = byColumn(rows);
     const json results = json::parse(report.out).at("results");
@@ -152,8 +162,9 @@ TEST(BatchSummary, CountsTheFilesWithoutAVerdictApart) {
         runAnalyzer({"cd", examplePath("smf-25km.json"), examplePath("nzdsf-50km.json"), "--aprox",
                      "sellmeier5", "--check", "g652d"});
     EXPECT_EQ(4, five.status) << five.err;
-    EXPECT_NE(std::string::npos,
-              five.out.find("1310.000-1625.000   undetermined      undetermined  not evaluated  ok"))
+    EXPECT_NE(
+        std::string::npos,
+        five.out.find("1310.000-1625.000   undetermined      undetermined  not evaluated  ok"))
         << five.out;
     EXPECT_NE(std::string::npos,
               five.out.find("check against ITU-T G.652.D: 0 of 0 files pass; 2 not evaluated"));

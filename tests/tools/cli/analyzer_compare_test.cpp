@@ -81,24 +81,31 @@ TEST(Compare, TellsAChangeFromMarkerResolution) {
     }
 }
 
-// A tolerance gives a verdict: pass, fail (exit 3), or marginal (exit 4) where the tolerance
-// lies within the combined +- of the change (1.78 nm +- 0.74: 2 is marginal, 5 a pass).
+// A tolerance gives a verdict by the decision rule: pass, fail (exit 3), marginal where the
+// tolerance lies within the combined +- of the change (1.78 nm +- 0.74: 2 is marginal, 5 a
+// pass), which the guarded rule leaves undecided (exit 4).
 TEST(Compare, HoldsChangesAgainstTolerances) {
     TempDir dir;
     const std::string earlier = simulated(dir, "e.json", {"--lambda0", "1311"});
     const std::string later = simulated(dir, "l.json", {"--lambda0", "1313"});
     const struct {
-        const char *tolerance;
+        const char *tolerance, *rule;
         int status;
         const char *verdict;
-    } cases[] = {{"lambda0=5", 0, "pass"},
-                 {"lambda0=0.5", 3, "fail"},
-                 {"lambda0=2", 4, "marginal"},
-                 {"lambda0=5,d1550=0.01", 3, "fail"}};
+        bool marginal;
+    } cases[] = {{"lambda0=5", "simple", 0, "pass", false},
+                 {"lambda0=0.5", "simple", 3, "fail", false},
+                 {"lambda0=2", "simple", 0, "pass", true},
+                 {"lambda0=2", "guarded", 4, "undecided", true},
+                 {"lambda0=5", "guarded", 0, "pass", false},
+                 {"lambda0=5,d1550=0.01", "simple", 3, "fail", false}};
     for (const auto &c : cases) {
-        const json doc = compareJson(
-            {earlier, later, "--at", "1310,1550", "--tolerance", c.tolerance}, c.status);
-        EXPECT_EQ(c.verdict, doc["verdict"]) << c.tolerance;
+        SCOPED_TRACE(std::string(c.tolerance) + " " + c.rule);
+        const json doc = compareJson({earlier, later, "--at", "1310,1550", "--tolerance",
+                                      c.tolerance, "--decision-rule", c.rule},
+                                     c.status);
+        EXPECT_EQ(c.verdict, doc["verdict"]);
+        EXPECT_EQ(c.marginal, doc["marginal"]);
     }
     // Only the quantities named carry a verdict; the text says the run's.
     const ToolRun text = runAnalyzer({"compare", earlier, later, "--tolerance", "lambda0=0.5"});

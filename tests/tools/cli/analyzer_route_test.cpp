@@ -94,19 +94,26 @@ TEST(Route, TakesItsLevelsFromTheFirstSpan) {
 // The route's C-band maximum is 1299.4 +- 0.85 ps/nm and its L-band 1535.5 +- 1.28.
 TEST(Route, HoldsItsTotalsAgainstBudgets) {
     TwoSpans spans;
+    // A budget within the +- of the total: a marginal pass under the simple rule, undecided
+    // (exit 4) under the guarded one.
     const struct {
-        const char *budget;
+        const char *budget, *rule;
         int status;
         const char *verdict;
-    } cases[] = {{"c=2000,l=1700", 0, "pass"},
-                 {"l=1500", 3, "fail"},
-                 {"c=1300", 4, "marginal"},
-                 {"c=2000,1550=1000", 3, "fail"}};
+        bool marginal;
+    } cases[] = {{"c=2000,l=1700", "simple", 0, "pass", false},
+                 {"l=1500", "simple", 3, "fail", false},
+                 {"c=1300", "simple", 0, "pass", true},
+                 {"c=1300", "guarded", 4, "undecided", true},
+                 {"c=2000,1550=1000", "guarded", 3, "fail", false}};
     for (const auto &c : cases) {
-        const ToolRun run =
-            runAnalyzer({"route", spans.first, spans.second, "--json", "--max-total", c.budget});
-        EXPECT_EQ(c.status, run.status) << c.budget << run.err;
-        EXPECT_EQ(c.verdict, json::parse(run.out)["verdict"]) << c.budget;
+        SCOPED_TRACE(std::string(c.budget) + " " + c.rule);
+        const ToolRun run = runAnalyzer({"route", spans.first, spans.second, "--json",
+                                         "--max-total", c.budget, "--decision-rule", c.rule});
+        EXPECT_EQ(c.status, run.status) << run.err;
+        const json doc = json::parse(run.out);
+        EXPECT_EQ(c.verdict, doc["verdict"]);
+        EXPECT_EQ(c.marginal, doc["marginal"]);
     }
 }
 

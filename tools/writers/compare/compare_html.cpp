@@ -66,9 +66,8 @@ std::string compareHtml(const CompareReport &r) {
         if (c.toleranced) {
             if (q.hasTolerance) {
                 html::appendValueCell(out, "tolerance", f, q.tolerance);
-                const std::string key = verdictKey(q.verdict);
-                out += "<td class=\"" + key + "\">" +
-                       (q.verdict == Verdict::Fail ? std::string("EXCEEDED") : key) + "</td>";
+                out += std::string("<td class=\"") + verdictKey(q.verdict) + "\">" +
+                       html::text(toleranceVerdictText(q.verdict, q.marginal)) + "</td>";
             } else {
                 out += "<td>&ndash;</td><td>&ndash;</td>";
             }
@@ -86,9 +85,8 @@ std::string compareHtml(const CompareReport &r) {
     onlyIn("earlier", c.earlierOnlyNm);
     onlyIn("later", c.laterOnlyNm);
     if (c.toleranced) {
-        const std::string key = verdictKey(c.verdict);
-        out += "<p>Tolerances: <strong>" +
-               (c.verdict == Verdict::Fail ? std::string("EXCEEDED") : key) + "</strong></p>\n";
+        out += "<p>Tolerances: <strong>" + html::text(toleranceVerdictText(c.verdict, c.marginal)) +
+               "</strong></p>\n";
     }
     return out + htmlReportEnd();
 }

@@ -47,12 +47,14 @@ Json pairJson(const CompareReport &r) {
         item["word"] = comparedWord(q);
         item["tolerance"] = q.hasTolerance ? Json(q.tolerance) : Json();
         item["verdict"] = q.hasTolerance ? Json(verdictKey(q.verdict)) : Json();
+        item["marginal"] = q.hasTolerance && q.marginal;
         quantities.push_back(item);
     }
     doc["quantities"] = quantities;
     doc["earlierOnlyLevelsNm"] = c.earlierOnlyNm;
     doc["laterOnlyLevelsNm"] = c.laterOnlyNm;
     doc["verdict"] = c.toleranced ? Json(verdictKey(c.verdict)) : Json();
+    doc["marginal"] = c.toleranced && c.marginal;
     return doc;
 }
 

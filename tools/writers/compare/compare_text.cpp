@@ -37,10 +37,6 @@ std::string fileLine(const char *which, const FileReport &f) {
     return out + "\n";
 }
 
-std::string verdictWord(Verdict v) {
-    return v == Verdict::Fail ? "EXCEEDED" : verdictKey(v);
-}
-
 } // namespace
 
 std::string compareText(const CompareReport &r) {
@@ -62,7 +58,7 @@ std::string compareText(const CompareReport &r) {
                       c.toleranced ? 27 : 0, comparedWord(q));
         if (c.toleranced)
             out += q.hasTolerance ? format("  %13s  %s", format(f, q.tolerance).c_str(),
-                                           verdictWord(q.verdict).c_str())
+                                           toleranceVerdictText(q.verdict, q.marginal).c_str())
                                   : format("  %13s  %s", "-", "-");
         out += "\n";
     }
@@ -76,7 +72,7 @@ std::string compareText(const CompareReport &r) {
     if (!c.earlierOnlyNm.empty() || !c.laterOnlyNm.empty()) out += "\n";
     onlyIn("earlier", c.earlierOnlyNm);
     onlyIn("later", c.laterOnlyNm);
-    if (c.toleranced) out += "\ntolerances: " + verdictWord(c.verdict) + "\n";
+    if (c.toleranced) out += "\ntolerances: " + toleranceVerdictText(c.verdict, c.marginal) + "\n";
     return out;
 }
 
@@ -88,11 +84,11 @@ std::string compareBatchText(const CompareReport &r) {
 }
 
 std::string compareBatchEnd(size_t pairs, size_t changed, size_t failed, bool toleranced,
-                            Verdict verdict) {
+                            Verdict verdict, bool marginal) {
     std::string out = format("\n%zu %s compared: %zu with a change beyond marker resolution", pairs,
                              pairs == 1 ? "pair" : "pairs", changed);
     if (failed > 0) out += format("; %zu not compared", failed);
-    if (toleranced) out += "; tolerances: " + verdictWord(verdict);
+    if (toleranced) out += "; tolerances: " + toleranceVerdictText(verdict, marginal);
     return out + "\n";
 }
 

@@ -21,7 +21,7 @@ std::string compareHtml(const CompareReport &report);
 // the CSV with the pair's identifier and files first and its error last.
 std::string compareBatchText(const CompareReport &pair);
 std::string compareBatchEnd(size_t pairs, size_t changed, size_t failed, bool toleranced,
-                            Verdict verdict);
+                            Verdict verdict, bool marginal);
 std::string compareJsonBatchStart();
 std::string compareJsonBatchPair(const CompareReport &pair, bool first);
 std::string compareJsonBatchEnd();

@@ -67,9 +67,11 @@ std::string routeJson(const RouteReport &r) {
                            {"totalDispersionPsPerNm", b.value},
                            {"wavelengthNm", b.atNm},
                            {"plusMinus", b.resolved ? Json(b.plusMinus) : Json()},
-                           {"verdict", verdictKey(b.verdict)}});
+                           {"verdict", verdictKey(b.verdict)},
+                           {"marginal", b.marginal}});
     doc["budgets"] = budgets;
     doc["verdict"] = route.budgets.empty() ? Json() : Json(verdictKey(route.verdict));
+    doc["marginal"] = !route.budgets.empty() && route.marginal;
     return layoutJson(doc);
 }
 

@@ -14,10 +14,6 @@ std::string plusMinus(bool resolved, double value, const char *shown = "%.3f") {
     return resolved ? "\u00b1 " + format(shown, value) : std::string("-");
 }
 
-std::string verdictWord(Verdict v) {
-    return v == Verdict::Fail ? "EXCEEDED" : verdictKey(v);
-}
-
 } // namespace
 
 const char *lengthFrom(const RouteReport &r, size_t i) {
@@ -78,9 +74,9 @@ std::string routeText(const RouteReport &r) {
                 b.band ? (b.key == "c" ? "C band" : "L band") : format("%.3f nm", b.wavelengthNm);
             out += format("  %-18s %16.3f %16.3f  %-17s  %9.1f  %s\n", where.c_str(), b.maximum,
                           b.value, plusMinus(b.resolved, b.plusMinus).c_str(), b.atNm,
-                          verdictWord(b.verdict).c_str());
+                          toleranceVerdictText(b.verdict, b.marginal).c_str());
         }
-        out += "\nbudget: " + verdictWord(route.verdict) + "\n";
+        out += "\nbudget: " + toleranceVerdictText(route.verdict, route.marginal) + "\n";
     }
     return out;
 }

@@ -11,26 +11,30 @@
 namespace tool {
 
 std::string statisticsCsv(const BatchStatistics &s) {
+    // The counts of verdicts without a clear one come last, after the columns that were
+    // there first, so that a sheet reading those by position still finds them.
     std::string out = "cable,files,analysed,pass,marginal,fail,not_evaluated,quantity,"
                       "wavelength_nm,unit,count,minimum,minimum_fibre,mean,maximum,maximum_fibre,"
-                      "standard_deviation\n";
+                      "standard_deviation,undecided,model_dependent\n";
     for (const CableStatistics &c : s.cables()) {
         std::string head = csvTextField(c.cable) + format(",%zu,%zu", c.files, c.analysed);
         head += s.checked() ? format(",%zu,%zu,%zu,%zu", c.pass, c.marginal, c.fail, c.notEvaluated)
                             : ",,,,";
+        const std::string tail =
+            s.checked() ? format(",%zu,%zu\n", c.undecided, c.modelDependent) : ",,\n";
         for (const StatisticsRow &row : statisticsRows(c)) {
             const RunningStatistic &r = *row.statistic;
             out += head + "," + row.key + "," +
                    (row.atWavelength ? csvWavelengthField(row.wavelengthNm) : "") + "," +
                    csvTextField(row.unit) + format(",%zu", r.count);
             if (r.count == 0) {
-                out += ",,,,,,\n";
+                out += ",,,,,," + tail;
                 continue;
             }
             out += "," + csvNumberField(r.minimum) + "," + csvTextField(r.minimumFibre) + "," +
                    csvNumberField(r.mean) + "," + csvNumberField(r.maximum) + "," +
                    csvTextField(r.maximumFibre) + "," +
-                   (r.hasDeviation() ? csvNumberField(r.deviation()) : "") + "\n";
+                   (r.hasDeviation() ? csvNumberField(r.deviation()) : "") + tail;
         }
     }
     return out;

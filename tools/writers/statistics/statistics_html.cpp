@@ -18,9 +18,7 @@ std::string statisticsHtml(const BatchStatistics &s) {
         out += "<h3>" + escapeMarkup(c.hasCable ? "Cable " + c.cable : "No cable") + "</h3>\n";
         out += "<p class=\"desc\">" +
                format("%zu %s, %zu analysed", c.files, c.files == 1 ? "file" : "files", c.analysed);
-        if (s.checked())
-            out += format("; check: %zu pass, %zu marginal, %zu fail, %zu not evaluated", c.pass,
-                          c.marginal, c.fail, c.notEvaluated);
+        if (s.checked()) out += "; " + verdictCountsText(c);
         out += "</p>\n<table class=\"summary statistics\">\n<thead><tr><th>Quantity</th>"
                "<th>n</th><th>Minimum</th><th>Mean</th><th>Maximum</th><th>Std dev</th>"
                "<th>Fibre at the minimum</th><th>Fibre at the maximum</th></tr></thead>\n<tbody>\n";

@@ -35,6 +35,8 @@ Json statisticsJson(const BatchStatistics &s) {
             cable["verdicts"] = {{"pass", c.pass},
                                  {"marginal", c.marginal},
                                  {"fail", c.fail},
+                                 {"undecided", c.undecided},
+                                 {"modelDependent", c.modelDependent},
                                  {"notEvaluated", c.notEvaluated}};
         else
             cable["verdicts"] = nullptr;

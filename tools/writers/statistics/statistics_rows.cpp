@@ -25,4 +25,13 @@ std::string cableTitle(const CableStatistics &c) {
     return c.hasCable ? "cable " + c.cable : "no cable";
 }
 
+std::string verdictCountsText(const CableStatistics &c) {
+    std::string out = format("check: %zu pass, %zu fail", c.pass, c.fail);
+    if (c.undecided > 0) out += format(", %zu undecided", c.undecided);
+    if (c.modelDependent > 0) out += format(", %zu model-dependent", c.modelDependent);
+    if (c.notEvaluated > 0) out += format(", %zu not evaluated", c.notEvaluated);
+    if (c.marginal > 0) out += format(" (%zu marginal)", c.marginal);
+    return out;
+}
+
 } // namespace tool

@@ -22,6 +22,10 @@ struct StatisticsRow {
 
 std::vector<StatisticsRow> statisticsRows(const CableStatistics &cable);
 
+// "check: 3 pass, 1 fail, 1 not evaluated (1 marginal)": the verdict counts, those that
+// are 0 left out but pass and fail.
+std::string verdictCountsText(const CableStatistics &cable);
+
 // "cable C-17" or "no cable" (the text as the file gave it; the caller makes it safe).
 std::string cableTitle(const CableStatistics &cable);
 

@@ -24,9 +24,7 @@ std::string statisticsText(const BatchStatistics &s) {
         out +=
             "\n" + printable(cableTitle(c)) +
             format(": %zu %s, %zu analysed", c.files, c.files == 1 ? "file" : "files", c.analysed);
-        if (s.checked())
-            out += format("; check: %zu pass, %zu marginal, %zu fail, %zu not evaluated", c.pass,
-                          c.marginal, c.fail, c.notEvaluated);
+        if (s.checked()) out += "; " + verdictCountsText(c);
         out += "\n";
         out += format("  %-30s %5s %13s %13s %13s %13s  %s\n", "quantity", "n", "minimum", "mean",
                       "maximum", "std dev", "fibre at the minimum; at the maximum");

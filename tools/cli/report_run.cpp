@@ -159,6 +159,7 @@ ReportHeader reportHeader(const RunOptions &o, std::time_t when) {
     header.selections = selections(o);
     if (checking(o)) {
         header.checked = true;
+        header.rules = o.rules;
         header.checkList = checkingList(o);
         // A list's categories differ from file to file (auto): the header names none.
         if (!header.checkList)

@@ -303,7 +303,7 @@ std::vector<Category> readCategories(const Json &root) {
                                      std::to_string(kMaxLimitEvaluations) +
                                      " evaluations of the fitted curve (a band counts every "
                                      "0.1 nm of it and its breakpoints, a limit at one value 1); "
-                                     "split the limits into categories"};
+                                     "split the limits into categories, each held with --limits-category"};
         }
         all.push_back(out);
     }

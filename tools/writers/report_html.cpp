@@ -340,23 +340,26 @@ std::string runHeader(const ReportHeader &header, const ReportCounts &counts) {
             limits += (limits.empty() ? "" : "; ") + text(title);
         limits += "; the overall verdict the worst of them";
     } else if (header.checked) {
-        limits = text(header.limits.title) + ":";
-        if (!header.limits.limitsFile.empty()) {
-            limits = text(header.limits.title) + " (limits file " + text(header.limits.limitsFile) +
-                     "):";
-            for (size_t i = 0; i < header.limits.limits.size(); ++i) {
-                const LimitResult &l = header.limits.limits[i];
-                limits +=
-                    std::string(i == 0 ? " " : "; ") + text(limitName(l)) + " " + unit(l.limit);
-            }
-        } else {
-            for (const LimitResult &l : header.limits.limits)
-                limits += std::string(l.kind == LimitKind::Lambda0 ? " zero-dispersion wavelength "
-                                                                   : "; slope there ") +
-                          unit(l.limit);
+        limits = text(header.limits.title) +
+                 (header.limits.limitsFile.empty()
+                      ? std::string()
+                      : " (limits file " + text(header.limits.limitsFile) + ")") +
+                 ":";
+        for (size_t i = 0; i < header.limits.limits.size(); ++i) {
+            const LimitResult &l = header.limits.limits[i];
+            limits += std::string(i == 0 ? " " : "; ") + text(limitName(l)) + " " + unit(l.limit);
         }
     }
     out += "<tr><th>Limits</th><td data-quantity=\"limits\">" + limits + "</td></tr>\n";
+    if (header.checked)
+        out += "<tr><th>Decision rule</th><td data-quantity=\"decisionRule\" data-key=\"" +
+               std::string(decisionRuleKey(header.rules.rule)) + "\">" +
+               text(decisionRuleText(header.rules.rule)) +
+               (header.rules.delayUncertaintyPs > 0.0
+                    ? format("; each \u00b1 widened by a delay uncertainty of %g ps",
+                             header.rules.delayUncertaintyPs)
+                    : std::string()) +
+               "</td></tr>\n";
     out += "<tr><th>Selections</th><td>" +
            (header.selections.empty() ? std::string("each file's own")
                                       : text(header.selections) + ", overriding the files'") +
@@ -373,7 +376,8 @@ std::string runHeader(const ReportHeader &header, const ReportCounts &counts) {
     if (!header.pages.empty())
         out += "<tr><th>Sections</th><td data-quantity=\"pages\">" +
                std::string(header.pages == "failing"
-                               ? "the failing fibres only (not analyzed, or failing the check)"
+                               ? "the failing fibres only (not analyzed, failing the check, or "
+                                 "without a clear verdict)"
                                : "none: the summary only") +
                "</td></tr>\n";
     out += "</table>\n</header>\n";

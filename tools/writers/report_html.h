@@ -32,6 +32,7 @@ struct ReportHeader {
     // verdict, headed by these (the category's title, or what auto means).
     bool checkList = false;
     std::vector<std::string> listTitles;
+    CheckRules rules;       // the decision rule and delay uncertainty, when checked
     std::string selections; // the command line's overrides in words; empty: the files'
     std::string pages;      // which fibres have a section: empty for all, "failing", "none"
 };

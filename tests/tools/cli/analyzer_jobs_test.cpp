@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -38,6 +44,10 @@ struct Mix {
     }
 };
 
+std::string customerLimits() {
+    return std::string(DAR_EXAMPLES) + "/../limits/examples/customer-limits.json";
+}
+
 // A fixed date for the report, so that two runs can be compared byte for byte.
 struct Epoch {
     Epoch() { setenv("SOURCE_DATE_EPOCH", "1700000000", 1); }
@@ -62,6 +72,11 @@ TEST(Jobs, EveryOutputIsTheSameBytesAsInOneProcess) {
         {"report", {"report"}, false},
         {"report, checked, failing pages",
          {"report", "--check", "g652d", "--pages", "failing"},
+         false},
+        // The limits are read and checked once, by the run, and handed to its workers.
+        {"cd json, a limits file", {"cd", "--json", "--limits", customerLimits()}, true},
+        {"report, a limits file, guarded",
+         {"report", "--limits", customerLimits(), "--decision-rule", "guarded"},
          false},
     };
     for (const auto &r : runs) {
@@ -100,6 +115,57 @@ TEST(Jobs, TheStandardInputIsReadByTheRunItself) {
         EXPECT_EQ("-", doc["results"][0]["file"]);
         EXPECT_EQ("ok", doc["results"][0]["status"]);
     }
+}
+
+// A limits file that can be read once (a FIFO, the standard input) is read by the run, never
+// by a worker, which once left every worker blocked on it and the run hanging.
+TEST(Jobs, TheLimitsFileIsReadOnceByTheRunItself) {
+    if (analyzerOnWindows()) GTEST_SKIP() << "FIFOs and /dev/stdin are POSIX";
+    TempDir dir;
+    const std::vector<std::string> files = {examplePath("smf-25km.json"),
+                                            examplePath("nzdsf-50km.json"),
+                                            examplePath("smf-40km-1490-off.json")};
+    const auto run = [&](const std::string &limits, const Streams &streams) {
+        std::vector<std::string> args = {"/usr/bin/timeout", "60", analyzerPath(), "cd",  "--json",
+                                         "--jobs",           "3",  "--limits",     limits};
+        args.insert(args.end(), files.begin(), files.end());
+        return runProgram(args, streams);
+    };
+    // The document without the name the limits file was given by, which differs.
+    const auto results = [](const ToolRun &run) {
+        json doc = json::parse(run.out);
+        for (json &r : doc["results"])
+            r["dispersion"]["check"].erase("limitsFile");
+        return doc;
+    };
+    const ToolRun expected = run(customerLimits(), Streams{});
+    ASSERT_EQ(3, expected.status) << expected.err; // nzdsf fails the customer's lambda0
+    const ToolRun fromStdin = run("/dev/stdin", Streams{customerLimits(), "", false});
+    EXPECT_EQ(expected.status, fromStdin.status) << fromStdin.err;
+    EXPECT_TRUE(results(expected) == results(fromStdin));
+
+    const std::string fifo = dir.file("limits.fifo");
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    const std::string text = readText(customerLimits());
+    // One writer, which gives up after a minute: a second reader would wait for another.
+    std::thread writer([&] {
+        for (int i = 0; i < 6000; ++i) {
+            const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            const int flags = fcntl(fd, F_GETFL);
+            fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+            EXPECT_EQ(static_cast<ssize_t>(text.size()), write(fd, text.data(), text.size()));
+            close(fd);
+            return;
+        }
+    });
+    const ToolRun fromFifo = run(fifo, Streams{});
+    writer.join();
+    EXPECT_EQ(expected.status, fromFifo.status) << fromFifo.err;
+    EXPECT_TRUE(results(expected) == results(fromFifo));
 }
 
 TEST(Jobs, AreOneToTwoHundredFiftySix) {

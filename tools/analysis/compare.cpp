@@ -76,6 +76,7 @@ bool sharedLevel(const DispersionResult &e, const DispersionResult &l, double nm
 Comparison compareResults(const DispersionResult &e, const DispersionResult &l, const Tolerances &t,
                           const CheckRules &rules) {
     Comparison c;
+    c.rules = rules;
     const bool spread = e.spread.available && l.spread.available;
     const double widening = plusMinusWidening(rules.delayUncertaintyPs);
     ComparedQuantity zero = quantity("lambda0", e.zeroNm, l.zeroNm, spread,

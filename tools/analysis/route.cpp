@@ -161,6 +161,7 @@ void addRoutePlusMinus(Route &route, const std::vector<DispersionResult> &refitt
 }
 
 void judgeRoute(Route &route, std::vector<RouteBudget> budgets, const CheckRules &rules) {
+    route.rules = rules;
     for (RouteBudget &b : budgets) {
         if (b.band) {
             for (const RouteBand &band : route.bands) {

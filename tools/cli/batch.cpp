@@ -79,6 +79,12 @@ class Reader {
     bool bad_ = false;
 };
 
+// A verdict sent as its number: any up to the last, NotChecked; another number is none.
+Verdict verdictFrom(uint64_t number) {
+    return number <= static_cast<uint64_t>(Verdict::NotChecked) ? static_cast<Verdict>(number)
+                                                                : Verdict::NotEvaluated;
+}
+
 void putSummary(std::string &out, const SummaryRow &r) {
     for (const std::string *t : {&r.fibre, &r.before, &r.check, &r.after, &r.checkTitle})
         putText(out, *t);
@@ -149,11 +155,7 @@ StatisticsSample getStatistics(Reader &in) {
     s.analysed = (flags & 2) != 0;
     s.checked = (flags & 4) != 0;
     s.marginal = (flags & 8) != 0;
-    const uint64_t verdict = in.number();
-    // Any verdict up to the last, NotChecked; another number is none.
-    s.verdict = verdict <= static_cast<uint64_t>(Verdict::NotChecked)
-                    ? static_cast<Verdict>(verdict)
-                    : Verdict::NotEvaluated;
+    s.verdict = verdictFrom(in.number());
     s.lambda0 = in.real();
     s.s0 = in.real();
     s.rms = in.real();
@@ -246,8 +248,8 @@ std::string encode(const FileParts &p) {
     putSummary(out, p.summary);
     putCsv(out, p.csv);
     putNumber(out, static_cast<uint64_t>(p.status));
-    putNumber(out, (p.checked ? 1 : 0) | (p.passed ? 2 : 0) | (p.notEvaluated ? 4 : 0) |
-                       (p.notChecked ? 8 : 0));
+    putNumber(out, p.checked ? 1 : 0);
+    putNumber(out, static_cast<uint64_t>(p.verdict));
     putText(out, p.row);
     putText(out, p.section);
     putStatistics(out, p.statistics);
@@ -262,11 +264,8 @@ bool decode(const std::string &data, FileParts &p) {
     p.summary = getSummary(in);
     p.csv = getCsv(in);
     p.status = static_cast<Status>(in.number());
-    const uint64_t flags = in.number();
-    p.checked = (flags & 1) != 0;
-    p.passed = (flags & 2) != 0;
-    p.notEvaluated = (flags & 4) != 0;
-    p.notChecked = (flags & 8) != 0;
+    p.checked = in.number() != 0;
+    p.verdict = verdictFrom(in.number());
     p.row = in.text();
     p.section = in.text();
     p.statistics = getStatistics(in);
@@ -620,7 +619,7 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header) {
         progress.show(i, o.files);
         printMessages(p, progress);
         status = worseExit(status, p.exit);
-        counts.add(p.status, p.checked, p.passed, p.notEvaluated, p.notChecked);
+        counts.add(p.status, p.checked, p.verdict);
         cables.add(p.statistics);
         std::string sample;
         if (p.statistics.analysed) putStatistics(sample, p.statistics);

@@ -34,7 +34,8 @@ struct FileParts {
     CsvRow csv;
     // report: the file's counts, its summary row and its section (empty: none).
     Status status = Status::Ok;
-    bool checked = false, passed = false, notEvaluated = false, notChecked = false;
+    bool checked = false;
+    Verdict verdict = Verdict::NotChecked;
     std::string row, section;
     // cd and report: what the file gives the batch's statistics by cable.
     StatisticsSample statistics;

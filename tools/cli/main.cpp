@@ -277,8 +277,8 @@ CLI::App *addReport(CLI::App &app, RunOptions &o) {
         ->check(kHtmlName);
     cmd->add_option("--pages", o.pages,
                     "which fibres get a section of their own after the summary: all, failing "
-                    "(not analyzed or failing the check) or none; the summary is always whole "
-                    "(default: all)")
+                    "(not analyzed, failing the check or without a clear verdict) or none; the "
+                    "summary is always whole (default: all)")
         ->check(CLI::IsMember({"all", "failing", "none"}));
     return cmd;
 }

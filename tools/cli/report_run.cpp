@@ -190,9 +190,7 @@ FileParts reportParts(const RunOptions &o, const ReportHeader &header, size_t in
         parts.messages = "dar4410: " + checkMessage(f) + "\n";
     parts.status = f.status;
     parts.checked = f.checked;
-    parts.passed = f.passes();
-    parts.notEvaluated = f.checked && f.verdict == Verdict::NotEvaluated;
-    parts.notChecked = f.checked && f.verdict == Verdict::NotChecked;
+    parts.verdict = f.verdict;
     // A fibre is failing when it was not analysed, fails the check or has no verdict (a
     // fibre not checked is not failing: no limits were held against it).
     const bool failing = f.status != Status::Ok || (f.checked && f.verdict != Verdict::Pass &&

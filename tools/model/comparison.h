@@ -47,6 +47,7 @@ struct Comparison {
     bool toleranced = false;
     Verdict verdict = Verdict::NotEvaluated; // over the quantities with a tolerance
     bool marginal = false;                   // a quantity's verdict is marginal
+    CheckRules rules;                        // the decision rule the tolerances were held by
 };
 
 // The two files of a pair and their comparison, as the outputs write them.

@@ -59,6 +59,7 @@ struct Route {
     std::vector<RouteBudget> budgets;
     Verdict verdict = Verdict::NotEvaluated; // over the budgets; NotEvaluated without one
     bool marginal = false;                   // a budget's verdict is marginal
+    CheckRules rules;                        // the decision rule the budgets were held by
 };
 
 // The first wavelength of the route's graph, nm: its position 0.

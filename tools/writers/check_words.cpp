@@ -13,12 +13,16 @@ bool judged(const LimitResult &l) {
 
 } // namespace
 
-std::string limitValueText(const LimitResult &l) {
+std::string limitValueText(const LimitResult &l, bool where) {
     if (!l.available) return "not available";
     if (!l.determined) return "not determined";
-    std::string out = format(limitFormat(l.kind), l.value) + " " + limitUnit(l.kind);
-    if (l.banded) out += format(" at %.3f nm", l.worstNm);
-    return out;
+    const std::string worst = limitWorstText(l);
+    return format(limitFormat(l.kind), l.value) + " " + limitUnit(l.kind) +
+           (where && !worst.empty() ? " " + worst : "");
+}
+
+std::string limitWorstText(const LimitResult &l) {
+    return l.banded && l.available && l.determined ? format("at %.3f nm", l.worstNm) : "";
 }
 
 std::string limitPlusMinusText(const LimitResult &l) {
@@ -26,19 +30,22 @@ std::string limitPlusMinusText(const LimitResult &l) {
     return "\u00b1 " + format(limitFormat(l.kind), l.plusMinus);
 }
 
-std::string limitMarginText(const LimitResult &l) {
+std::string limitMarginText(const LimitResult &l, bool unit) {
     if (!judged(l)) return "";
-    return format(limitFormat(l.kind), l.margin) + " " + limitUnit(l.kind);
+    return format(limitFormat(l.kind), l.margin) +
+           (unit ? std::string(" ") + limitUnit(l.kind) : "");
 }
 
-std::vector<std::string> limitNotes(const LimitResult &l) {
+std::vector<std::string> limitNotes(const LimitResult &l, bool wavelengths) {
     std::vector<std::string> out;
     if (!l.notEvaluated.empty()) out.push_back(l.notEvaluated);
     for (const auto &part : l.extrapolatedParts)
-        out.push_back(part.first == part.second
-                          ? format("extrapolated at %.3f nm, outside the fitting range", part.first)
-                          : format("extrapolated over %.3f to %.3f nm, outside the fitting range",
-                                   part.first, part.second));
+        if (wavelengths || part.first != part.second)
+            out.push_back(
+                part.first == part.second
+                    ? format("extrapolated at %.3f nm, outside the fitting range", part.first)
+                    : format("extrapolated over %.3f to %.3f nm, outside the fitting range",
+                             part.first, part.second));
     if (!l.models.empty()) {
         std::string models;
         for (const ModelVerdict &m : l.models)

@@ -41,6 +41,7 @@ td.num { text-align: right; font-variant-numeric: tabular-nums; white-space: now
 th .small { display: block; font-weight: normal; }
 .small, .spread, .path { font-size: 11px; color: #555; }
 .spread { display: block; white-space: nowrap; }
+.note { display: block; font-size: 11px; color: #555; }
 .path { display: block; }
 td.pass { color: #14632a; }
 td.fail { background: #c62828; color: white; font-weight: 700; }
@@ -81,7 +82,7 @@ section.fibre { margin-top: 28px; }
   * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
   h1 { font-size: 18px; } h2 { font-size: 15px; } h3 { font-size: 12px; margin: 8px 0 2px; }
   .summary { font-size: 8.5px; }
-  .small, .spread, .path { font-size: 8px; }
+  .small, .spread, .path, .note { font-size: 8px; }
   /* The graphs' own labels print at 7.7 pt (report_html_charts.cpp); their titles and
      keys in the tables' type. */
   .chart-title, figcaption { font-size: 10px; }
@@ -94,7 +95,7 @@ section.fibre { margin-top: 28px; }
   .facts { flex-wrap: nowrap; }
   .facts > table { max-width: 50%; }
   .facts > table.record { max-width: 58%; }
-  .facts > table.check { max-width: 62%; }
+  .facts > .checks { max-width: 62%; }
   .failure { margin: 3px 0; padding: 2px 6px; }
   .key { width: 7px; height: 7px; }
   .key.level { width: 4px; height: 4px; }
@@ -125,7 +126,7 @@ std::string verdictCell(const std::string &quantity, Verdict v, const Qualifiers
                         const std::string &extra) {
     return std::string("<td class=\"") + verdictClass(v, q) + "\" data-quantity=\"" + quantity +
            "\" data-verdict=\"" + verdictKey(v) + "\"" + qualifierAttribute(q) + ">" +
-           text(verdictText(v, q)) + extra + "</td>";
+           cellVerdict(v, q, true) + extra + "</td>";
 }
 
 // A list of checks: a cell per check (the category, for auto, with its verdict or why it
@@ -170,8 +171,10 @@ std::string checkCells(const FileReport &f, const ReportHeader &header) {
                    "\" data-pass=\"false\" data-verdict=\"not evaluated\">not evaluated</td>";
             continue;
         }
-        // How far inside (or outside) the value lies.
-        const std::string margin = !l.available
+        // A customer's limits show how far inside (or outside) the value lies; a built-in
+        // category's margins are in the fibre's section, the summary's columns staying within
+        // the printed page.
+        const std::string margin = f.check().limitsFile.empty() || !l.available
                                        ? ""
                                        : " <span class=\"small\">margin " +
                                              shown(limitFormat(l.kind), l.margin) + "</span>";
@@ -179,7 +182,7 @@ std::string checkCells(const FileReport &f, const ReportHeader &header) {
         out += "<td class=\"" + std::string(verdictClass(l.verdict, l.qualifiers)) +
                "\" data-quantity=\"" + quantity + "\" data-pass=\"" + (pass ? "true" : "false") +
                "\" data-verdict=\"" + verdictKey(l.verdict) + "\"" +
-               qualifierAttribute(l.qualifiers) + ">" + text(verdictText(l.verdict, l.qualifiers)) +
+               qualifierAttribute(l.qualifiers) + ">" + cellVerdict(l.verdict, l.qualifiers, true) +
                margin + "</td>";
     }
     return out;
@@ -192,7 +195,7 @@ std::string verdictCell(const FileReport &f) {
     const CheckResult &c = f.check();
     return std::string("<td class=\"verdict ") + verdictClass(c.verdict, c.qualifiers) +
            "\" data-quantity=\"check.verdict\" data-verdict=\"" + verdictKey(c.verdict) + "\"" +
-           qualifierAttribute(c.qualifiers) + ">" + text(verdictText(c.verdict, c.qualifiers)) +
+           qualifierAttribute(c.qualifiers) + ">" + cellVerdict(c.verdict, c.qualifiers, true) +
            "</td>";
 }
 
@@ -309,7 +312,13 @@ std::string htmlSummaryRow(const ReportEntry &e, size_t index, const ReportHeade
 namespace {
 
 std::string summaryStart(const ReportHeader &header) {
-    std::string out = "<h2 id=\"summary\">Summary</h2>\n<table class=\"summary\">\n<thead><tr>";
+    std::string out = "<h2 id=\"summary\">Summary</h2>\n";
+    if (header.checked)
+        out += "<p class=\"small\" data-quantity=\"qualifiers\">A verdict's qualifiers under "
+               "it: marg. (marginal), the limit lies within the value's \u00b1; extrap. "
+               "(extrapolated), the limit was judged outside the fitting range, on the "
+               "extrapolated curve.</p>\n";
+    out += "<table class=\"summary\">\n<thead><tr>";
     out += "<th>Fibre</th><th>Description</th><th>Length (km)</th><th>Model</th>"
            "<th>\xCE\xBB"
            "0 (nm)</th><th>S0 (ps/(nm\xC2\xB2 km))</th>"
@@ -370,6 +379,8 @@ std::string runHeader(const ReportHeader &header, const ReportCounts &counts) {
     // Files whose check has no verdict are not among the checked ones.
     if (header.checked && counts.notEvaluated > 0)
         out += format(", %zu not evaluated", counts.notEvaluated);
+    if (header.checked && counts.undecided > 0)
+        out += format(", %zu undecided or model-dependent", counts.undecided);
     if (header.checked && counts.notChecked > 0)
         out += format(", %zu not checked", counts.notChecked);
     out += "</td></tr>\n";
@@ -387,27 +398,31 @@ std::string runHeader(const ReportHeader &header, const ReportCounts &counts) {
 } // namespace
 
 void ReportCounts::add(const FileReport &f) {
-    add(f.status, f.checked, f.passes(), f.checked && f.verdict == Verdict::NotEvaluated,
-        f.checked && f.verdict == Verdict::NotChecked);
+    add(f.status, f.checked, f.verdict);
 }
 
-void ReportCounts::add(Status status, bool isChecked, bool passedAll, bool noVerdict,
-                       bool noLimits) {
+void ReportCounts::add(Status status, bool isChecked, Verdict verdict) {
     ok += status == Status::Ok;
     failed += status == Status::Failed;
     invalid += status == Status::Invalid;
     if (!isChecked) return;
-    // Not checked: no limits were held against the file; counted apart from the checked.
-    if (noLimits) {
+    // Not checked: no limits were held against the file; counted apart from the checked, as
+    // are the files whose check gave no verdict, or none clear.
+    switch (verdict) {
+    case Verdict::NotChecked:
         ++notChecked;
         return;
-    }
-    if (noVerdict) {
+    case Verdict::NotEvaluated:
         ++notEvaluated;
         return;
+    case Verdict::Undecided:
+    case Verdict::ModelDependent:
+        ++undecided;
+        return;
+    default:
+        ++checked;
+        passed += verdict == Verdict::Pass;
     }
-    ++checked;
-    passed += passedAll;
 }
 
 std::string htmlReportStart(const ReportHeader &header, const ReportCounts &counts) {

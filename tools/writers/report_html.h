@@ -44,14 +44,14 @@ std::string htmlReport(const ReportHeader &header, const std::vector<ReportEntry
 // table's end, a section per file, the end. A fibre's summary row links to its section when
 // the page has one (`linked`).
 struct ReportCounts {
-    // checked: files whose check gave a verdict; notEvaluated: those whose check gave none;
+    // checked: files whose check passed or failed; passed: those that passed; notEvaluated:
+    // those whose check gave no verdict; undecided: those undecided or model-dependent;
     // notChecked: those against which no limits were held (--check auto).
     size_t ok = 0, failed = 0, invalid = 0, checked = 0, passed = 0, notEvaluated = 0,
-           notChecked = 0;
+           undecided = 0, notChecked = 0;
     void add(const FileReport &file);
-    // A file by its status, whether it was checked, whether it passed every limit, whether
-    // its check gave no verdict and whether no limits were held against it.
-    void add(Status status, bool checked, bool passed, bool notEvaluated, bool notChecked = false);
+    // A file by its status, whether it was checked, and its verdict.
+    void add(Status status, bool checked, Verdict verdict);
     size_t files() const { return ok + failed + invalid; }
 };
 std::string htmlReportStart(const ReportHeader &header, const ReportCounts &counts);

@@ -60,14 +60,15 @@ std::string checkTable(const CheckResult &c);
 // Each check's table; with several, the overall verdict after them.
 std::string checkTables(const FileReport &f) {
     if (!f.checked) return "";
-    std::string out;
+    // One column beside the fibre's record, however many checks: the row keeps to the page.
+    std::string out = "<div class=\"checks\">\n";
     for (const CheckResult &c : f.checks)
         out += checkTable(c);
     if (f.checkList)
         out += "<p class=\"verdict\" data-quantity=\"check.overall\" data-verdict=\"" +
                std::string(verdictKey(f.verdict)) + "\"" + qualifierAttribute(f.qualifiers) +
                ">Overall verdict: " + text(verdictText(f.verdict, f.qualifiers)) + "</p>\n";
-    return out;
+    return out + "</div>\n";
 }
 
 std::string checkTable(const CheckResult &c) {
@@ -76,22 +77,30 @@ std::string checkTable(const CheckResult &c) {
                "</th></tr>\n</table>\n";
     std::string out =
         "<table class=\"check\" data-decision-rule=\"" +
-        std::string(decisionRuleKey(c.rules.rule)) + "\">\n<tr><th colspan=\"6\">Check against " +
-        text(c.title) + ": " + text(verdictText(c.verdict, c.qualifiers)) +
+        std::string(decisionRuleKey(c.rules.rule)) + "\">\n<tr><th colspan=\"3\">Check against " +
+        text(c.title) + "<span class=\"small\">" + text(verdictText(c.verdict, c.qualifiers)) +
         (c.verdict == Verdict::NotEvaluated ? " (" + text(c.notEvaluated) + ")" : std::string()) +
-        "<span class=\"small\">" + text(decisionRuleLine(c.rules)) + "</span></th></tr>\n";
-    out += "<tr><th>Quantity</th><th>Limit</th><th>Value</th><th>\u00b1</th><th>Margin</th>"
-           "<th>Verdict</th></tr>\n";
+        "; " + text(decisionRuleLine(c.rules)) + "</span></th></tr>\n";
     for (const LimitResult &l : c.limits) {
         std::string notes;
-        for (const std::string &n : limitNotes(l))
-            notes += "<span class=\"spread\">" + text(n) + "</span>";
-        out += "<tr><td>" + text(limitName(l)) + "</td><td>" + unit(l.limit) +
-               "</td><td class=\"num\">" + unit(limitValueText(l)) + "</td><td class=\"num\">" +
-               text(limitPlusMinusText(l)) + "</td><td class=\"num\">" + unit(limitMarginText(l)) +
+        for (const std::string &n : limitNotes(l, false))
+            notes += "<span class=\"note\">" + text(n) + "</span>";
+        // The limit under its quantity, the value's +- and a band's worst wavelength under
+        // the value, the margin (in the value's unit) under the verdict: three narrow columns
+        // beside the fibre's record.
+        const std::string worst = limitWorstText(l), plusMinus = limitPlusMinusText(l),
+                          judgedMargin = limitMarginText(l, false);
+        out += "<tr><td>" + text(limitName(l)) + "<span class=\"note\">" + unit(l.limit) +
+               "</span></td><td class=\"num\">" + unit(limitValueText(l, false)) +
+               (plusMinus.empty() ? "" : "<span class=\"spread\">" + text(plusMinus) + "</span>") +
+               (worst.empty() ? "" : "<span class=\"spread\">" + text(worst) + "</span>") +
                "</td><td class=\"" + verdictClass(l.verdict, l.qualifiers) + "\" data-verdict=\"" +
                verdictKey(l.verdict) + "\"" + qualifierAttribute(l.qualifiers) + ">" +
-               text(verdictText(l.verdict, l.qualifiers)) + notes + "</td></tr>\n";
+               cellVerdict(l.verdict, l.qualifiers, false) +
+               (judgedMargin.empty()
+                    ? ""
+                    : "<span class=\"note\">margin " + text(judgedMargin) + "</span>") +
+               notes + "</td></tr>\n";
     }
     return out + "</table>\n";
 }

@@ -166,6 +166,16 @@ std::string anchor(size_t index, const char *suffix) {
     return format("fibre-%zu%s", index + 1, suffix);
 }
 
+std::string cellVerdict(Verdict v, const Qualifiers &q, bool brief) {
+    std::string keys;
+    for (const std::string &k : qualifierKeys(q))
+        keys += (keys.empty() ? "" : ", ") + (!brief                ? k
+                                              : k == "extrapolated" ? std::string("extrap.")
+                                                                    : std::string("marg."));
+    const bool shown = !keys.empty() && v != Verdict::NotEvaluated && v != Verdict::NotChecked;
+    return text(verdictText(v)) + (shown ? "<span class=\"note\">(" + keys + ")</span>" : "");
+}
+
 const char *verdictClass(Verdict v, const Qualifiers &q) {
     switch (v) {
     case Verdict::Pass:

@@ -47,6 +47,10 @@ std::string extrapolatedMark();
 // height: the cell does not wrap), words where the fit is not determined or the value not
 // available.
 std::string rmsCell(const DispersionResult &result, bool brief = false);
+// A verdict in a table cell: its word, and its qualifiers on a line under it, so that the
+// tables keep to the printed page: "pass" and "(marginal, extrapolated)"; `brief` (the
+// summary's columns, whose heading says so) "(marg., extrap.)".
+std::string cellVerdict(Verdict verdict, const Qualifiers &qualifiers, bool brief);
 // A verdict's class in the page's colours: pass, a marginal pass or no clear verdict
 // (undecided, model-dependent) marginal, fail, no verdict na.
 const char *verdictClass(Verdict verdict, const Qualifiers &qualifiers);

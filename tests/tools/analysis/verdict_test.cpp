@@ -188,8 +188,10 @@ TEST(NoFalsePass, LimitsOutsideTheFittingRangeAreMarkedExtrapolated) {
     EXPECT_NE(std::string::npos, readText(csv).find(",fail,extrapolated,")) << readText(csv);
     const std::string html = dir.file("r.html");
     runAnalyzer({"report", smf, "--limits", limits, "-o", html});
-    EXPECT_NE(std::string::npos,
-              readText(html).find("data-qualifiers=\"extrapolated\">FAIL (extrapolated)"));
+    EXPECT_NE(
+        std::string::npos,
+        readText(html).find(
+            "data-qualifiers=\"extrapolated\">FAIL<span class=\"note\">(extrapolated)</span>"));
 }
 
 // A limit's wavelength in micrometres once gave D(1.55 nm) = -1.75e10 and a pass: every

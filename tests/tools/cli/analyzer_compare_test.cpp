@@ -110,7 +110,7 @@ TEST(Compare, HoldsChangesAgainstTolerances) {
     // Only the quantities named carry a verdict; the text says the run's.
     const ToolRun text = runAnalyzer({"compare", earlier, later, "--tolerance", "lambda0=0.5"});
     EXPECT_EQ(3, text.status);
-    EXPECT_NE(std::string::npos, text.out.find("\ntolerances: EXCEEDED\n")) << text.out;
+    EXPECT_NE(std::string::npos, text.out.find("\ntolerances: EXCEEDED (decision rule: simple)\n")) << text.out;
     EXPECT_NE(std::string::npos, text.err.find("a change exceeds its tolerance")) << text.err;
 }
 

@@ -370,8 +370,7 @@ TEST(Report, TellsAFibreOutOfItsLimitsFromNoVerdict) {
                   occurrences(r, "data-pass=\"false\" data-verdict=\"not evaluated\">not "
                                  "evaluated</td>"));
         EXPECT_EQ(verdicts[i] == "fail",
-                  occurrences(r, "data-pass=\"false\" data-verdict=\"fail\">FAIL <span "
-                                 "class=\"small\">margin ") == 1)
+                  occurrences(r, "data-pass=\"false\" data-verdict=\"fail\">FAIL</td>") == 1)
             << r;
         // The file's verdict, a column of its own after the limits.
         EXPECT_EQ(1u, occurrences(r, "<td class=\"verdict ")) << r;

@@ -410,19 +410,8 @@ def test(analyzer, examples, work):
         browser.run(source, "--no-pdf-header-footer", "--print-to-pdf=" + pdf)
         size, pages = pdf_pages(pdf)
         check(paper in size, "printed on %s, not %s" % (size, paper))
-        # Chromium shrinks a page whose content is wider than the paper, which would hide
-        # a section too tall for its page: the heading must print at the size it has on a
-        # page that holds nothing else.
-        control = source + ".heading.html"
+        check_full_size(browser, source, pdf, paper)
         page_text = open(source, encoding="utf-8").read()
-        open(control, "w", encoding="utf-8").write(
-            page_text[:page_text.index("<body>")] + "<body><h1>Fibre measurement report</h1>"
-            "</body></html>")
-        browser.run(control, "--no-pdf-header-footer", "--print-to-pdf=" + control + ".pdf")
-        full, printed = heading_width(control + ".pdf"), heading_width(pdf)
-        check(full > 0 and abs(printed - full) < 0.01 * full,
-              "%s: printed shrunk to fit, heading %.2f pt wide instead of %.2f" %
-              (paper, printed, full))
         # The first pages: the run, the statistics by cable and the summary, as many pages
         # as they take, the first fibre's section on the next.
         first = "1 of %d" % len(every)
@@ -451,6 +440,48 @@ def test(analyzer, examples, work):
               (paper, graph_pt, table_pt))
 
     bands(analyzer, examples, work, browser, env)
+    checks_print_whole(analyzer, examples, work, browser, env)
+
+
+def check_full_size(browser, source, pdf, what):
+    """Chromium shrinks a page whose content is wider than the paper, which would hide a
+    section too tall for its page: the heading of `source` printed as `pdf` must have the
+    size it has on a page that holds nothing else."""
+    control = source + ".heading.html"
+    page_text = open(source, encoding="utf-8").read()
+    open(control, "w", encoding="utf-8").write(
+        page_text[:page_text.index("<body>")] + "<body><h1>Fibre measurement report</h1>"
+        "</body></html>")
+    browser.run(control, "--no-pdf-header-footer", "--print-to-pdf=" + control + ".pdf")
+    full, printed = heading_width(control + ".pdf"), heading_width(pdf)
+    check(full > 0 and abs(printed - full) < 0.01 * full,
+          "%s: printed shrunk to fit, heading %.2f pt wide instead of %.2f" %
+          (what, printed, full))
+
+
+def checks_print_whole(analyzer, examples, work, browser, env):
+    """The widest checks a report shows print at full size on both papers: several
+    categories with bands beside a fibre's record, and a customer's limits whose verdicts
+    carry both qualifiers (G.654's lambda0 within its +- of 1302 nm, below the fitting
+    range)."""
+    reports = {
+        "categories": [os.path.join(examples, "nzdsf-50km.json"), "--check",
+                       "g655c,g655d,g653a,g652d", "--decision-rule", "guarded"],
+        "customer": [os.path.join(examples, "g654-80km.json"), "--limits",
+                     os.path.join(os.path.dirname(examples), "limits", "examples",
+                                  "customer-limits.json")],
+    }
+    for name, args in reports.items():
+        page = os.path.join(work, name + ".html")
+        run([analyzer, "report"] + args + ["-o", page], env=env)
+        text = open(page, encoding="utf-8").read()
+        for source, paper in ((page, "letter"), (page + ".a4.html", "A4")):
+            if paper == "A4":
+                open(source, "w", encoding="utf-8").write(
+                    text.replace("</style>", "@page { size: A4; }</style>", 1))
+            pdf = source + ".pdf"
+            browser.run(source, "--no-pdf-header-footer", "--print-to-pdf=" + pdf)
+            check_full_size(browser, source, pdf, "%s on %s" % (name, paper))
 
 
 def bands(analyzer, examples, work, browser, env):

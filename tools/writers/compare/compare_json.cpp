@@ -55,6 +55,8 @@ Json pairJson(const CompareReport &r) {
     doc["laterOnlyLevelsNm"] = c.laterOnlyNm;
     doc["verdict"] = c.toleranced ? Json(verdictKey(c.verdict)) : Json();
     doc["marginal"] = c.toleranced && c.marginal;
+    doc["decisionRule"] = decisionRuleKey(c.rules.rule);
+    doc["delayUncertaintyPs"] = c.rules.delayUncertaintyPs;
     return doc;
 }
 

@@ -5,6 +5,7 @@
 #include "model/names.h"
 #include "text/printable.h"
 #include "text/text_format.h"
+#include "writers/check_words.h"
 
 namespace tool {
 
@@ -72,7 +73,9 @@ std::string compareText(const CompareReport &r) {
     if (!c.earlierOnlyNm.empty() || !c.laterOnlyNm.empty()) out += "\n";
     onlyIn("earlier", c.earlierOnlyNm);
     onlyIn("later", c.laterOnlyNm);
-    if (c.toleranced) out += "\ntolerances: " + toleranceVerdictText(c.verdict, c.marginal) + "\n";
+    if (c.toleranced)
+        out += "\ntolerances: " + toleranceVerdictText(c.verdict, c.marginal) + " (" +
+               decisionRuleLine(c.rules) + ")\n";
     return out;
 }
 

@@ -72,6 +72,8 @@ std::string routeJson(const RouteReport &r) {
     doc["budgets"] = budgets;
     doc["verdict"] = route.budgets.empty() ? Json() : Json(verdictKey(route.verdict));
     doc["marginal"] = !route.budgets.empty() && route.marginal;
+    doc["decisionRule"] = decisionRuleKey(route.rules.rule);
+    doc["delayUncertaintyPs"] = route.rules.delayUncertaintyPs;
     return layoutJson(doc);
 }
 

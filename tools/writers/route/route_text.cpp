@@ -5,6 +5,7 @@
 #include "model/names.h"
 #include "text/printable.h"
 #include "text/text_format.h"
+#include "writers/check_words.h"
 
 namespace tool {
 
@@ -76,7 +77,8 @@ std::string routeText(const RouteReport &r) {
                           b.value, plusMinus(b.resolved, b.plusMinus).c_str(), b.atNm,
                           toleranceVerdictText(b.verdict, b.marginal).c_str());
         }
-        out += "\nbudget: " + toleranceVerdictText(route.verdict, route.marginal) + "\n";
+        out += "\nbudget: " + toleranceVerdictText(route.verdict, route.marginal) + " (" +
+               decisionRuleLine(route.rules) + ")\n";
     }
     return out;
 }

@@ -132,24 +132,44 @@ CsvRow getCsv(Reader &in) {
     return r;
 }
 
+void putLimits(std::string &out, const SpecificationLimits &l) {
+    putNumber(out, (l.hasLow ? 1 : 0) | (l.hasHigh ? 2 : 0));
+    putDouble(out, l.low);
+    putDouble(out, l.high);
+}
+
+SpecificationLimits getLimits(Reader &in) {
+    SpecificationLimits l;
+    const uint64_t flags = in.number();
+    l.hasLow = (flags & 1) != 0;
+    l.hasHigh = (flags & 2) != 0;
+    l.low = in.real();
+    l.high = in.real();
+    return l;
+}
+
 void putStatistics(std::string &out, const StatisticsSample &s) {
-    putText(out, s.cable);
-    putText(out, s.fibre);
+    for (const std::string *t : {&s.cable, &s.category, &s.fibre, &s.reason})
+        putText(out, *t);
     putNumber(out, (s.hasCable ? 1 : 0) | (s.analysed ? 2 : 0) | (s.checked ? 4 : 0) |
                        (s.marginal ? 8 : 0));
     putNumber(out, static_cast<uint64_t>(s.verdict));
     for (double v : {s.lambda0, s.s0, s.rms})
         putDouble(out, v);
+    putLimits(out, s.lambda0Limits);
+    putLimits(out, s.s0Limits);
     putNumber(out, s.levels.size());
-    for (const StatisticsLevel &l : s.levels)
+    for (const StatisticsLevel &l : s.levels) {
         for (double v : {l.wavelengthNm, l.dispersion, l.total})
             putDouble(out, v);
+        putLimits(out, l.dispersionLimits);
+    }
 }
 
 StatisticsSample getStatistics(Reader &in) {
     StatisticsSample s;
-    s.cable = in.text();
-    s.fibre = in.text();
+    for (std::string *t : {&s.cable, &s.category, &s.fibre, &s.reason})
+        *t = in.text();
     const uint64_t flags = in.number();
     s.hasCable = (flags & 1) != 0;
     s.analysed = (flags & 2) != 0;
@@ -159,12 +179,15 @@ StatisticsSample getStatistics(Reader &in) {
     s.lambda0 = in.real();
     s.s0 = in.real();
     s.rms = in.real();
+    s.lambda0Limits = getLimits(in);
+    s.s0Limits = getLimits(in);
     const uint64_t count = in.number();
     for (uint64_t i = 0; i < count && !in.failed(); ++i) {
         StatisticsLevel l;
         l.wavelengthNm = in.real();
         l.dispersion = in.real();
         l.total = in.real();
+        l.dispersionLimits = getLimits(in);
         s.levels.push_back(l);
     }
     return s;

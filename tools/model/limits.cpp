@@ -247,6 +247,45 @@ const char *limitKindKey(LimitKind kind) {
     }
 }
 
+std::string limitResultLine(const LimitResult &l) {
+    char value[128], margin[128];
+    std::snprintf(value, sizeof value, limitFormat(l.kind), l.value);
+    std::snprintf(margin, sizeof margin, limitFormat(l.kind), l.margin);
+    std::string out = limitName(l) + " ";
+    if (!l.available)
+        out += "not available";
+    else
+        out += std::string(value) + " " + limitUnit(l.kind);
+    out += " (" + l.limit + "): " + verdictText(l.verdict, l.qualifiers);
+    if (l.available && l.verdict != Verdict::NotEvaluated) out += std::string(", margin ") + margin;
+    return out;
+}
+
+std::string checksReason(const std::vector<CheckResult> &checks) {
+    std::string out;
+    for (const CheckResult &c : checks) {
+        if (c.verdict == Verdict::NotChecked) continue;
+        if (c.verdict == Verdict::Pass && !c.qualifiers.marginal) continue;
+        std::string why;
+        if (c.verdict == Verdict::NotEvaluated && !c.notEvaluated.empty()) {
+            why = "not evaluated: " + c.notEvaluated;
+        } else {
+            // The limit that decides: the worst verdict, among equals the least margin.
+            const LimitResult *worst = nullptr;
+            for (const LimitResult &l : c.limits) {
+                const bool noted = l.verdict != Verdict::Pass || l.qualifiers.marginal;
+                if (!noted) continue;
+                if (worst == nullptr || verdictRank(l.verdict) > verdictRank(worst->verdict) ||
+                    (l.verdict == worst->verdict && l.margin < worst->margin))
+                    worst = &l;
+            }
+            why = worst != nullptr ? limitResultLine(*worst) : verdictText(c.verdict, c.qualifiers);
+        }
+        out += (out.empty() ? "" : "; ") + c.title + ": " + why;
+    }
+    return out;
+}
+
 bool passes(const CheckResult &check) {
     return check.verdict == Verdict::Pass;
 }

@@ -226,6 +226,13 @@ const char *limitUnit(LimitKind kind);
 const char *limitFormat(LimitKind kind);
 // A limit's kind as a limits file names it: lambda0, s0, ..., dispersionSpread.
 const char *limitKindKey(LimitKind kind);
+// A limit's result on one line, for the fibres a certificate names: "zero-dispersion
+// wavelength 1326.624 nm (1300 to 1324 nm): FAIL, margin -2.624".
+std::string limitResultLine(const LimitResult &limit);
+// Why a file's checks give no clean pass, in words, each check that does not after its
+// title ("ITU-T G.652.D: zero-dispersion wavelength ..."), joined by "; "; empty for a
+// clean pass (or no check).
+std::string checksReason(const std::vector<CheckResult> &checks);
 // True when the check passes (a marginal pass included).
 bool passes(const CheckResult &check);
 

@@ -1,7 +1,10 @@
 #include "model/statistics.h"
 
+#include "common/truncate.h"
+
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace tool {
 
@@ -21,10 +24,32 @@ void RunningStatistic::add(double value, const std::string &fibre) {
     const double before = value - mean;
     mean += before / static_cast<double>(count);
     squares += before * (value - mean);
+    values.push_back(value);
 }
 
 double RunningStatistic::deviation() const {
     return std::sqrt(squares / static_cast<double>(count - 1));
+}
+
+double RunningStatistic::quantile(double p) const {
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted.empty()) return NAN;
+    // h in 0 .. n - 1, its whole part an index; the last value needs no neighbour.
+    const double h = static_cast<double>(sorted.size() - 1) * p;
+    const size_t below = static_cast<size_t>(dar::truncToInt64(std::floor(h)));
+    if (below + 1 >= sorted.size()) return sorted.back();
+    return sorted[below] + (h - std::floor(h)) * (sorted[below + 1] - sorted[below]);
+}
+
+bool performanceIndex(const RunningStatistic &r, const SpecificationLimits &l, double &ppk) {
+    if (!l.any() || !r.hasDeviation()) return false;
+    const double s = r.deviation();
+    if (!(s > 0.0)) return false;
+    const double upper = l.hasHigh ? (l.high - r.mean) / (3.0 * s) : HUGE_VAL;
+    const double lower = l.hasLow ? (r.mean - l.low) / (3.0 * s) : HUGE_VAL;
+    ppk = std::min(upper, lower);
+    return true;
 }
 
 size_t BatchStatistics::files() const {
@@ -34,17 +59,34 @@ size_t BatchStatistics::files() const {
     return n;
 }
 
+namespace {
+
+// The groups' order: by cable, the files without one last, then by category, likewise.
+auto groupKey(bool hasCable, const std::string &cable, bool hasCategory,
+              const std::string &category) {
+    return std::make_tuple(!hasCable, cable, !hasCategory, category);
+}
+
+void keepLimits(SpecificationLimits &kept, const SpecificationLimits &given) {
+    if (!kept.any()) kept = given;
+}
+
+} // namespace
+
 void BatchStatistics::add(const StatisticsSample &s) {
-    // The files without a cable sort after every cable.
-    const auto before = [](const CableStatistics &c, const StatisticsSample &x) {
-        if (c.hasCable != x.hasCable) return c.hasCable;
-        return c.cable < x.cable;
-    };
-    auto at = std::lower_bound(cables_.begin(), cables_.end(), s, before);
-    if (at == cables_.end() || at->hasCable != s.hasCable || at->cable != s.cable) {
+    const bool hasCategory = !s.category.empty();
+    const auto key = groupKey(s.hasCable, s.cable, hasCategory, s.category);
+    auto at = std::lower_bound(
+        cables_.begin(), cables_.end(), key, [](const CableStatistics &c, const decltype(key) &k) {
+            return groupKey(c.hasCable, c.cable, c.hasCategory, c.category) < k;
+        });
+    if (at == cables_.end() ||
+        groupKey(at->hasCable, at->cable, at->hasCategory, at->category) != key) {
         CableStatistics c;
         c.hasCable = s.hasCable;
         c.cable = s.cable;
+        c.hasCategory = hasCategory;
+        c.category = s.category;
         at = cables_.insert(at, c);
     }
     CableStatistics &c = *at;
@@ -59,12 +101,17 @@ void BatchStatistics::add(const StatisticsSample &s) {
            : v == Verdict::ModelDependent ? c.modelDependent
                                           : c.notEvaluated);
         if (s.checked && s.marginal && (v == Verdict::Pass || v == Verdict::Fail)) ++c.marginal;
+        if (v != Verdict::Pass || s.marginal)
+            c.noted.push_back(
+                {s.fibre, v, s.marginal, s.reason, s.analysed, s.lambda0, s.s0, s.levels});
     }
     if (!s.analysed) return;
     ++c.analysed;
     c.lambda0.add(s.lambda0, s.fibre);
     c.s0.add(s.s0, s.fibre);
     c.rms.add(s.rms, s.fibre);
+    keepLimits(c.lambda0Limits, s.lambda0Limits);
+    keepLimits(c.s0Limits, s.s0Limits);
     for (const StatisticsLevel &l : s.levels) {
         auto level = std::lower_bound(
             c.levels.begin(), c.levels.end(), l.wavelengthNm,
@@ -76,6 +123,7 @@ void BatchStatistics::add(const StatisticsSample &s) {
         }
         level->dispersion.add(l.dispersion, s.fibre);
         level->total.add(l.total, s.fibre);
+        keepLimits(level->dispersionLimits, l.dispersionLimits);
     }
 }
 

@@ -1,14 +1,17 @@
-// Statistics of a batch's results by cable: for each cable (the measurement files' fibre.cable,
-// the files without one in a group of their own) the count, extremes with the fibre at each,
-// mean and sample standard deviation of lambda0, S0, the dispersion and total dispersion at
-// each level wavelength and the RMS residual, and the count of each verdict. The values are
-// the library's answers as the run has them; only the accumulation is the analyzer's.
+// Statistics of a batch's results by cable and category: for each group of files (the same
+// fibre.cable and the same fibre category; files without either form groups of their own,
+// and two categories are never averaged together) the count, extremes with the fibre at
+// each, mean, sample standard deviation and percentiles of lambda0, S0, the dispersion and
+// total dispersion at each level wavelength and the RMS residual, the process performance
+// index against the group's limits, the count of each verdict, and the fibres that fail,
+// are marginal or have no verdict. The values are the library's answers as the run has them;
+// only the accumulation is the analyzer's.
 //
-// A batch streams, so the statistics are running sums, never the list of values: the mean and
-// the sum of squared deviations by Welford's update (each value moves the mean by its
-// deviation over the count, and the sum by the product of its deviations from the old and the
-// new mean), which does not lose the digits that the sum of squares minus the squared sum
-// loses when the spread is small against the values (lambda0 1312.2 nm +- 0.4).
+// The mean and the sum of squared deviations are Welford's update (each value moves the mean
+// by its deviation over the count, and the sum by the product of its deviations from the old
+// and the new mean), which does not lose the digits that the sum of squares minus the squared
+// sum loses when the spread is small against the values (lambda0 1312.2 nm +- 0.4). The
+// percentiles need the values themselves, which each statistic keeps.
 #ifndef DAR_TOOLS_MODEL_STATISTICS_H
 #define DAR_TOOLS_MODEL_STATISTICS_H
 
@@ -20,16 +23,28 @@
 
 namespace tool {
 
+// The limits a quantity is held to, for its process performance index: a lower and an upper
+// specification limit, either or both.
+struct SpecificationLimits {
+    bool hasLow = false, hasHigh = false;
+    double low = 0.0, high = 0.0;
+    bool any() const { return hasLow || hasHigh; }
+};
+
 struct StatisticsLevel {
     double wavelengthNm = 0.0;
     double dispersion = 0.0; // ps/(nm km)
     double total = 0.0;      // ps/nm
+    SpecificationLimits dispersionLimits;
 };
 
 // What one file gives the statistics.
 struct StatisticsSample {
     bool hasCable = false;
     std::string cable;
+    // The fibre's category, as the check that held it names it (--check auto) or as the file
+    // gives it; empty: none.
+    std::string category;
     std::string fibre; // the fibre's identifier, else the file's name: who holds an extreme
     // Every step succeeded and the fit is determined by the measurement: only then do the
     // values enter (a failed analysis or a five-term fit of four points counts as a file).
@@ -37,31 +52,63 @@ struct StatisticsSample {
     bool checked = false;
     Verdict verdict = Verdict::NotEvaluated;
     bool marginal = false; // a check's verdict is marginal
+    // Why the fibre is no clean pass, in words (the limit that decided, or why there is no
+    // verdict); empty for a clean pass or a file not checked.
+    std::string reason;
     double lambda0 = 0.0, s0 = 0.0, rms = 0.0;
+    SpecificationLimits lambda0Limits, s0Limits;
     std::vector<StatisticsLevel> levels;
 };
 
-// One quantity's running statistics.
+// One quantity's statistics.
 struct RunningStatistic {
     size_t count = 0;
     double mean = 0.0;
     double squares = 0.0; // the sum of squared deviations from the mean
     double minimum = 0.0, maximum = 0.0;
     std::string minimumFibre, maximumFibre; // the first fibre to reach each extreme
+    std::vector<double> values;             // in the order they came
     void add(double value, const std::string &fibre);
     // The sample standard deviation (divided by count - 1): defined from two values on.
     bool hasDeviation() const { return count >= 2; }
     double deviation() const;
+    // The p-th quantile, 0 <= p <= 1 (the 5th percentile is 0.05), by linear interpolation
+    // between the sorted values: with h = (n - 1) p, x[floor h] + (h - floor h)
+    // (x[floor h + 1] - x[floor h]) (NumPy's percentile method "linear", the seventh of
+    // Hyndman and Fan's list). Defined from one value on.
+    double quantile(double p) const;
 };
+
+// The process performance index of a quantity against its limits: min(USL - mean,
+// mean - LSL) / (3 s), s the sample standard deviation, over the limits there are (one-sided
+// where only one is). False where it is undefined: no limit, fewer than two values, or s 0.
+bool performanceIndex(const RunningStatistic &statistic, const SpecificationLimits &limits,
+                      double &ppk);
 
 struct LevelStatistics {
     double wavelengthNm = 0.0;
     RunningStatistic dispersion, total;
+    SpecificationLimits dispersionLimits;
 };
 
+// A fibre that fails, is marginal or has no verdict, as a certificate names it.
+struct NotedFibre {
+    std::string fibre;
+    Verdict verdict = Verdict::NotEvaluated;
+    bool marginal = false;
+    std::string reason;
+    // Its values, where analysed, for the marks of the strip plots.
+    bool analysed = false;
+    double lambda0 = 0.0, s0 = 0.0;
+    std::vector<StatisticsLevel> levels;
+};
+
+// One group: a cable and a category.
 struct CableStatistics {
     bool hasCable = false;
     std::string cable;
+    bool hasCategory = false;
+    std::string category;
     size_t files = 0, analysed = 0;
     // Verdicts, when the run holds results against limits; a file not read counts as not
     // evaluated, as in the summary's total. `marginal` counts the passes and failures that
@@ -69,7 +116,9 @@ struct CableStatistics {
     size_t pass = 0, fail = 0, undecided = 0, modelDependent = 0, notEvaluated = 0;
     size_t marginal = 0;
     RunningStatistic lambda0, s0, rms;
-    std::vector<LevelStatistics> levels; // ascending by wavelength, the union of the files'
+    SpecificationLimits lambda0Limits, s0Limits; // the first file's that has any
+    std::vector<LevelStatistics> levels;         // ascending by wavelength, the union of the files'
+    std::vector<NotedFibre> noted;               // in the order the files came
 };
 
 class BatchStatistics {
@@ -77,7 +126,8 @@ class BatchStatistics {
     explicit BatchStatistics(bool checked = false) : checked_(checked) {}
     void add(const StatisticsSample &sample);
     bool checked() const { return checked_; }
-    // By cable name (byte order), the files without a cable last.
+    // By cable name (byte order), the files without a cable last; within a cable by category
+    // (byte order), the files without a category last.
     const std::vector<CableStatistics> &cables() const { return cables_; }
     size_t files() const;
 

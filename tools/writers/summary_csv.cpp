@@ -317,6 +317,10 @@ std::string csvNumberField(double value) {
     return number(value);
 }
 
+std::string csvPlainField(double value) {
+    return plain(value);
+}
+
 std::string csvWavelengthField(double nm) {
     return wavelengthLabel(nm);
 }

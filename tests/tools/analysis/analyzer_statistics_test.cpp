@@ -1,6 +1,7 @@
 // A batch's statistics by cable, against a computation by hand from the same run's per-file
 // results: a small fixture of two cables, a fibre out of its limits, a failing analysis and a
 // file that cannot be read, in every output (JSON, text, statistics CSV, report).
+#include "model/statistics.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 namespace {
 
 using nlohmann::json;
+using namespace tool;
 
 // Cable A: F1 and F2 analysed (F2's lambda0 outside G.652.D's 1300 to 1324 nm), F3 whose
 // zero search fails (two wavelengths take part); cable B: F4 alone; a file not read, which
@@ -98,6 +100,36 @@ TEST(Statistics, MatchAComputationByHandInEveryOutput) {
     const json &rms = a["rmsResidualPsPerKm"];
     expectTwo(rms, at(0, "rms"), at(1, "rms"), at(0, "rms") < at(1, "rms") ? "F1" : "F2",
               at(0, "rms") < at(1, "rms") ? "F2" : "F1");
+    // The percentiles of two values, interpolated between them in the estimator's order, and
+    // Ppk against G.652.D's lambda0 window, 1300 to 1324 nm: bit for bit.
+    const json &zero = a["zeroDispersionWavelengthNm"];
+    const double lo = std::min(at(0, "lambda0"), at(1, "lambda0")),
+                 hi = std::max(at(0, "lambda0"), at(1, "lambda0"));
+    EXPECT_EQ(lo + (1.0 * 0.05 - 0.0) * (hi - lo), zero["p5"].get<double>());
+    EXPECT_EQ(lo + 0.5 * (hi - lo), zero["p50"].get<double>());
+    EXPECT_EQ(lo + 0.95 * (hi - lo), zero["p95"].get<double>());
+    EXPECT_EQ((json{{"low", 1300.0}, {"high", 1324.0}}), zero["limits"]);
+    const double mean = zero["mean"].get<double>(), sd = zero["standardDeviation"].get<double>();
+    EXPECT_EQ(std::min((1324.0 - mean) / (3.0 * sd), (mean - 1300.0) / (3.0 * sd)),
+              zero["ppk"].get<double>());
+    // S0 has only an upper limit: Ppk is one-sided.
+    const json &slope = a["zeroDispersionSlopePsPerNm2Km"];
+    EXPECT_EQ((json{{"low", nullptr}, {"high", 0.092}}), slope["limits"]);
+    EXPECT_EQ((0.092 - slope["mean"].get<double>()) /
+                  (3.0 * slope["standardDeviation"].get<double>()),
+              slope["ppk"].get<double>());
+    // D at 1550 nm has no limit under G.652.D: no Ppk.
+    EXPECT_TRUE(a["levels"][0]["dispersionPsPerNmKm"]["limits"].is_null());
+    EXPECT_TRUE(a["levels"][0]["dispersionPsPerNmKm"]["ppk"].is_null());
+    // The fibres a certificate names: F2 out of its window, F3 without a verdict.
+    ASSERT_EQ(2u, a["noted"].size());
+    EXPECT_EQ("F2", a["noted"][0]["fibre"]);
+    EXPECT_EQ("fail", a["noted"][0]["verdict"]);
+    EXPECT_EQ("ITU-T G.652.D: zero-dispersion wavelength 1329.971 nm (1300 to 1324 nm): FAIL, "
+              "margin -5.971",
+              a["noted"][0]["reason"]);
+    EXPECT_EQ("F3", a["noted"][1]["fibre"]);
+    EXPECT_EQ("not evaluated", a["noted"][1]["verdict"]);
 
     // One fibre: its value is every figure but the standard deviation, which is undefined.
     const json &b = cables[1];
@@ -134,12 +166,19 @@ TEST(Statistics, MatchAComputationByHandInEveryOutput) {
     // The text summary ends with the same statistics, the undefined deviation in words.
     const ToolRun text = fx.run({"--check", "g652d", "--at", "1550"});
     const std::string tail = text.out.substr(summaryTable(text.out).size());
-    EXPECT_EQ("undecided", rows[0][17]);
-    EXPECT_EQ((json{"0", "0"}), json(std::vector<json>(rows[1].begin() + 17, rows[1].end())));
-    for (const char *part : {"\ncable A: 3 files, 2 analysed; check: 1 pass, 1 fail, 1 not "
-                             "evaluated\n",
-                             "\ncable B: 1 file, 1 analysed;", "\nno cable: 1 file, 0 analysed;",
-                             "undefined  F4; F4\n"})
+    // The columns added after those there first: the counts of no clear verdict, the
+    // category, the percentiles, the limits and Ppk.
+    EXPECT_EQ((json{"undecided", "model_dependent", "category", "p5", "p50", "p95", "lower_limit",
+                    "upper_limit", "ppk"}),
+              json(std::vector<json>(rows[0].begin() + 17, rows[0].end())));
+    EXPECT_EQ(
+        (json{"0", "0", "", "1300", "1324"}),
+        json(std::vector<json>{rows[1][17], rows[1][18], rows[1][19], rows[1][23], rows[1][24]}));
+    EXPECT_EQ(zero["ppk"].get<double>(), std::stod(rows[1][25].get<std::string>()));
+    for (const char *part : {"\ncable A, no category: 3 files, 2 analysed; check: 1 pass, 1 fail, "
+                             "1 not evaluated\n",
+                             "\ncable B, no category: 1 file, 1 analysed;",
+                             "\nno cable, no category: 1 file, 0 analysed;", "F4; F4\n"})
         EXPECT_NE(std::string::npos, tail.find(part)) << part << "\n" << tail;
 }
 
@@ -167,9 +206,9 @@ TEST(Statistics, StandBeforeTheReportsSummary) {
     const size_t statistics = html.find("<h2 id=\"statistics\">");
     ASSERT_NE(std::string::npos, statistics);
     EXPECT_LT(statistics, html.find("<h2 id=\"summary\">"));
-    EXPECT_NE(std::string::npos, html.find("<h3>Cable A</h3>\n<p class=\"desc\">3 files, 2 "
-                                           "analysed; check: 1 pass, 1 fail, 1 not "
-                                           "evaluated</p>"));
+    EXPECT_NE(std::string::npos,
+              html.find("<h3>Cable A, no category</h3>\n<p class=\"desc\">3 files, 2 "
+                        "analysed; check: 1 pass, 1 fail, 1 not evaluated</p>"));
     EXPECT_NE(std::string::npos, html.find("<td class=\"na\">undefined</td>"));
     // The strip plots of lambda0 and D at 1550 nm: a circle for each of the three fibres
     // analysed, a row for each group, and they too before the summary.
@@ -191,9 +230,103 @@ TEST(Statistics, CountNoVerdictForAnAttenuationMeasurement) {
     EXPECT_EQ(0, run.status) << run.err;
     const std::string html = readText(dir.file("r.html"));
     EXPECT_NE(std::string::npos, html.find("1 of 1 checked pass every limit")) << html;
-    EXPECT_NE(std::string::npos, html.find("<h3>No cable</h3>\n<p class=\"desc\">1 file, 0 "
-                                           "analysed; check: 0 pass, 0 fail</p>"))
+    EXPECT_NE(std::string::npos, html.find("<h3>No cable, no category</h3>\n<p "
+                                           "class=\"desc\">1 file, 0 analysed; check: 0 pass, 0 "
+                                           "fail</p>"))
         << html;
+}
+
+// Two categories in one cable are two groups, never averaged together; a fibre whose check
+// has no verdict is counted but not averaged.
+TEST(Statistics, GroupByCableAndCategory) {
+    TempDir dir;
+    std::vector<std::string> files;
+    const struct {
+        const char *name, *category, *lambda0;
+    } fibres[] = {{"a1.json", "G.652.D", "1311"},
+                  {"a2.json", "g.652.d", "1313"}, // the same category, named in lower case
+                  {"a3.json", "G.657.A1", "1316"},
+                  {"a4.json", "", "1320"}};
+    for (const auto &f : fibres) {
+        std::vector<std::string> args{"simulate", "--cable",       "A", "--lambda0", f.lambda0,
+                                      "-o",       dir.file(f.name)};
+        if (*f.category != '\0') args.insert(args.end(), {"--category", f.category});
+        ASSERT_EQ(0, runAnalyzer(args).status);
+        files.push_back(dir.file(f.name));
+    }
+    // A fibre of G.652.D with a marker set wrong: its fit does not describe it.
+    json bad = readJson(files[0]);
+    bad["fibre"]["identifier"] = "BAD";
+    bad["dispersion"]["markers"][2] = bad["dispersion"]["markers"][2].get<int64_t>() + 40;
+    writeText(dir.file("bad.json"), bad.dump());
+    files.push_back(dir.file("bad.json"));
+    std::vector<std::string> args{"cd", "--check", "auto", "--json"};
+    args.insert(args.end(), files.begin(), files.end());
+    const ToolRun run = runAnalyzer(args);
+    EXPECT_EQ(4, run.status) << run.err;
+    const json groups = json::parse(run.out)["statistics"]["cables"];
+    ASSERT_EQ(3u, groups.size()) << groups.dump(1);
+    const struct {
+        const char *category; // null: none
+        int files, analysed;
+    } want[] = {{"G.652.D", 3, 2}, {"G.657.A1", 1, 1}, {nullptr, 1, 1}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ("A", groups[i]["cable"]);
+        EXPECT_EQ(want[i].category ? json(want[i].category) : json(), groups[i]["category"]);
+        EXPECT_EQ(want[i].files, groups[i]["files"]);
+        EXPECT_EQ(want[i].analysed, groups[i]["zeroDispersionWavelengthNm"]["count"]);
+    }
+    EXPECT_EQ(1, groups[0]["verdicts"]["notEvaluated"]);
+    EXPECT_EQ("BAD", groups[0]["noted"][0]["fibre"]);
+    // The group without a category was held against no limits: no verdict, no Ppk.
+    EXPECT_TRUE(groups[2]["verdicts"].is_object());
+    EXPECT_TRUE(groups[2]["zeroDispersionWavelengthNm"]["ppk"].is_null());
+}
+
+// The figures of one statistic on a small table, against values worked by hand.
+TEST(Statistics, PercentilesAndPpkOfASmallTable) {
+    RunningStatistic r;
+    for (double v : {3.0, 1.0, 4.0, 1.0, 5.0})
+        r.add(v, "f");
+    // Sorted 1 1 3 4 5; h = 4 p.
+    EXPECT_EQ(1.0, r.quantile(0.0));
+    EXPECT_EQ(1.0, r.quantile(0.05));       // h 0.2, between the two 1s
+    EXPECT_DOUBLE_EQ(1.4, r.quantile(0.3)); // h 1.2: 1 + 0.2 * (3 - 1)
+    EXPECT_EQ(3.0, r.quantile(0.5));
+    EXPECT_DOUBLE_EQ(4.8, r.quantile(0.95)); // h 3.8: 4 + 0.8 * (5 - 4)
+    EXPECT_EQ(5.0, r.quantile(1.0));
+    // mean 2.8; squared deviations 0.04, 3.24, 1.44, 3.24, 4.84: s = sqrt(12.8 / 4) = 1.789
+    const double s = std::sqrt(12.8 / 4.0);
+    EXPECT_DOUBLE_EQ(2.8, r.mean);
+    EXPECT_DOUBLE_EQ(s, r.deviation());
+    const struct {
+        SpecificationLimits limits;
+        bool defined;
+        double ppk;
+    } cases[] = {
+        {{true, true, 0.0, 10.0}, true, 2.8 / (3.0 * s)},  // nearer the lower limit
+        {{false, true, 0.0, 4.0}, true, 1.2 / (3.0 * s)},  // one-sided, upper
+        {{true, false, 2.0, 0.0}, true, 0.8 / (3.0 * s)},  // one-sided, lower
+        {{true, true, 3.0, 10.0}, true, -0.2 / (3.0 * s)}, // the mean outside: negative
+        {{false, false, 0.0, 0.0}, false, 0.0},            // no limit: no Ppk
+    };
+    for (const auto &c : cases) {
+        double ppk = 0.0;
+        EXPECT_EQ(c.defined, performanceIndex(r, c.limits, ppk));
+        if (c.defined) {
+            EXPECT_NEAR(c.ppk, ppk, 1e-12);
+        }
+    }
+    // One value has percentiles but no Ppk; equal values no spread to divide by.
+    RunningStatistic one, equal;
+    one.add(7.0, "f");
+    equal.add(2.0, "f");
+    equal.add(2.0, "g");
+    double ppk = 0.0;
+    EXPECT_EQ(7.0, one.quantile(0.95));
+    EXPECT_FALSE(performanceIndex(one, {true, true, 0.0, 10.0}, ppk));
+    EXPECT_FALSE(performanceIndex(equal, {true, true, 0.0, 10.0}, ppk));
 }
 
 } // namespace

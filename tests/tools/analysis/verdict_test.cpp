@@ -81,8 +81,8 @@ TEST(NoFalsePass, AFitThatDoesNotDescribeItsMeasurementHasNoVerdict) {
               batch.out.find("check against ITU-T G.652.D: 1 of 1 files pass; 1 not evaluated"))
         << batch.out;
     EXPECT_NE(std::string::npos,
-              batch.out.find("no cable: 1 file, 1 analysed; check: 0 pass, 0 fail, 1 not "
-                             "evaluated"))
+              batch.out.find("no cable, no category: 1 file, 0 analysed; check: 0 pass, 0 "
+                             "fail, 1 not evaluated"))
         << batch.out;
     const std::string html = dir.file("r.html");
     EXPECT_EQ(

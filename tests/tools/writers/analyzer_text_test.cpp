@@ -117,7 +117,8 @@ TEST_P(HostileTextCases, IsEscapedInTheReportAndTheSummary) {
     ASSERT_EQ(0, summary.status) << summary.err;
     EXPECT_FALSE(holdsRawControl(summary.out)) << summary.out;
     // The statistics after the rows name the cable as the report does.
-    EXPECT_NE(std::string::npos, summary.out.find("\ncable c" + c.shown + ": 1 file, 1 analysed"))
+    EXPECT_NE(std::string::npos,
+              summary.out.find("\ncable c" + c.shown + ", category G.652.D: 1 file, 1 analysed"))
         << summary.out;
     const std::string table = summaryTable(summary.out);
     std::vector<size_t> modelAt;

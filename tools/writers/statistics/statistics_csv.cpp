@@ -15,26 +15,36 @@ std::string statisticsCsv(const BatchStatistics &s) {
     // there first, so that a sheet reading those by position still finds them.
     std::string out = "cable,files,analysed,pass,marginal,fail,not_evaluated,quantity,"
                       "wavelength_nm,unit,count,minimum,minimum_fibre,mean,maximum,maximum_fibre,"
-                      "standard_deviation,undecided,model_dependent\n";
+                      "standard_deviation,undecided,model_dependent,category,p5,p50,p95,"
+                      "lower_limit,upper_limit,ppk\n";
     for (const CableStatistics &c : s.cables()) {
         std::string head = csvTextField(c.cable) + format(",%zu,%zu", c.files, c.analysed);
         head += s.checked() ? format(",%zu,%zu,%zu,%zu", c.pass, c.marginal, c.fail, c.notEvaluated)
                             : ",,,,";
-        const std::string tail =
-            s.checked() ? format(",%zu,%zu\n", c.undecided, c.modelDependent) : ",,\n";
+        const std::string counts =
+            s.checked() ? format(",%zu,%zu", c.undecided, c.modelDependent) : ",,";
+        const std::string category = "," + (c.hasCategory ? csvTextField(c.category) : "");
         for (const StatisticsRow &row : statisticsRows(c)) {
             const RunningStatistic &r = *row.statistic;
             out += head + "," + row.key + "," +
                    (row.atWavelength ? csvWavelengthField(row.wavelengthNm) : "") + "," +
                    csvTextField(row.unit) + format(",%zu", r.count);
+            const SpecificationLimits none;
+            const SpecificationLimits &l = row.limits != nullptr ? *row.limits : none;
+            const std::string limits = "," + (l.hasLow ? csvPlainField(l.low) : "") + "," +
+                                       (l.hasHigh ? csvPlainField(l.high) : "");
             if (r.count == 0) {
-                out += ",,,,,," + tail;
+                out += ",,,,,," + counts + category + ",,," + limits + ",\n";
                 continue;
             }
+            const StatisticFigures f = statisticFigures(row);
             out += "," + csvNumberField(r.minimum) + "," + csvTextField(r.minimumFibre) + "," +
                    csvNumberField(r.mean) + "," + csvNumberField(r.maximum) + "," +
                    csvTextField(r.maximumFibre) + "," +
-                   (r.hasDeviation() ? csvNumberField(r.deviation()) : "") + tail;
+                   (r.hasDeviation() ? csvNumberField(r.deviation()) : "") + counts + category +
+                   "," + csvNumberField(f.p5) + "," + csvNumberField(f.p50) + "," +
+                   csvNumberField(f.p95) + limits + "," + (f.hasPpk ? csvNumberField(f.ppk) : "") +
+                   "\n";
         }
     }
     return out;

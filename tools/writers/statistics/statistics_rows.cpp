@@ -8,12 +8,13 @@ std::vector<StatisticsRow> statisticsRows(const CableStatistics &c) {
     // The formats of the text report's results: lambda0 and total dispersion to the pm and
     // fs/nm, S0 to 1e-5, D to 1e-4.
     std::vector<StatisticsRow> rows = {
-        {"lambda0", "lambda0 (nm)", "nm", "%.3f", false, 0.0, &c.lambda0},
-        {"s0", "S0 (ps/(nm\xC2\xB2 km))", "ps/(nm\xC2\xB2 km)", "%.5f", false, 0.0, &c.s0}};
+        {"lambda0", "lambda0 (nm)", "nm", "%.3f", false, 0.0, &c.lambda0, &c.lambda0Limits},
+        {"s0", "S0 (ps/(nm\xC2\xB2 km))", "ps/(nm\xC2\xB2 km)", "%.5f", false, 0.0, &c.s0,
+         &c.s0Limits}};
     for (const LevelStatistics &l : c.levels) {
         const std::string at = format("%.3f nm", l.wavelengthNm);
         rows.push_back({"dispersion", "D at " + at + " (ps/(nm km))", "ps/(nm km)", "%.4f", true,
-                        l.wavelengthNm, &l.dispersion});
+                        l.wavelengthNm, &l.dispersion, &l.dispersionLimits});
         rows.push_back({"totalDispersion", "total at " + at + " (ps/nm)", "ps/nm", "%.3f", true,
                         l.wavelengthNm, &l.total});
     }
@@ -22,7 +23,18 @@ std::vector<StatisticsRow> statisticsRows(const CableStatistics &c) {
 }
 
 std::string cableTitle(const CableStatistics &c) {
-    return c.hasCable ? "cable " + c.cable : "no cable";
+    return (c.hasCable ? "cable " + c.cable : std::string("no cable")) +
+           (c.hasCategory ? ", category " + c.category : std::string(", no category"));
+}
+
+StatisticFigures statisticFigures(const StatisticsRow &row) {
+    StatisticFigures f;
+    const RunningStatistic &r = *row.statistic;
+    f.p5 = r.quantile(0.05);
+    f.p50 = r.quantile(0.5);
+    f.p95 = r.quantile(0.95);
+    f.hasPpk = row.limits != nullptr && performanceIndex(r, *row.limits, f.ppk);
+    return f;
 }
 
 std::string verdictCountsText(const CableStatistics &c) {

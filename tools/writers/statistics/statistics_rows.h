@@ -18,6 +18,7 @@ struct StatisticsRow {
     bool atWavelength = false;
     double wavelengthNm = 0.0;
     const RunningStatistic *statistic = nullptr;
+    const SpecificationLimits *limits = nullptr; // the group's, for Ppk; none for total, RMS
 };
 
 std::vector<StatisticsRow> statisticsRows(const CableStatistics &cable);
@@ -26,8 +27,25 @@ std::vector<StatisticsRow> statisticsRows(const CableStatistics &cable);
 // are 0 left out but pass and fail.
 std::string verdictCountsText(const CableStatistics &cable);
 
-// "cable C-17" or "no cable" (the text as the file gave it; the caller makes it safe).
+// "cable C-17, category G.652.D", "no cable, no category" (the text as the files gave it;
+// the caller makes it safe).
 std::string cableTitle(const CableStatistics &cable);
+
+// How the percentiles and Ppk are computed, for every output that gives them.
+constexpr const char *kPercentileEstimator =
+    "linear interpolation between the sorted values at h = (n - 1) p (NumPy's percentile method "
+    "\"linear\", the seventh of Hyndman and Fan's list)";
+constexpr const char *kPerformanceIndex =
+    "Ppk = min(USL - mean, mean - LSL) / (3 s) against the group's limits, one-sided where only "
+    "one limit is";
+
+// The figures of a statistic that may be undefined: the percentiles (from one value), Ppk.
+struct StatisticFigures {
+    double p5 = 0.0, p50 = 0.0, p95 = 0.0;
+    bool hasPpk = false;
+    double ppk = 0.0;
+};
+StatisticFigures statisticFigures(const StatisticsRow &row);
 
 } // namespace tool
 

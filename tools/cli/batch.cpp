@@ -5,7 +5,7 @@
 #include "files/output_file.h"
 #include "files/platform.h"
 #include "text/printable.h"
-#include "writers/statistics/statistics_strip.h"
+#include "writers/statistics/statistics_charts.h"
 #include "writers/statistics/statistics_writers.h"
 
 #include <algorithm>
@@ -551,7 +551,7 @@ int runAnalysisBatch(const RunOptions &o) {
     bool ok = set.open(outputs, runInputs(o), error) &&
               (o.json || summaryRows.open(outputs[0].path, error)) &&
               (!csv || csvRows.open(o.summaryCsv, error)) &&
-              (!o.json || set.append(0, jsonReportStart(o.command), error));
+              (!o.json || set.append(0, jsonReportStart(o.command, o.job), error));
     if (!ok) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
@@ -601,14 +601,14 @@ int runAnalysisBatch(const RunOptions &o) {
         ok = ok && error.empty() && set.append(0, textSummaryEnd(layout), error);
         if (ok && statistics) ok = set.append(0, statisticsText(cables), error);
     }
-    if (ok && !o.statsCsv.empty()) ok = set.append(statsCsv, statisticsCsv(cables), error);
+    if (ok && !o.statsCsv.empty()) ok = set.append(statsCsv, statisticsCsv(cables, o.job), error);
     if (ok && csv) {
         ok = csvRows.rewind(error) &&
-             set.append(1, summaryCsvHeading(o.command, levels, csvCategories(o)), error);
+             set.append(1, summaryCsvHeading(o.command, levels, csvCategories(o), o.job), error);
         std::string record;
         while (ok && csvRows.readRecord(record, error)) {
             Reader in(record);
-            ok = set.append(1, summaryCsvLine(getCsv(in), levels), error);
+            ok = set.append(1, summaryCsvLine(getCsv(in), levels, o.job), error);
         }
         ok = ok && error.empty();
     }
@@ -624,10 +624,10 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header) {
     const std::vector<OutputFile> outputs{
         {o.output.empty() ? kStandardStream : o.output, "", "the report"}};
     OutputSet set;
-    Scratch rows, sections, samples; // samples: the analysed files', for the strip plots
+    Scratch rows, sections;
     std::string error;
     if (!set.open(outputs, runInputs(o), error) || !rows.open(outputs[0].path, error) ||
-        !sections.open(outputs[0].path, error) || !samples.open(outputs[0].path, error)) {
+        !sections.open(outputs[0].path, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
     }
@@ -644,39 +644,22 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header) {
         status = worseExit(status, p.exit);
         counts.add(p.status, p.checked, p.verdict);
         cables.add(p.statistics);
-        std::string sample;
-        if (p.statistics.analysed) putStatistics(sample, p.statistics);
-        if (!sample.empty() && !samples.writeRecord(sample, error)) return false;
         return rows.write(p.row, error) && sections.write(p.section, error);
     };
-    // A strip plot: its frame, then its marks a fibre at a time from the scratch file, each
-    // appended as it is made, then its end.
-    const auto stripPlot = [&](StripPlot::Quantity quantity) {
-        StripPlot plot(cables, quantity);
-        if (plot.empty()) return true;
-        if (!set.append(0, plot.begin(), error) || !samples.rewind(error)) return false;
-        std::string record, marks;
-        while (samples.readRecord(record, error)) {
-            Reader in(record);
-            marks += plot.mark(getStatistics(in));
-            if (marks.size() >= (1u << 16)) {
-                if (!set.append(0, marks, error)) return false;
-                marks.clear();
-            }
-        }
-        return error.empty() && set.append(0, marks + plot.end(), error);
-    };
     // The report holds every file, the failed ones with the reason, so it is written
-    // whatever their status; the exit status is the worst of them. The statistics stand
-    // before the summary, on the first pages.
+    // whatever their status; the exit status is the worst of them. The cables' certificates
+    // come first, then the run, its statistics and their charts, the summary, the fibres.
     const bool analysed = forEachFile(o, make, take, error);
     progress.clear();
-    const bool ok =
-        analysed && set.append(0, htmlReportHead(header, counts) + statisticsHtml(cables), error) &&
-        stripPlot(StripPlot::Quantity::Lambda0) && stripPlot(StripPlot::Quantity::Dispersion1550) &&
-        set.append(0, htmlSummaryStart(header), error) && copyScratch(rows, set, 0, error) &&
-        set.append(0, htmlSummaryEnd(), error) && copyScratch(sections, set, 0, error) &&
-        set.append(0, htmlReportEnd(), error) && set.commit(error);
+    const bool ok = analysed &&
+                    set.append(0,
+                               htmlReportHead(header, counts, &cables) + statisticsHtml(cables) +
+                                   statisticsChartsHtml(cables),
+                               error) &&
+                    set.append(0, htmlSummaryStart(header), error) &&
+                    copyScratch(rows, set, 0, error) && set.append(0, htmlSummaryEnd(), error) &&
+                    copyScratch(sections, set, 0, error) && set.append(0, htmlReportEnd(), error) &&
+                    set.commit(error);
     if (!ok) {
         set.abandon();
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());

@@ -25,6 +25,7 @@
 #include "model/version.h"
 #include "reading/builtin_categories.h"
 #include "reading/fibre.h"
+#include "reading/job_file.h"
 #include "reading/limits_file.h"
 #include "simulate/simulate.h"
 #include "text/printable.h"
@@ -100,6 +101,11 @@ void addInputs(CLI::App &cmd, RunOptions &o) {
                    "(default: 1)")
         ->type_name("N")
         ->check(CLI::Range(1, 256));
+    cmd.add_option("--job", o.jobPath,
+                   "the job the files belong to, a job file (schemas/job.schema.json): customer, "
+                   "order, cable, drum, specification, instrument, operator, site; shown on the "
+                   "report's first page, in the JSON and in the CSV files")
+        ->type_name("PATH");
     cmd.add_flag("-q,--quiet", o.quiet,
                  "write nothing to the standard output and draw no progress line: the exit "
                  "status tells the result; files named by -o and the others are written, "
@@ -349,6 +355,22 @@ int printCategories(const RunOptions &o) {
     return kExitOk;
 }
 
+// Reads --job's file into the options. False after a message on stderr.
+bool readJobOption(RunOptions &o) {
+    if (o.jobPath.empty()) return true;
+    if (o.jobPath == kStandardStream) {
+        std::fprintf(stderr, "dar4410: --job reads a file, not the standard input (\"-\")\n");
+        return false;
+    }
+    std::string text, error;
+    if (!readInput(o.jobPath, text, error, InputKind::Job) ||
+        !parseJob(o.jobPath, text, o.job, error)) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return false;
+    }
+    return true;
+}
+
 // The files named on the command line, then those of --files-from, given to `run`. A
 // worker takes its files from its requests instead.
 int analyze(RunOptions &o, int (*run)(const RunOptions &)) {
@@ -356,7 +378,7 @@ int analyze(RunOptions &o, int (*run)(const RunOptions &)) {
     if (gWorker)
         return runBatchWorker(run == runReport ? BatchKind::Report : BatchKind::Analysis, o);
     if (o.checks.size() == 1 && o.checks[0] == kCheckList) return printCategories(o);
-    if (!readLimitsOption(o)) return kExitBadInput;
+    if (!readLimitsOption(o) || !readJobOption(o)) return kExitBadInput;
     std::string error;
     // The standard input is read once: as the list or as a measurement file, refused at
     // once rather than after the list has consumed it.

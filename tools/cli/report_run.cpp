@@ -173,6 +173,7 @@ ReportHeader reportHeader(const RunOptions &o, std::time_t when) {
                         : checkCategories(oneCheck(o, key), FibreInfo{}).front().title);
     }
     if (o.pages != "all") header.pages = o.pages;
+    header.job = o.job;
     return header;
 }
 

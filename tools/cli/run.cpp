@@ -157,6 +157,7 @@ std::vector<InputFile> runInputs(const RunOptions &o) {
         inputs.push_back({f, "the measurement file"});
     if (!o.filesFrom.empty()) inputs.push_back({o.filesFrom, "the file list"});
     if (!o.limits.empty()) inputs.push_back({o.limits, "the limits file"});
+    if (!o.jobPath.empty()) inputs.push_back({o.jobPath, "the job file"});
     return inputs;
 }
 
@@ -359,7 +360,7 @@ int runAnalysis(const RunOptions &o) {
         std::fprintf(stderr, "dar4410: %s: %s\n", printable(r.path).c_str(), r.error.c_str());
     if (!checkMessage(r).empty()) reportCheckFailure(r);
     const std::vector<FileReport> reports{r};
-    const std::string report = o.json                        ? jsonReport(o.command, reports)
+    const std::string report = o.json                        ? jsonReport(o.command, reports, o.job)
                                : r.status == Status::Invalid ? ""
                                                              : textReport(o.command, r);
 
@@ -377,13 +378,13 @@ int runAnalysis(const RunOptions &o) {
     // The summary CSV records the file's outcome, a failed one with its error, so it is
     // written whatever the file gave.
     if (!o.summaryCsv.empty())
-        written.push_back(
-            {o.summaryCsv, summaryCsv(o.command, reports, csvCategories(o)), "the summary CSV"});
+        written.push_back({o.summaryCsv, summaryCsv(o.command, reports, csvCategories(o), o.job),
+                           "the summary CSV"});
     // The statistics of one fibre, like the summary CSV whatever the file gave.
     if (!o.statsCsv.empty()) {
         BatchStatistics cables(checking(o));
         cables.add(statisticsSample(r, r.status == Status::Ok));
-        written.push_back({o.statsCsv, statisticsCsv(cables), "the statistics CSV"});
+        written.push_back({o.statsCsv, statisticsCsv(cables, o.job), "the statistics CSV"});
     }
     std::string error;
     if (!writeOutputs(written, runInputs(o), error)) {

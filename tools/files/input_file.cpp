@@ -14,6 +14,7 @@ bool readInput(const std::string &path, std::string &text, std::string &error, I
     const std::string what = kind == InputKind::FileList ? "the file list"
                              : kind == InputKind::Limits ? "the limits file"
                              : kind == InputKind::Route  ? "the route file"
+                             : kind == InputKind::Job    ? "the job file"
                                                          : "the file";
     const bool standard = path == kStandardStream;
     std::FILE *file = standard ? stdin : platform::openForReading(path);
@@ -39,6 +40,7 @@ bool readInput(const std::string &path, std::string &text, std::string &error, I
                 (kind == InputKind::FileList ? "file list"
                  : kind == InputKind::Limits ? "limits file"
                  : kind == InputKind::Route  ? "route file"
+                 : kind == InputKind::Job    ? "job file"
                                              : "measurement file");
         return false;
     }

@@ -13,7 +13,7 @@ namespace tool {
 constexpr size_t kMaxInputBytes = 64u << 20;
 
 // What an input holds, for the messages.
-enum class InputKind { Measurement, FileList, Limits, Route };
+enum class InputKind { Measurement, FileList, Limits, Route, Job };
 
 // On failure returns false with `error` naming the path and the system's reason. Every
 // input goes through here, measurement files and the lists of --files-from alike, so that

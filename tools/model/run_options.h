@@ -3,6 +3,7 @@
 #ifndef DAR_TOOLS_MODEL_RUN_OPTIONS_H
 #define DAR_TOOLS_MODEL_RUN_OPTIONS_H
 
+#include "model/job.h"
 #include "model/limits.h"
 #include "model/status.h"
 
@@ -34,6 +35,8 @@ struct RunOptions {
     std::string summaryCsv;        // one row per file; empty when not asked for
     std::string statsCsv;          // cd: the statistics by cable; empty when not asked for
     std::string filesFrom;         // a list of files, "-" for stdin; read by main
+    std::string jobPath;           // --job: the job file; empty when not given
+    Job job;                       // the job read from `jobPath`, by main
     unsigned jobs = 1;             // worker processes that analyse a batch's files
     std::string pages = "all";     // report: the fibres with a section: all, failing, none
     bool quiet = false;            // -q: nothing on stdout, no progress line

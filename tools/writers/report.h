@@ -4,6 +4,7 @@
 #define DAR_TOOLS_REPORT_H
 
 #include "model/file_report.h"
+#include "model/job.h"
 #include "model/limits.h"
 #include "model/status.h"
 
@@ -18,7 +19,9 @@ namespace tool {
 std::string textReport(Command command, const FileReport &file);
 // One row per file.
 std::string textSummary(Command command, const std::vector<FileReport> &files);
-std::string jsonReport(Command command, const std::vector<FileReport> &files);
+// `job`, when present, in the document's `job`.
+std::string jsonReport(Command command, const std::vector<FileReport> &files,
+                       const Job &job = Job{});
 // position, axis value, graph value: the dispersion graph over its axis, or the
 // attenuation graph over its 451 positions.
 std::string csvGraph(Command command, const FileReport &file);
@@ -27,7 +30,7 @@ std::string csvGraph(Command command, const FileReport &file);
 // column for each limit of `categories` (the categories the run can hold a file against),
 // the overall verdict and the warnings.
 std::string summaryCsv(Command command, const std::vector<FileReport> &files,
-                       const std::vector<Category> &categories = {});
+                       const std::vector<Category> &categories = {}, const Job &job = Job{});
 
 // The same outputs a file at a time, for a batch that writes each file's part as it is made
 // (the whole-run functions above are made of these).
@@ -68,7 +71,7 @@ std::string textSummaryEnd(const SummaryLayout &layout);
 
 // The JSON document: its opening, each file's object (with the separator that goes before
 // it when it is not the first), its end.
-std::string jsonReportStart(Command command);
+std::string jsonReportStart(Command command, const Job &job = Job{});
 std::string jsonReportFile(Command command, const FileReport &file, bool first);
 std::string jsonReportEnd();
 
@@ -84,9 +87,15 @@ struct CsvRow {
 CsvRow summaryCsvRow(Command command, const FileReport &file,
                      const std::vector<Category> &categories = {});
 // The heading over the union of level wavelengths, ascending.
+// With a job, its fields end every row, after the columns the rows have without one.
 std::string summaryCsvHeading(Command command, const std::vector<double> &levels,
-                              const std::vector<Category> &categories = {});
-std::string summaryCsvLine(const CsvRow &row, const std::vector<double> &levels);
+                              const std::vector<Category> &categories = {},
+                              const Job &job = Job{});
+std::string summaryCsvLine(const CsvRow &row, const std::vector<double> &levels,
+                           const Job &job = Job{});
+// The job's cells, each with the comma before it; its heading's ("job_customer", ...).
+std::string jobCsvCells(const Job &job);
+std::string jobCsvHeading(const Job &job);
 
 } // namespace tool
 

@@ -58,6 +58,15 @@ ul.warnings { margin: 0; padding-left: 16px; }
 tr.selected td { background: #f3f7ff; }
 .desc { margin: 0 0 6px; }
 .facts { display: flex; flex-wrap: wrap; gap: 0 16px; align-items: flex-start; }
+section.certificate { margin-bottom: 28px; padding-bottom: 8px; border-bottom: 2px solid #1f5fbf; }
+section.certificate h1 .small { display: inline; font-size: 16px; margin-left: 8px; }
+table.job th, table.counts th { font-weight: 600; }
+ul.noted { columns: 2; column-gap: 24px; margin: 2px 0 6px; padding-left: 16px; font-size: 12px; }
+ul.noted li { break-inside: avoid; }
+ul.noted strong.fail { color: #c62828; }
+ul.noted strong.marginal { color: #7a4a00; }
+table.signoff { display: none; width: 100%; margin-top: 16px; }
+table.signoff td { height: 28px; width: 22%; }
 .plots { display: grid; grid-template-columns: 1fr 1fr; gap: 8px; }
 figure { margin: 0; break-inside: avoid; }
 figure svg { width: 100%; height: auto; display: block; }
@@ -90,6 +99,11 @@ section.fibre { margin-top: 28px; }
   thead { display: table-header-group; }
   tr { break-inside: avoid; }
   section.fibre { margin-top: 0; break-before: page; }
+  /* A certificate is a page of its own, the first the report prints. */
+  section.certificate { break-after: page; border-bottom: none; margin: 0; padding: 0; }
+  section.certificate h1 .small { font-size: 12px; }
+  ul.noted { font-size: 8px; }
+  table.signoff { display: table; }
   .attenuation.after-dispersion { break-before: page; }
   .plots { gap: 4px 10px; }
   .facts { flex-wrap: nowrap; }
@@ -342,32 +356,11 @@ std::string runHeader(const ReportHeader &header, const ReportCounts &counts) {
     out += "<tr><th>Date</th><td data-quantity=\"date\">" + text(header.date) + "</td></tr>\n";
     out += "<tr><th>Analyzer</th><td data-quantity=\"version\">dar4410 " + text(header.version) +
            "</td></tr>\n";
-    std::string limits = "none (run without --check)";
-    if (header.checkList) {
-        limits.clear();
-        for (const std::string &title : header.listTitles)
-            limits += (limits.empty() ? "" : "; ") + text(title);
-        limits += "; the overall verdict the worst of them";
-    } else if (header.checked) {
-        limits = text(header.limits.title) +
-                 (header.limits.limitsFile.empty()
-                      ? std::string()
-                      : " (limits file " + text(header.limits.limitsFile) + ")") +
-                 ":";
-        for (size_t i = 0; i < header.limits.limits.size(); ++i) {
-            const LimitResult &l = header.limits.limits[i];
-            limits += std::string(i == 0 ? " " : "; ") + text(limitName(l)) + " " + unit(l.limit);
-        }
-    }
+    const std::string limits = runLimitsText(header);
     out += "<tr><th>Limits</th><td data-quantity=\"limits\">" + limits + "</td></tr>\n";
     if (header.checked)
         out += "<tr><th>Decision rule</th><td data-quantity=\"decisionRule\" data-key=\"" +
-               std::string(decisionRuleKey(header.rules.rule)) + "\">" +
-               text(decisionRuleText(header.rules.rule)) +
-               (header.rules.delayUncertaintyPs > 0.0
-                    ? format("; each \u00b1 widened by a delay uncertainty of %g ps",
-                             header.rules.delayUncertaintyPs)
-                    : std::string()) +
+               std::string(decisionRuleKey(header.rules.rule)) + "\">" + runRuleText(header) +
                "</td></tr>\n";
     out += "<tr><th>Selections</th><td>" +
            (header.selections.empty() ? std::string("each file's own")
@@ -391,7 +384,9 @@ std::string runHeader(const ReportHeader &header, const ReportCounts &counts) {
                                  "without a clear verdict)"
                                : "none: the summary only") +
                "</td></tr>\n";
-    out += "</table>\n</header>\n";
+    out += "</table>\n";
+    if (header.job.present) out += "<h2 id=\"job\">Job</h2>\n" + jobTable(header.job);
+    out += "</header>\n";
     return out;
 }
 
@@ -442,8 +437,11 @@ std::string htmlPageStart(const std::string &title) {
     return out + std::string("<style>") + kStyle + "</style>\n</head>\n<body>\n";
 }
 
-std::string htmlReportHead(const ReportHeader &header, const ReportCounts &counts) {
-    return htmlPageStart("Fibre measurement report, " + header.date) + runHeader(header, counts);
+std::string htmlReportHead(const ReportHeader &header, const ReportCounts &counts,
+                           const BatchStatistics *cables) {
+    return htmlPageStart("Fibre measurement report, " + header.date) +
+           (cables != nullptr && header.checked ? certificatesHtml(header, *cables) : "") +
+           runHeader(header, counts);
 }
 
 std::string htmlSummaryEnd() {

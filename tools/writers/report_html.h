@@ -3,6 +3,7 @@
 #ifndef DAR_TOOLS_REPORT_HTML_H
 #define DAR_TOOLS_REPORT_HTML_H
 
+#include "model/statistics.h"
 #include "writers/report.h"
 
 #include <string>
@@ -33,6 +34,7 @@ struct ReportHeader {
     bool checkList = false;
     std::vector<std::string> listTitles;
     CheckRules rules;       // the decision rule and delay uncertainty, when checked
+    Job job;                // --job's, when given
     std::string selections; // the command line's overrides in words; empty: the files'
     std::string pages;      // which fibres have a section: empty for all, "failing", "none"
 };
@@ -56,8 +58,10 @@ struct ReportCounts {
 };
 std::string htmlReportStart(const ReportHeader &header, const ReportCounts &counts);
 // Its two parts, for a run that puts its statistics between them: the page's head with the
-// run's header, and the summary table's start.
-std::string htmlReportHead(const ReportHeader &header, const ReportCounts &counts);
+// run's header, and the summary table's start. With `cables` and a check, a certificate for
+// each cable comes first, a printed page each, before the run's header.
+std::string htmlReportHead(const ReportHeader &header, const ReportCounts &counts,
+                           const BatchStatistics *cables = nullptr);
 std::string htmlSummaryStart(const ReportHeader &header);
 std::string htmlSummaryRow(const ReportEntry &entry, size_t index, const ReportHeader &header,
                            bool linked);

@@ -56,6 +56,18 @@ std::string cellVerdict(Verdict verdict, const Qualifiers &qualifiers, bool brie
 const char *verdictClass(Verdict verdict, const Qualifiers &qualifiers);
 // The qualifiers as an attribute, " data-qualifiers=\"marginal extrapolated\"", or "".
 std::string qualifierAttribute(const Qualifiers &qualifiers);
+// The run's limits in words: the categories (a list's titles), or one category's limits, or
+// "none (run without --check)"; escaped.
+std::string runLimitsText(const ReportHeader &header);
+// The decision rule in words, with the delay uncertainty when one was stated; escaped.
+std::string runRuleText(const ReportHeader &header);
+// The job's fields that it gives, as a table of two pairs a row; escaped.
+std::string jobTable(const Job &job);
+// A certificate for each cable of the run (the groups of one cable together), each a printed
+// page: the job, the limits and decision rule, the verdict counts, the statistics of the
+// quantities the limits bound, the fibres that fail, are marginal or have no verdict with
+// the reason, and a sign-off block in print.
+std::string certificatesHtml(const ReportHeader &header, const BatchStatistics &statistics);
 // An element id for the file at `index` (0-based) with a suffix.
 std::string anchor(size_t index, const char *suffix = "");
 

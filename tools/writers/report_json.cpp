@@ -136,6 +136,32 @@ Json checkJson(const CheckResult &c) {
     return out;
 }
 
+// The job's fields as its file names them, those it gives.
+Json jobJson(const Job &job) {
+    Json out = {{"file", job.file}};
+    const auto put = [&out](Json &into, const char *key, const std::string &value) {
+        if (!value.empty()) into[key] = value;
+        (void)out;
+    };
+    put(out, "customer", job.customer);
+    put(out, "project", job.project);
+    put(out, "order", job.order);
+    put(out, "cable", job.cable);
+    put(out, "drum", job.drum);
+    Json specification = Json::object(), instrument = Json::object();
+    put(specification, "name", job.specification);
+    put(specification, "revision", job.specificationRevision);
+    put(instrument, "model", job.instrumentModel);
+    put(instrument, "serialNumber", job.instrumentSerial);
+    put(instrument, "calibrationDate", job.calibrationDate);
+    if (!specification.empty()) out["specification"] = specification;
+    if (!instrument.empty()) out["instrument"] = instrument;
+    put(out, "operator", job.operatorName);
+    put(out, "testSite", job.testSite);
+    put(out, "remarks", job.remarks);
+    return out;
+}
+
 Json fibreJson(const FibreInfo &fibre) {
     Json out = Json::object();
     for (const FibreTextField &f : fibreTextFields())
@@ -257,10 +283,11 @@ Json fileJson(Command command, const FileReport &f) {
     return file;
 }
 
-Json documentHead(Command command) {
+Json documentHead(Command command, const Job &job) {
     Json doc;
     doc["analyzer"] = {{"name", "dar4410"}, {"version", analyzerVersion()}};
     doc["command"] = command == Command::Dispersion ? "cd" : "sa";
+    if (job.present) doc["job"] = jobJson(job);
     return doc;
 }
 
@@ -268,8 +295,8 @@ Json documentHead(Command command) {
 
 // The document's members laid out as layoutJson lays out the whole: the results array, of
 // objects, one element a line at two levels of indent.
-std::string jsonReportStart(Command command) {
-    const Json doc = documentHead(command);
+std::string jsonReportStart(Command command, const Job &job) {
+    const Json doc = documentHead(command, job);
     std::string out = "{\n";
     for (auto it = doc.begin(); it != doc.end(); ++it)
         out += "  " + layoutJsonAt(Json(it.key()), 0) + ": " + layoutJsonAt(it.value(), 2) + ",\n";
@@ -284,13 +311,13 @@ std::string jsonReportEnd() {
     return "\n  ]\n}\n";
 }
 
-std::string jsonReport(Command command, const std::vector<FileReport> &files) {
+std::string jsonReport(Command command, const std::vector<FileReport> &files, const Job &job) {
     if (files.empty()) {
-        Json doc = documentHead(command);
+        Json doc = documentHead(command, job);
         doc["results"] = Json::array();
         return layoutJson(doc);
     }
-    std::string out = jsonReportStart(command);
+    std::string out = jsonReportStart(command, job);
     for (size_t i = 0; i < files.size(); ++i)
         out += jsonReportFile(command, files[i], i == 0);
     return out + jsonReportEnd();

@@ -269,15 +269,33 @@ CsvRow summaryCsvRow(Command command, const FileReport &file,
     return command == Command::Dispersion ? dispersionRow(file, categories) : attenuationRow(file);
 }
 
+std::string jobCsvHeading(const Job &job) {
+    std::string out;
+    if (!job.present) return out;
+    for (const JobField &f : jobFields())
+        out += std::string(",job_") + f.csvKey;
+    return out;
+}
+
+std::string jobCsvCells(const Job &job) {
+    std::string out;
+    if (!job.present) return out;
+    for (const JobField &f : jobFields())
+        out += "," + field(text(job.*f.member));
+    return out;
+}
+
 std::string summaryCsvHeading(Command command, const std::vector<double> &levels,
-                              const std::vector<Category> &categories) {
-    return row(command == Command::Dispersion ? dispersionHeading(levels, categories)
-                                              : attenuationHeading(levels));
+                              const std::vector<Category> &categories, const Job &job) {
+    std::string heading = row(command == Command::Dispersion ? dispersionHeading(levels, categories)
+                                                             : attenuationHeading(levels));
+    heading.pop_back(); // the line end, after the job's columns
+    return heading + jobCsvHeading(job) + "\n";
 }
 
 // A file's level cells at each column's wavelength (the first of its levels there), empty
 // cells where it has none.
-std::string summaryCsvLine(const CsvRow &r, const std::vector<double> &levels) {
+std::string summaryCsvLine(const CsvRow &r, const std::vector<double> &levels, const Job &job) {
     std::string out = r.head;
     for (double wl : levels) {
         const auto level =
@@ -285,11 +303,13 @@ std::string summaryCsvLine(const CsvRow &r, const std::vector<double> &levels) {
                          [wl](const std::pair<double, std::string> &l) { return l.first == wl; });
         out += level != r.levels.end() ? level->second : std::string(r.levelCells, ',');
     }
-    return out + r.tail;
+    if (!job.present) return out + r.tail;
+    // The tail ends with the line end; the job's cells go before it.
+    return out + r.tail.substr(0, r.tail.size() - 1) + jobCsvCells(job) + "\n";
 }
 
 std::string summaryCsv(Command command, const std::vector<FileReport> &files,
-                       const std::vector<Category> &categories) {
+                       const std::vector<Category> &categories, const Job &job) {
     std::vector<CsvRow> rows;
     std::vector<double> levels;
     for (const FileReport &f : files) {
@@ -299,9 +319,9 @@ std::string summaryCsv(Command command, const std::vector<FileReport> &files,
                 levels.push_back(l.first);
     }
     std::sort(levels.begin(), levels.end());
-    std::string out = summaryCsvHeading(command, levels, categories);
+    std::string out = summaryCsvHeading(command, levels, categories, job);
     for (const CsvRow &r : rows)
-        out += summaryCsvLine(r, levels);
+        out += summaryCsvLine(r, levels, job);
     return out;
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -197,27 +198,86 @@ TEST(Statistics, AreTheSameFromWorkerProcesses) {
 }
 
 // The report's statistics stand before its summary table, on the first page.
-TEST(Statistics, StandBeforeTheReportsSummary) {
+TEST(Statistics, StandBeforeTheReportsSummaryAfterTheCertificates) {
     const Fixture fx;
     std::vector<std::string> args{"report", "--check", "g652d", "-o", fx.dir.file("r.html")};
     args.insert(args.end(), fx.files.begin(), fx.files.end());
     EXPECT_EQ(2, runAnalyzer(args).status);
     const std::string html = readText(fx.dir.file("r.html"));
+    // A certificate for each cable first, the files without a cable last; then the run.
+    const size_t run = html.find("<h1>Fibre measurement report</h1>");
+    EXPECT_EQ(3u, occurrences(html.substr(0, run), "<section class=\"certificate\""));
+    const size_t a = html.find("<section class=\"certificate\" data-cable=\"A\">");
+    ASSERT_LT(a, run);
+    const std::string certificate = html.substr(a, html.find("</section>", a) - a);
+    for (const char *part :
+         {"data-quantity=\"cable.verdict\">FAIL</td>", "data-quantity=\"count.files\">3</td>",
+          "data-quantity=\"count.fail\">1</td>", "data-quantity=\"count.notEvaluated\">1</td>",
+          "<li data-fibre=\"F2\" data-verdict=\"fail\">",
+          "F2: ITU-T G.652.D: zero-dispersion wavelength 1329.971 nm (1300 to 1324 nm): FAIL, "
+          "margin -5.971</li>",
+          "<li data-fibre=\"F3\" data-verdict=\"not evaluated\">", "class=\"signoff\"",
+          "<td class=\"num\">1300 to 1324</td>", "<td class=\"num\">\u2264 0.092</td>"})
+        EXPECT_NE(std::string::npos, certificate.find(part)) << part;
     const size_t statistics = html.find("<h2 id=\"statistics\">");
     ASSERT_NE(std::string::npos, statistics);
+    EXPECT_LT(run, statistics);
     EXPECT_LT(statistics, html.find("<h2 id=\"summary\">"));
     EXPECT_NE(std::string::npos,
               html.find("<h3>Cable A, no category</h3>\n<p class=\"desc\">3 files, 2 "
                         "analysed; check: 1 pass, 1 fail, 1 not evaluated</p>"));
     EXPECT_NE(std::string::npos, html.find("<td class=\"na\">undefined</td>"));
-    // The strip plots of lambda0 and D at 1550 nm: a circle for each of the three fibres
-    // analysed, a row for each group, and they too before the summary.
-    EXPECT_EQ(2u, occurrences(html, "<div class=\"strip\""));
-    const std::string firstPage =
-        html.substr(statistics, html.find("<h2 id=\"summary\">") - statistics);
-    EXPECT_EQ(6u, occurrences(firstPage, "<circle "));
-    EXPECT_LT(html.rfind("<div class=\"strip\""), html.find("<h2 id=\"summary\">"));
-    EXPECT_EQ(2u, occurrences(html, ">no cable</text>"));
+    // The charts of lambda0, S0 and D at the four levels, before the summary: in lambda0's
+    // strip plot a circle for each of the three fibres analysed, F2 filled and named.
+    EXPECT_EQ(6u, occurrences(html, "<div class=\"quantity-charts\""));
+    EXPECT_LT(html.rfind("<div class=\"quantity-charts\""), html.find("<h2 id=\"summary\">"));
+    const size_t zero = html.find("<div class=\"quantity-charts\" data-quantity=\"zero-dispersion "
+                                  "wavelength\"");
+    const std::string charts = html.substr(zero, html.find("</div>", zero) - zero);
+    EXPECT_EQ(3u, occurrences(charts, "<circle cx="));
+    EXPECT_EQ(1u, occurrences(charts, "<circle class=\"noted\" data-fibre=\"F2\" "
+                                      "data-verdict=\"fail\""));
+    EXPECT_NE(std::string::npos, charts.find(">F2</text>"));
+    EXPECT_EQ(1u, occurrences(charts, ">A</text>"));
+    EXPECT_EQ(1u, occurrences(charts, ">B</text>"));
+    EXPECT_EQ(2u, occurrences(charts, ">no category</text>"));
+}
+
+// The limit lines stand where the limits are: their x read back through the axis' own labels
+// (each label's x and the value it shows) gives G.652.D's 1300 and 1324 nm.
+TEST(Statistics, ChartsDrawTheLimitsWhereTheyAre) {
+    const Fixture fx;
+    std::vector<std::string> args{"report", "--check", "g652d", "-o", fx.dir.file("r.html")};
+    args.insert(args.end(), fx.files.begin(), fx.files.end());
+    runAnalyzer(args);
+    const std::string html = readText(fx.dir.file("r.html"));
+    const size_t zero = html.find("<div class=\"quantity-charts\" data-quantity=\"zero-dispersion "
+                                  "wavelength\"");
+    const std::string charts = html.substr(zero, html.find("</div>", zero) - zero);
+    // The histogram, the first of the two.
+    const std::string svg = charts.substr(0, charts.find("</svg>"));
+    std::vector<std::pair<double, double>> ticks; // x, value
+    for (size_t at = svg.find("text-anchor=\"middle\" fill=\"#111\">"); at != std::string::npos;
+         at = svg.find("text-anchor=\"middle\" fill=\"#111\">", at + 1)) {
+        const size_t x = svg.rfind("<text x=\"", at) + 9;
+        const size_t value = at + std::string("text-anchor=\"middle\" fill=\"#111\">").size();
+        char *end = nullptr;
+        const double v = std::strtod(svg.c_str() + value, &end);
+        if (end != svg.c_str() + value && *end == '<')
+            ticks.push_back({std::stod(svg.substr(x)), v});
+    }
+    ASSERT_EQ(6u, ticks.size());
+    const auto valueAt = [&](double x) {
+        const auto &a = ticks.front(), &b = ticks.back();
+        return a.second + (x - a.first) * (b.second - a.second) / (b.first - a.first);
+    };
+    std::vector<double> limits;
+    for (size_t at = svg.find("<line class=\"limit\""); at != std::string::npos;
+         at = svg.find("<line class=\"limit\"", at + 1))
+        limits.push_back(valueAt(std::stod(svg.substr(svg.find(" x1=\"", at) + 5))));
+    ASSERT_EQ(2u, limits.size());
+    EXPECT_NEAR(1300.0, limits[0], 0.01);
+    EXPECT_NEAR(1324.0, limits[1], 0.01);
 }
 
 // An attenuation measurement in a checked report has no dispersion to check: its cable

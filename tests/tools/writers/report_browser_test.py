@@ -29,6 +29,7 @@ import glob
 import html.parser
 import json
 import os
+import random
 import re
 import shutil
 import struct
@@ -259,10 +260,10 @@ def pdf_pages(pdf):
     return size, texts
 
 
-def heading_width(pdf):
-    """Width in points of the word "Fibre" that opens the page's heading."""
+def heading_width(pdf, word="Fibre"):
+    """Width in points of the word that opens the first page's heading."""
     words = run(["pdftotext", "-bbox", "-f", "1", "-l", "1", pdf, "-"]).stdout.decode()
-    found = re.search(r'<word xMin="([\d.]+)"[^>]*xMax="([\d.]+)"[^>]*>Fibre</word>', words)
+    found = re.search(r'<word xMin="([\d.]+)"[^>]*xMax="([\d.]+)"[^>]*>%s</word>' % word, words)
     return float(found.group(2)) - float(found.group(1)) if found else 0.0
 
 
@@ -417,7 +418,10 @@ def test(analyzer, examples, work):
         first = "1 of %d" % len(every)
         front = next((i for i, body in enumerate(pages) if first in body.split("\n\n")[0]),
                      len(pages))
-        check(1 <= front <= 3, "%s: %d pages before the first fibre" % (paper, front))
+        # The certificates, a page each, then the run, its statistics and charts, the summary.
+        certificates = text.count('<section class="certificate"')
+        check(certificates + 1 <= front <= certificates + 7,
+              "%s: %d pages before the first fibre" % (paper, front))
         check(len(pages) == front + len(every), "%s: %d pages for %d files" %
               (paper, len(pages), len(every)))
         for n, path in enumerate(every):
@@ -441,6 +445,75 @@ def test(analyzer, examples, work):
 
     bands(analyzer, examples, work, browser, env)
     checks_print_whole(analyzer, examples, work, browser, env)
+    certificate(analyzer, work, browser, env)
+
+
+def simulated_cable(analyzer, folder, env):
+    """A cable of 96 simulated G.652.D fibres, lambda0 spread about 1312 nm: two out of the
+    window (1326 nm), one just inside it (1323.9 nm, marginal), one whose fit does not
+    describe it (a marker set wrong); the fibres that a certificate names."""
+    os.makedirs(folder, exist_ok=True)
+    rng = random.Random(7)
+    files, noted = [], {}
+    for i in range(96):
+        lambda0, slope = rng.gauss(1312.0, 3.0), rng.gauss(0.088, 0.0015)
+        fibre = "C17-F%03d" % (i + 1)
+        if i in (17, 52):
+            lambda0, noted[fibre] = 1326.0 + i / 100.0, "fail"
+        if i == 33:
+            lambda0, noted[fibre] = 1323.9, "marginal"
+        path = os.path.join(folder, "F%03d.json" % (i + 1))
+        made = run([analyzer, "simulate", "--lambda0", "%.4f" % lambda0, "--slope", "%.5f" % slope,
+                    "--fibre-id", fibre, "--cable", "C-17", "--category", "G.652.D",
+                    "--date", "2026-11-0%d" % (1 + i % 9), "-o", path], env=env)
+        check(made.returncode == 0, "simulate " + fibre)
+        files.append(path)
+    bad = json.load(open(files[70]))
+    bad["dispersion"]["markers"][2] += 40
+    json.dump(bad, open(files[70], "w"))
+    noted[bad["fibre"]["identifier"]] = "not evaluated"
+    return files, noted
+
+
+def certificate(analyzer, work, browser, env):
+    """The certificate of a 96-fibre cable is one printed page on Letter and on A4, the first:
+    the job (its hostile text shown as text), the verdict counts, the statistics, every fibre
+    that fails, is marginal or has no verdict named, the sign-off block; the run follows on
+    the next page."""
+    files, noted = simulated_cable(analyzer, os.path.join(work, "cable"), env)
+    job = os.path.join(work, "job.json")
+    json.dump({"format": "dar4410-job", "version": 1, "customer": HOSTILE, "order": "PO-4471",
+               "cable": "C-17", "drum": "D-0093",
+               "specification": {"name": "FT-SPEC-CD", "revision": "C"},
+               "instrument": {"model": "CD-4", "serialNumber": "SN 1204",
+                              "calibrationDate": "2026-01-20"},
+               "operator": "A. Operator", "testSite": "Plant 2"}, open(job, "w"))
+    page = os.path.join(work, "cable.html")
+    made = run([analyzer, "report"] + files + ["--check", "g652d", "--job", job, "-o", page],
+               env=env)
+    check(made.returncode == 3, "the cable's report: status %d, not 3" % made.returncode)
+    text = open(page, encoding="utf-8").read()
+    check("data-ran" not in browser.run(page, "--dump-dom").split("<body")[1].split(">")[0],
+          "the job's markup ran as a script")
+    for source, paper in ((page, "letter"), (page + ".a4.html", "A4")):
+        if paper == "A4":
+            open(source, "w", encoding="utf-8").write(
+                text.replace("</style>", "@page { size: A4; }</style>", 1))
+        pdf = source + ".pdf"
+        browser.run(source, "--no-pdf-header-footer", "--print-to-pdf=" + pdf)
+        check_full_size(browser, source, pdf, "the cable's report on %s" % paper)
+        _, pages = pdf_pages(pdf)
+        first = pages[0]
+        check(first.lstrip().startswith("Chromatic dispersion certificate"),
+              "%s: the certificate is not the first page" % paper)
+        for part in ("C-17", "PO-4471", "D-0093", "FT-SPEC-CD", "SN 1204", "2026-01-20",
+                     "<b>bold</b>", "Accepted by", "Signature", "Ppk",
+                     "simple acceptance"):
+            check(part in first, "%s: the certificate page lacks %r" % (paper, part))
+        for fibre in noted:
+            check(fibre in first, "%s: the certificate does not name %s" % (paper, fibre))
+        check(len(pages) > 1 and pages[1].lstrip().startswith("Fibre measurement report"),
+              "%s: the certificate takes more than one page" % paper)
 
 
 def check_full_size(browser, source, pdf, what):
@@ -449,11 +522,14 @@ def check_full_size(browser, source, pdf, what):
     size it has on a page that holds nothing else."""
     control = source + ".heading.html"
     page_text = open(source, encoding="utf-8").read()
+    # The first page's heading: a cable's certificate, else the run's.
+    certified = '<section class="certificate"' in page_text
+    heading = "Chromatic dispersion certificate" if certified else "Fibre measurement report"
     open(control, "w", encoding="utf-8").write(
-        page_text[:page_text.index("<body>")] + "<body><h1>Fibre measurement report</h1>"
-        "</body></html>")
+        page_text[:page_text.index("<body>")] + "<body><h1>%s</h1></body></html>" % heading)
     browser.run(control, "--no-pdf-header-footer", "--print-to-pdf=" + control + ".pdf")
-    full, printed = heading_width(control + ".pdf"), heading_width(pdf)
+    word = heading.split()[0]
+    full, printed = heading_width(control + ".pdf", word), heading_width(pdf, word)
     check(full > 0 and abs(printed - full) < 0.01 * full,
           "%s: printed shrunk to fit, heading %.2f pt wide instead of %.2f" %
           (what, printed, full))
@@ -521,7 +597,8 @@ def bands(analyzer, examples, work, browser, env):
         first = "1 of %d" % len(bundled)
         front = next((i for i, body in enumerate(pages) if first in body.split("\n\n")[0]),
                      len(pages))
-        check(1 <= front <= 3 and len(pages) == front + len(bundled),
+        certificates = text.count('<section class="certificate"')
+        check(certificates + 1 <= front <= certificates + 7 and len(pages) == front + len(bundled),
               "band report on %s: %d pages for %d files after %d front pages" %
               (paper, len(pages), len(bundled), front))
         broken = broken_words(pdf, text)

@@ -7,16 +7,19 @@
 
 #include "text/text_format.h"
 #include "writers/csv_cells.h"
+#include "writers/report.h"
 
 namespace tool {
 
-std::string statisticsCsv(const BatchStatistics &s) {
+std::string statisticsCsv(const BatchStatistics &s, const Job &job) {
     // The counts of verdicts without a clear one come last, after the columns that were
     // there first, so that a sheet reading those by position still finds them.
     std::string out = "cable,files,analysed,pass,marginal,fail,not_evaluated,quantity,"
                       "wavelength_nm,unit,count,minimum,minimum_fibre,mean,maximum,maximum_fibre,"
                       "standard_deviation,undecided,model_dependent,category,p5,p50,p95,"
-                      "lower_limit,upper_limit,ppk\n";
+                      "lower_limit,upper_limit,ppk" +
+                      jobCsvHeading(job) + "\n";
+    const std::string jobCells = jobCsvCells(job);
     for (const CableStatistics &c : s.cables()) {
         std::string head = csvTextField(c.cable) + format(",%zu,%zu", c.files, c.analysed);
         head += s.checked() ? format(",%zu,%zu,%zu,%zu", c.pass, c.marginal, c.fail, c.notEvaluated)
@@ -34,7 +37,7 @@ std::string statisticsCsv(const BatchStatistics &s) {
             const std::string limits = "," + (l.hasLow ? csvPlainField(l.low) : "") + "," +
                                        (l.hasHigh ? csvPlainField(l.high) : "");
             if (r.count == 0) {
-                out += ",,,,,," + counts + category + ",,," + limits + ",\n";
+                out += ",,,,,," + counts + category + ",,," + limits + "," + jobCells + "\n";
                 continue;
             }
             const StatisticFigures f = statisticFigures(row);
@@ -44,7 +47,7 @@ std::string statisticsCsv(const BatchStatistics &s) {
                    (r.hasDeviation() ? csvNumberField(r.deviation()) : "") + counts + category +
                    "," + csvNumberField(f.p5) + "," + csvNumberField(f.p50) + "," +
                    csvNumberField(f.p95) + limits + "," + (f.hasPpk ? csvNumberField(f.ppk) : "") +
-                   "\n";
+                   jobCells + "\n";
         }
     }
     return out;

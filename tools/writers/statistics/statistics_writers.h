@@ -4,6 +4,7 @@
 #ifndef DAR_TOOLS_STATISTICS_WRITERS_H
 #define DAR_TOOLS_STATISTICS_WRITERS_H
 
+#include "model/job.h"
 #include "model/statistics.h"
 
 #include <nlohmann/json.hpp>
@@ -20,7 +21,8 @@ nlohmann::ordered_json statisticsJson(const BatchStatistics &statistics);
 std::string jsonReportEndWithStatistics(const BatchStatistics &statistics);
 
 // One row per cable and quantity: the cable's counts, then the quantity's.
-std::string statisticsCsv(const BatchStatistics &statistics);
+// With a job, its fields end every row.
+std::string statisticsCsv(const BatchStatistics &statistics, const Job &job = Job{});
 
 // The report's statistics section: a table per cable.
 std::string statisticsHtml(const BatchStatistics &statistics);

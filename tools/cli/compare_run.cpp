@@ -93,6 +93,17 @@ std::string pairProblem(const CompareReport &report, const Tolerances &tolerance
     return error;
 }
 
+// One file given as both measurements (by one name, by another or through a link) is taken
+// for a copying slip: two measurements of a fibre are two files. A copy of a file is another.
+std::string oneFileProblem(const std::string &earlier, const std::string &later) {
+    const auto named = [](const std::string &path) {
+        return path == kStandardStream ? std::string("on the standard input") : path;
+    };
+    return "the earlier measurement " + named(earlier) + " and the later " + named(later) +
+           " are one file" + (earlier == later ? "" : ", by another name") +
+           "; compare takes two measurements of the fibre, each in its own file";
+}
+
 int verdictExit(const Comparison &c) {
     if (!c.toleranced) return kExitOk;
     if (failing(c.verdict)) return kExitCheckFailed;
@@ -138,6 +149,13 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
                              "input (\"-\"); it can be read once\n");
         return kExitBadInput;
     }
+    if (oneInputFile(c.earlierFrom, c.laterFrom)) {
+        std::fprintf(stderr,
+                     "dar4410: --earlier-from %s and --later-from %s are one list; each names "
+                     "its own measurements\n",
+                     printable(c.earlierFrom).c_str(), printable(c.laterFrom).c_str());
+        return kExitBadInput;
+    }
     if (!readFileList(c.earlierFrom, earlier, error) || !readFileList(c.laterFrom, later, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
@@ -163,6 +181,10 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
                     error = entry.second + ": fibre " + entry.first + " has no " +
                             (byId.first == &earlierById ? "later" : "earlier") +
                             " measurement to pair with";
+        for (size_t i = 0; i < earlier.size() && error.empty(); ++i)
+            if (oneInputFile(earlier[i], laterById[earlierIds[i]]))
+                error = "fibre " + earlierIds[i] + ": " +
+                        oneFileProblem(earlier[i], laterById[earlierIds[i]]);
     }
     if (!error.empty()) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
@@ -303,6 +325,11 @@ int runCompare(const CompareOptions &c) {
     if (!o.csv.empty()) outputs.push_back({o.csv, "", "the comparison CSV"});
     if (!c.html.empty()) outputs.push_back({c.html, "", "the comparison page"});
     if (!checkBeforeReading(runInputs(o), outputs)) return kExitBadInput;
+    if (oneInputFile(o.files[0], o.files[1])) {
+        std::fprintf(stderr, "dar4410: %s\n",
+                     printable(oneFileProblem(o.files[0], o.files[1])).c_str());
+        return kExitBadInput;
+    }
     CompareReport report;
     int status = kExitOk;
     if (!analyse(o.files[0], o, report.earlier, status) ||

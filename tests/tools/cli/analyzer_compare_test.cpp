@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 namespace {
@@ -35,11 +36,13 @@ json compareJson(const std::vector<std::string> &args, int status) {
     return json::parse(run.out);
 }
 
-TEST(Compare, OfAFileWithItselfChangesNothing) {
+// Two files of equal content are two measurements that agree (one file named twice is
+// refused below).
+TEST(Compare, OfTwoFilesWithEqualContentChangesNothing) {
     TempDir dir;
-    const json doc = compareJson({examplePath("smf-25km.json"), examplePath("smf-25km.json"),
-                                  "--tolerance", "lambda0=2,d=0.5"},
-                                 0);
+    writeText(dir.file("copy.json"), readText(examplePath("smf-25km.json")));
+    const json doc = compareJson(
+        {examplePath("smf-25km.json"), dir.file("copy.json"), "--tolerance", "lambda0=2,d=0.5"}, 0);
     writeText(dir.file("c.json"), doc.dump());
     const ToolRun valid = validateAgainst("compare.schema.json", {dir.file("c.json")});
     EXPECT_EQ(0, valid.status) << valid.err;
@@ -110,7 +113,8 @@ TEST(Compare, HoldsChangesAgainstTolerances) {
     // Only the quantities named carry a verdict; the text says the run's.
     const ToolRun text = runAnalyzer({"compare", earlier, later, "--tolerance", "lambda0=0.5"});
     EXPECT_EQ(3, text.status);
-    EXPECT_NE(std::string::npos, text.out.find("\ntolerances: EXCEEDED (decision rule: simple)\n")) << text.out;
+    EXPECT_NE(std::string::npos, text.out.find("\ntolerances: EXCEEDED (decision rule: simple)\n"))
+        << text.out;
     EXPECT_NE(std::string::npos, text.err.find("a change exceeds its tolerance")) << text.err;
 }
 
@@ -121,6 +125,9 @@ TEST(Compare, RefusesWhatIsNotOneFibresTwoMeasurements) {
     const std::string f2 = simulated(dir, "f2.json", {}, "F2");
     const std::string quadratic = simulated(dir, "q.json", {"--aprox", "quadratic"});
     const std::string failing = simulated(dir, "x.json", {"--takes-part", "1,1,0,0"});
+    // The same measurement in another file: each row below is refused for its own reason.
+    const std::string same = dir.file("same.json");
+    writeText(same, readText(f1));
     const struct {
         std::vector<std::string> args;
         int status;
@@ -129,18 +136,18 @@ TEST(Compare, RefusesWhatIsNotOneFibresTwoMeasurements) {
         {{f1, f2}, 2, "the earlier measurement is of fibre F1, the later of F2"},
         {{f1, quadratic}, 2, "fitted with sellmeier3, the later with quadratic"},
         {{f1, failing}, 1, "x.json: the zero-dispersion wavelength (a_CDGetZeroDispWavelen)"},
-        {{f1, f1, "--tolerance", "d1551=0.1"}, 2, "1551 nm is not a level of both measurements"},
-        {{f1, f1, "--tolerance", "d=0.1,d1550=0.2,d1550.0=0.3"},
+        {{f1, same, "--tolerance", "d1551=0.1"}, 2, "1551 nm is not a level of both measurements"},
+        {{f1, same, "--tolerance", "d=0.1,d1550=0.2,d1550.0=0.3"},
          2,
          "names the level 1550 nm a "
          "second time"},
-        {{f1, f1, "--tolerance", "lambda=0.5"}, 2, "--tolerance: unknown quantity \"lambda\""},
-        {{f1, f1, "--tolerance", "lambda0"}, 2, "expected KEY=NUMBER, got lambda0"},
-        {{f1, f1, "--tolerance", "lambda0=0x1p1"},
+        {{f1, same, "--tolerance", "lambda=0.5"}, 2, "--tolerance: unknown quantity \"lambda\""},
+        {{f1, same, "--tolerance", "lambda0"}, 2, "expected KEY=NUMBER, got lambda0"},
+        {{f1, same, "--tolerance", "lambda0=0x1p1"},
          2,
          "expected a finite number above 0, got 0x1p1"},
-        {{f1, f1, "--tolerance", "lambda0=0.5,"}, 2, "an empty item"},
-        {{f1, f1, "--tolerance", "s0=1", "--tolerance", "s0=2"}, 2, "s0 is given twice"},
+        {{f1, same, "--tolerance", "lambda0=0.5,"}, 2, "an empty item"},
+        {{f1, same, "--tolerance", "s0=1", "--tolerance", "s0=2"}, 2, "s0 is given twice"},
         {{f1}, 2, "compare takes two measurement files, EARLIER LATER, or two lists"},
         {{f1, f2, "--html", f2}, 2, "f2.json; the comparison page would overwrite it"},
         {{"--earlier-from", f1, "--later-from", f2, "--html", dir.file("out.html")},
@@ -156,6 +163,74 @@ TEST(Compare, RefusesWhatIsNotOneFibresTwoMeasurements) {
         EXPECT_EQ("", run.out);
         EXPECT_EQ(0u, occurrences(testing::PrintToString(dir.entries()), "out.txt"));
     }
+}
+
+// One file named as both measurements, or one list as both lists, is a copying slip, by
+// whatever name it goes: the same path, another spelling, a link, the standard input. Two
+// files of equal content are two measurements.
+TEST(Compare, RefusesOneFileAsBothMeasurements) {
+    TempDir dir;
+    const std::string f = simulated(dir, "f.json", {});
+    writeText(dir.file("copy.json"), readText(f));
+    const std::string respelt = dir.path() + "/./f.json";
+    const std::string link = dir.file("link.json"), listLink = dir.file("e-link.txt");
+    if (!analyzerOnWindows()) {
+        std::filesystem::create_symlink("f.json", link);
+        std::filesystem::create_symlink("e.txt", listLink);
+    }
+    const std::string e = dir.file("e.txt"), l = dir.file("l.txt");
+    writeText(e, f + "\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string later; // l.txt's line, for a batch
+        std::string stdinPath;
+        bool links; // a Unix symbolic link, which wine shows as the file it points to
+        std::string message;
+    } cases[] = {
+        {{f, f},
+         "",
+         "",
+         false,
+         "the earlier measurement " + f + " and the later " + f +
+             " are one file; compare takes two measurements"},
+        {{f, respelt},
+         "",
+         "",
+         false,
+         "and the later " + respelt + " are one file, by another name"},
+        {{f, link}, "", "", true, "and the later " + link + " are one file, by another name"},
+        {{"-", f}, "", f, false, "the earlier measurement on the standard input and the later"},
+        {{"--earlier-from", e, "--later-from", e},
+         "",
+         "",
+         false,
+         "--earlier-from " + e + " and --later-from " + e + " are one list"},
+        {{"--earlier-from", e, "--later-from", "-"}, "", e, false, "are one list"},
+        {{"--earlier-from", e, "--later-from", listLink}, "", "", true, "are one list"},
+        {{"--earlier-from", e, "--later-from", l},
+         f,
+         "",
+         false,
+         "fibre F1: the earlier measurement " + f + " and the later " + f + " are one file"},
+        {{"--earlier-from", e, "--later-from", l}, link, "", true, "are one file, by another name"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        if (c.links && analyzerOnWindows()) continue;
+        writeText(l, c.later + "\n");
+        std::vector<std::string> args{"compare", "-o", dir.file("out.txt")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ToolRun run = runAnalyzer(args, Streams{c.stdinPath, "", false});
+        EXPECT_EQ(2, run.status) << run.err;
+        EXPECT_NE(std::string::npos, run.err.find(c.message)) << run.err;
+        EXPECT_EQ("", run.out);
+        EXPECT_EQ(0u, occurrences(testing::PrintToString(dir.entries()), "out.txt"));
+    }
+    // A copy is another file, in the batch as in a pair (OfTwoFilesWithEqualContent...).
+    writeText(l, dir.file("copy.json") + "\n");
+    const ToolRun copy = runAnalyzer({"compare", "--earlier-from", e, "--later-from", l});
+    EXPECT_EQ(0, copy.status) << copy.err;
+    EXPECT_NE(std::string::npos, copy.out.find("1 pair compared: 0 with a change")) << copy.out;
 }
 
 // The batch form pairs the lists' files by fibre identifier, whatever their order; a pair

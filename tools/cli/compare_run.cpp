@@ -90,6 +90,17 @@ std::string pairProblem(const CompareReport &report, const Tolerances &tolerance
             !sharedLevel(report.earlier.dispersion, report.later.dispersion, at.first))
             error = "--tolerance: " + format("%g", at.first) +
                     " nm is not a level of both measurements (choose the levels with --at)";
+    // d= holds D at every level both share: with none it would judge nothing, and the run
+    // would read as if no tolerance had been asked for.
+    if (error.empty() && tolerances.hasDispersion) {
+        bool shared = false;
+        for (const LevelRow &level : report.earlier.dispersion.levels)
+            shared = shared || sharedLevel(report.earlier.dispersion, report.later.dispersion,
+                                           level.wavelengthNm);
+        if (!shared)
+            error = "--tolerance: d= holds D at the levels both measurements share, and they "
+                    "share none (choose the levels with --at)";
+    }
     return error;
 }
 

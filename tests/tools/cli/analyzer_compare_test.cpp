@@ -128,6 +128,9 @@ TEST(Compare, RefusesWhatIsNotOneFibresTwoMeasurements) {
     // The same measurement in another file: each row below is refused for its own reason.
     const std::string same = dir.file("same.json");
     writeText(same, readText(f1));
+    // Fibre F1 at other wavelengths, whose levels f1 does not share.
+    const std::string shifted =
+        simulated(dir, "shifted.json", {"--wavelengths", "1311,1491,1551,1626"});
     const struct {
         std::vector<std::string> args;
         int status;
@@ -137,6 +140,10 @@ TEST(Compare, RefusesWhatIsNotOneFibresTwoMeasurements) {
         {{f1, quadratic}, 2, "fitted with sellmeier3, the later with quadratic"},
         {{f1, failing}, 1, "x.json: the zero-dispersion wavelength (a_CDGetZeroDispWavelen)"},
         {{f1, same, "--tolerance", "d1551=0.1"}, 2, "1551 nm is not a level of both measurements"},
+        {{f1, shifted, "--tolerance", "d1550=0.1"}, 2, "1550 nm is not a level of both"},
+        {{f1, shifted, "--tolerance", "d=0.01"},
+         2,
+         "--tolerance: d= holds D at the levels both measurements share, and they share none"},
         {{f1, same, "--tolerance", "d=0.1,d1550=0.2,d1550.0=0.3"},
          2,
          "names the level 1550 nm a "

@@ -204,7 +204,7 @@ void addFibre(CLI::App &sim, FibreInfo &f) {
             },
             ""));
     sim.add_option("--instrument", f.instrument, "the instrument")->type_name("TEXT");
-    addNumber(sim, "--temperature", f.temperatureC, {-273.15, 1000.0},
+    addNumber(sim, "--temperature", f.temperatureC, {kMinTemperatureC, kMaxTemperatureC},
               "fibre temperature, degrees Celsius", false)
         ->type_name("CELSIUS")
         ->each([&f](const std::string &) { f.hasTemperature = true; });

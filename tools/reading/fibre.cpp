@@ -1,15 +1,11 @@
 #include "reading/fibre.h"
 
 #include "model/dates.h"
+#include "model/units.h"
 
 namespace tool {
 
 namespace {
-
-// Water freezes solid long before -273.15 °C is reached; the bounds only keep out values
-// that are no temperature at all.
-constexpr double kMinTemperatureC = -273.15;
-constexpr double kMaxTemperatureC = 1000.0;
 
 std::string readText(const Json &object, const char *key) {
     const Json *value = findMember(object, key);

@@ -6,6 +6,7 @@
 #include "files/input_file.h"
 #include "files/output_file.h"
 #include "model/names.h"
+#include "model/units.h"
 #include "reading/measurement.h"
 #include "text/printable.h"
 #include "text/text_format.h"
@@ -235,6 +236,11 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
         if (pair.error.empty()) {
             pair.comparison =
                 compareResults(pair.earlier.dispersion, pair.later.dispersion, tolerances, o.rules);
+            pair.warnings = comparisonWarnings(pair.earlier.fibre, pair.later.fibre,
+                                               c.maxTemperatureDifferenceC);
+            for (const std::string &w : pair.warnings)
+                std::fprintf(stderr, "dar4410: fibre %s: warning: %s\n", printable(id).c_str(),
+                             printable(w).c_str());
             pairStatus = verdictExit(pair.comparison);
             for (const ComparedQuantity &q : pair.comparison.quantities)
                 if (q.resolved && !q.withinResolution) {
@@ -298,6 +304,12 @@ CLI::App *addCompare(CLI::App &app, CompareOptions &c) {
         "every level, d1550=... at one; a list, comma-separated or repeated; a "
         "change beyond one gives exit status 3")
         ->type_name("KEY=NUMBER,...");
+    // Up to the widest difference two temperatures of measurement files can have.
+    addNumber(*cmd, "--max-temperature-difference", c.maxTemperatureDifferenceC,
+              {0.0, kMaxTemperatureC - kMinTemperatureC},
+              "warn where the two files' fibre.temperatureC lie more than this many degrees "
+              "Celsius apart")
+        ->type_name("C");
     addDecisionRule(*cmd, o.rules);
     cmd->add_flag("--json", o.json, "one JSON document (schemas/compare.schema.json)");
     cmd->add_option("-o,--output", o.output, "write the comparison to PATH instead of stdout")
@@ -353,6 +365,10 @@ int runCompare(const CompareOptions &c) {
     }
     report.comparison =
         compareResults(report.earlier.dispersion, report.later.dispersion, tolerances, o.rules);
+    report.warnings =
+        comparisonWarnings(report.earlier.fibre, report.later.fibre, c.maxTemperatureDifferenceC);
+    for (const std::string &w : report.warnings)
+        std::fprintf(stderr, "dar4410: warning: %s\n", printable(w).c_str());
     std::vector<OutputFile> written{
         {outputs[0].path, o.json ? compareJson(report) : compareText(report), outputs[0].label}};
     if (!o.csv.empty()) written.push_back({o.csv, compareCsv(report), outputs[1].label});

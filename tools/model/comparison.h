@@ -50,10 +50,18 @@ struct Comparison {
     CheckRules rules;                        // the decision rule the tolerances were held by
 };
 
+// Two measurements whose fibre.temperatureC lie further apart than this, °C, are warned of
+// (--max-temperature-difference): a stated threshold of the analyzer's, not a property of
+// any fibre.
+constexpr double kDefaultMaxTemperatureDifferenceC = 5.0;
+
 // The two files of a pair and their comparison, as the outputs write them.
 struct CompareReport {
     FileReport earlier, later;
     Comparison comparison;
+    // What the files say that casts doubt on the pair: dates the wrong way round,
+    // temperatures far apart (analysis/compare.h).
+    std::vector<std::string> warnings;
     std::string error; // a pair of a batch that could not be compared: why; empty when compared
 };
 

@@ -240,6 +240,122 @@ TEST(Compare, RefusesOneFileAsBothMeasurements) {
     EXPECT_NE(std::string::npos, copy.out.find("1 pair compared: 0 with a change")) << copy.out;
 }
 
+// Files whose dates or temperatures say that they may not be the earlier and the later
+// measurement are compared all the same, with a warning naming both values in every output.
+// Dates are ordered as instants where both give a zone, by the clock as written where both
+// give a time without one, by the day otherwise; temperatures are apart beyond the threshold
+// only (5 °C unless --max-temperature-difference says otherwise).
+TEST(Compare, WarnsOfDatesTheWrongWayRoundAndTemperaturesApart) {
+    TempDir dir;
+    const std::string reversed = "the later measurement is dated ";
+    const struct {
+        std::vector<std::string> earlier, later, options;
+        std::vector<std::string> warnings; // each warning, or the part of it that tells it
+    } cases[] = {
+        {{"--date", "2026-03-14"},
+         {"--date", "2020-01-01"},
+         {},
+         {reversed + "2020-01-01, before the earlier one (2026-03-14): files given the wrong way "
+                     "round reverse every change's sign"}},
+        {{"--date", "2020-01-01"}, {"--date", "2026-03-14"}, {}, {}},
+        {{"--date", "2026-03-14"}, {"--date", "2026-03-14"}, {}, {}},
+        {{"--date", "2026-03-14"}, {}, {}, {}},
+        // 10:00+01:00 is 09:00 UTC, before 09:30 UTC.
+        {{"--date", "2026-03-14T09:30Z"},
+         {"--date", "2026-03-14T10:00+01:00"},
+         {},
+         {reversed + "2026-03-14T10:00+01:00"}},
+        {{"--date", "2026-03-14T10:00+01:00"}, {"--date", "2026-03-14T09:30Z"}, {}, {}},
+        {{"--date", "2026-03-14T10:00"},
+         {"--date", "2026-03-14T09:59:59.5"},
+         {},
+         {reversed + "2026-03-14T09:59:59.5"}},
+        {{"--date", "2026-03-14T10:00:00.5Z"},
+         {"--date", "2026-03-14T10:00:00.25Z"},
+         {},
+         {reversed + "2026-03-14T10:00:00.25Z"}},
+        // A day alone gives no order within it; a zone against a clock without one neither.
+        {{"--date", "2026-03-14T10:00Z"}, {"--date", "2026-03-14"}, {}, {}},
+        {{"--date", "2026-03-14T10:00Z"}, {"--date", "2026-03-14T09:00"}, {}, {}},
+        {{"--date", "2026-03-15T01:00Z"}, {"--date", "2026-03-14"}, {}, {reversed + "2026-03-14"}},
+        {{"--temperature", "21.5"},
+         {"--temperature", "4"},
+         {},
+         {"the measurements were made 17.5 \u00b0C apart (earlier 21.5 \u00b0C, later 4 \u00b0C), "
+          "more than --max-temperature-difference 5 \u00b0C"}},
+        {{"--temperature", "21.5"}, {"--temperature", "18"}, {}, {}},
+        {{"--temperature", "21.5"}, {"--temperature", "16.5"}, {}, {}},
+        {{"--temperature", "21.5"}, {}, {}, {}},
+        {{"--temperature", "21.5"},
+         {"--temperature", "4"},
+         {"--max-temperature-difference", "20"},
+         {}},
+        {{"--temperature", "4"},
+         {"--temperature", "4.5"},
+         {"--max-temperature-difference", "0"},
+         {"0.5 \u00b0C apart (earlier 4 \u00b0C, later 4.5 \u00b0C), more than "
+          "--max-temperature-difference 0 \u00b0C"}},
+        {{"--date", "2026-03-14", "--temperature", "21.5"},
+         {"--date", "2020-01-01", "--temperature", "4"},
+         {},
+         {reversed + "2020-01-01", "17.5 \u00b0C apart"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.earlier) + " " + testing::PrintToString(c.later) +
+                     " " + testing::PrintToString(c.options));
+        const std::string e = simulated(dir, "e.json", c.earlier);
+        const std::string l = simulated(dir, "l.json", c.later);
+        std::vector<std::string> args{"compare",         e, l, "--csv", dir.file("c.csv"), "--html",
+                                      dir.file("c.html")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const ToolRun text = runAnalyzer(args);
+        ASSERT_EQ(0, text.status) << text.err;
+        args.push_back("--json");
+        args.erase(args.begin() + 3, args.begin() + 7);
+        const ToolRun jsonRun = runAnalyzer(args);
+        ASSERT_EQ(0, jsonRun.status) << jsonRun.err;
+        const json warnings = json::parse(jsonRun.out)["warnings"];
+        ASSERT_EQ(c.warnings.size(), warnings.size()) << warnings.dump();
+        const json csv = readCsv(dir.file("c.csv"));
+        EXPECT_EQ("warnings", csv[0].back());
+        const std::string html = readText(dir.file("c.html"));
+        EXPECT_EQ(c.warnings.size(), occurrences(text.out, "\nwarning  ")) << text.out;
+        EXPECT_EQ(c.warnings.size(), occurrences(text.err, "dar4410: warning: ")) << text.err;
+        EXPECT_EQ(c.warnings.size(), occurrences(html, "<li data-quantity=\"warning\">"));
+        for (size_t i = 0; i < c.warnings.size(); ++i) {
+            const std::string w = warnings[i];
+            EXPECT_NE(std::string::npos, w.find(c.warnings[i])) << w;
+            EXPECT_NE(std::string::npos, text.out.find("\nwarning  " + w + "\n")) << text.out;
+            EXPECT_NE(std::string::npos, text.err.find("dar4410: warning: " + w + "\n"))
+                << text.err;
+            EXPECT_NE(std::string::npos, html.find("<li data-quantity=\"warning\">" + w + "</li>"))
+                << html;
+            // Every row carries the pair's warnings, joined by "; ".
+            for (size_t row = 1; row < csv.size(); ++row)
+                EXPECT_NE(std::string::npos, csv[row].back().get<std::string>().find(w)) << row;
+        }
+        if (c.warnings.empty()) {
+            for (size_t row = 1; row < csv.size(); ++row)
+                EXPECT_EQ("", csv[row].back()) << row;
+        }
+    }
+    // The member is the schema's.
+    writeText(dir.file("w.json"), compareJson({simulated(dir, "e.json", {"--date", "2026-03-14"}),
+                                               simulated(dir, "l.json", {"--date", "2020-01-01"})},
+                                              0)
+                                      .dump());
+    const ToolRun valid = validateAgainst("compare.schema.json", {dir.file("w.json")});
+    EXPECT_EQ(0, valid.status) << valid.err;
+    // The threshold is a temperature difference: not below 0.
+    const ToolRun negative = runAnalyzer(
+        {"compare", dir.file("e.json"), dir.file("l.json"), "--max-temperature-difference", "-1"});
+    EXPECT_EQ(2, negative.status);
+    EXPECT_NE(std::string::npos,
+              negative.err.find("--max-temperature-difference: expected a number from 0 to "
+                                "1273.15, got -1"))
+        << negative.err;
+}
+
 // The batch form pairs the lists' files by fibre identifier, whatever their order; a pair
 // that cannot be compared says why in its place, and the run's status is the worst.
 TEST(CompareBatch, PairsByIdentifier) {

@@ -48,6 +48,12 @@ std::string compareHtml(const CompareReport &r) {
     measurementRow(out, "earlier", r.earlier);
     measurementRow(out, "later", r.later);
     out += "</tbody>\n</table>\n";
+    if (!r.warnings.empty()) {
+        out += "<ul class=\"warnings\">";
+        for (const std::string &w : r.warnings)
+            out += "<li data-quantity=\"warning\">" + text(w) + "</li>";
+        out += "</ul>\n";
+    }
     out += "<table class=\"comparison\">\n<thead><tr><th>quantity</th><th>earlier</th>"
            "<th>later</th><th>change</th><th>combined &plusmn;</th><th>marker resolution</th>";
     if (c.toleranced) out += "<th>tolerance</th><th>verdict</th>";

@@ -44,8 +44,11 @@ std::string compareText(const CompareReport &r) {
     const Comparison &c = r.comparison;
     std::string out = fileLine("earlier", r.earlier) + fileLine("later", r.later);
     out += format("fit      %s; combined +- = the sum of the two measurements' marker-resolution "
-                  "+-\n\n",
+                  "+-\n",
                   aproxInfo(r.earlier.dispersion.settings.aprox).key);
+    for (const std::string &w : r.warnings)
+        out += "warning  " + printable(w) + "\n";
+    out += "\n";
     out += format("  %-30s %13s %13s %13s %13s", "quantity", "earlier", "later", "change",
                   "combined +-");
     out += c.toleranced ? format("  %-27s  %13s  %s\n", "", "tolerance", "verdict") : "\n";

@@ -65,6 +65,15 @@ struct CompareReport {
     std::string error; // a pair of a batch that could not be compared: why; empty when compared
 };
 
+// A batch's pairs in all: how many, how many with a change beyond marker resolution, how
+// many not compared, and the run's verdict over the pairs' tolerances (the worst of them).
+struct CompareTotals {
+    size_t pairs = 0, changed = 0, failed = 0;
+    bool toleranced = false; // a compared pair was held against tolerances
+    Verdict verdict = Verdict::NotEvaluated;
+    bool marginal = false;
+};
+
 } // namespace tool
 
 #endif

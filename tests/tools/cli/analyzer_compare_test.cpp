@@ -128,6 +128,7 @@ TEST(Compare, RefusesWhatIsNotOneFibresTwoMeasurements) {
     // The same measurement in another file: each row below is refused for its own reason.
     const std::string same = dir.file("same.json");
     writeText(same, readText(f1));
+    writeText(dir.file("list.txt"), f1 + "\n");
     // Fibre F1 at other wavelengths, whose levels f1 does not share.
     const std::string shifted =
         simulated(dir, "shifted.json", {"--wavelengths", "1311,1491,1551,1626"});
@@ -157,9 +158,11 @@ TEST(Compare, RefusesWhatIsNotOneFibresTwoMeasurements) {
         {{f1, same, "--tolerance", "s0=1", "--tolerance", "s0=2"}, 2, "s0 is given twice"},
         {{f1}, 2, "compare takes two measurement files, EARLIER LATER, or two lists"},
         {{f1, f2, "--html", f2}, 2, "f2.json; the comparison page would overwrite it"},
-        {{"--earlier-from", f1, "--later-from", f2, "--html", dir.file("out.html")},
+        // The batch's page is an output like any: it replaces no list.
+        {{"--earlier-from", dir.file("list.txt"), "--later-from", f2, "--html",
+          dir.file("list.txt")},
          2,
-         "--html writes the page of one pair"},
+         "list.txt: is the list of earlier measurements " /* + its path */},
     };
     for (const auto &c : cases) {
         std::vector<std::string> args{"compare", "-o", dir.file("out.txt")};
@@ -498,6 +501,129 @@ TEST(Compare, WritesItsTableAsAPage) {
     }
     EXPECT_EQ(doc["quantities"].size(), i);
     EXPECT_NE(std::string::npos, html.find("Tolerances: <strong>EXCEEDED</strong>"));
+}
+
+// The batch's page holds every pair: first the summary of the changes, a row per pair in the
+// earlier list's order whose cells hold the JSON document's changes, words and verdicts (a
+// pair not compared with its reason, a pair's warnings under its row), then a section per
+// pair, each starting a printed page; text from the files is escaped wherever it is shown.
+// The page is the same whichever form stdout takes.
+TEST(CompareBatch, WritesEveryPairOnOnePage) {
+    TempDir dir;
+    const char *hostile = "<b>F&1</b>\"'";
+    const std::string e1 = simulated(dir, "e1.json", {"--date", "2026-03-14"}, "G1");
+    const std::string e2 = simulated(dir, "e2.json", {}, hostile);
+    const std::string e3 = simulated(dir, "e3.json", {}, "G3");
+    const std::string l1 =
+        simulated(dir, "l1.json", {"--lambda0", "1313", "--date", "2020-01-01"}, "G1");
+    // 1625 nm the earlier measurement's alone: no change there in the pair's row.
+    const std::string l2 =
+        simulated(dir, "l2.json", {"--wavelengths", "1310,1490,1550,1600"}, hostile);
+    const std::string l3 = simulated(dir, "l3.json", {"--aprox", "quadratic"}, "G3");
+    writeText(dir.file("earlier.txt"), e1 + "\n" + e2 + "\n" + e3 + "\n");
+    writeText(dir.file("later.txt"), l3 + "\n" + l2 + "\n" + l1 + "\n");
+    std::vector<std::string> args{"compare",
+                                  "--earlier-from",
+                                  dir.file("earlier.txt"),
+                                  "--later-from",
+                                  dir.file("later.txt"),
+                                  "--tolerance",
+                                  "lambda0=0.5",
+                                  "--html",
+                                  dir.file("page.html")};
+    const ToolRun text = runAnalyzer(args);
+    EXPECT_EQ(2, text.status) << text.err; // G3's pair cannot be compared
+    EXPECT_NE(std::string::npos, text.err.find("dar4410: fibre G1: warning: the later measurement "
+                                               "is dated 2020-01-01"))
+        << text.err;
+    const std::string html = readText(dir.file("page.html"));
+    args.push_back("--json");
+    const ToolRun jsonRun = runAnalyzer(args);
+    EXPECT_EQ(2, jsonRun.status) << jsonRun.err;
+    EXPECT_EQ(html, readText(dir.file("page.html")));
+    const json pairs = json::parse(jsonRun.out)["pairs"];
+    ASSERT_EQ(3u, pairs.size());
+
+    EXPECT_EQ(0u, html.rfind("<!DOCTYPE html>", 0));
+    EXPECT_NE(std::string::npos, html.find("Content-Security-Policy"));
+    EXPECT_NE(std::string::npos, html.find("section.fibre { margin-top: 0; break-before: page; }"));
+    EXPECT_EQ(std::string::npos, html.find("<b>")) << html;
+    EXPECT_NE(std::string::npos, html.find("&lt;b&gt;F&amp;1&lt;/b&gt;&quot;'"));
+    EXPECT_NE(std::string::npos, html.find("3: 2 compared, 1 not compared"));
+    EXPECT_NE(std::string::npos, html.find("<td data-quantity=\"tolerances\" data-verdict=\"fail\">"
+                                           "EXCEEDED (marginal) (decision rule: simple)"))
+        << html;
+
+    // The summary first, then one section per pair in order.
+    const size_t summary = html.find("<table class=\"summary comparisons\">");
+    ASSERT_NE(std::string::npos, summary);
+    const size_t summaryEnd = html.find("</table>", summary);
+    EXPECT_LT(summaryEnd, html.find("<section"));
+    const std::regex section(
+        "<section class=\"fibre\" id=\"pair-([0-9]+)\" data-fibre=\"([^\"]*)\">");
+    size_t sections = 0;
+    for (auto m = std::sregex_iterator(html.begin(), html.end(), section);
+         m != std::sregex_iterator(); ++m, ++sections) {
+        EXPECT_EQ(std::to_string(sections + 1), (*m)[1].str());
+        EXPECT_GT(static_cast<size_t>(m->position()), summaryEnd);
+    }
+    EXPECT_EQ(3u, sections);
+    for (const std::string &part : {std::string("<h2>Fibre G1</h2>"),
+                                    std::string("<h2>Fibre &lt;b&gt;F&amp;1&lt;/b&gt;&quot;'</h2>"),
+                                    std::string("<h2>Fibre G3</h2>")})
+        EXPECT_EQ(1u, occurrences(html, part)) << part;
+
+    // Each row against its pair's JSON: a cell per quantity at the page's levels.
+    const std::string table = html.substr(summary, summaryEnd - summary);
+    const std::regex row("<tr data-fibre=\"[^\"]*\" data-status=\"([a-z ]+)\">.*?</tr>");
+    const std::regex cell("data-quantity=\"([a-z0-9]+)\\.change\" data-value=\"([^\"]+)\"(?: "
+                          "data-at=\"([^\"]+)\")? data-word=\"([a-z -]+)\"(?: "
+                          "data-verdict=\"([a-z]+)\")?");
+    const std::regex verdict("data-quantity=\"tolerances\" data-verdict=\"([a-z]+)\"");
+    size_t i = 0;
+    for (auto r = std::sregex_iterator(table.begin(), table.end(), row);
+         r != std::sregex_iterator(); ++r, ++i) {
+        ASSERT_LT(i, pairs.size());
+        const json &pair = pairs[i];
+        const std::string cells = r->str();
+        if (pair.contains("error")) {
+            EXPECT_EQ("not compared", (*r)[1].str());
+            EXPECT_NE(std::string::npos, cells.find("<strong>Not compared:</strong> the earlier "
+                                                    "measurement is fitted with sellmeier3"))
+                << cells;
+            continue;
+        }
+        EXPECT_EQ("compared", (*r)[1].str());
+        size_t shown = 0;
+        for (auto c = std::sregex_iterator(cells.begin(), cells.end(), cell);
+             c != std::sregex_iterator(); ++c, ++shown) {
+            const json *q = nullptr;
+            for (const json &candidate : pair["quantities"])
+                if (candidate["quantity"] == (*c)[1].str() &&
+                    ((*c)[3].str().empty() ||
+                     candidate["wavelengthNm"].get<double>() == std::stod((*c)[3].str())))
+                    q = &candidate;
+            ASSERT_NE(nullptr, q) << c->str();
+            EXPECT_EQ((*q)["change"].get<double>(), std::stod((*c)[2].str())) << c->str();
+            EXPECT_EQ((*q)["word"], (*c)[4].str());
+            EXPECT_EQ((*q)["verdict"].is_null() ? "" : (*q)["verdict"].get<std::string>(),
+                      (*c)[5].str());
+        }
+        EXPECT_EQ(pair["quantities"].size(), shown) << cells;
+        std::smatch v;
+        ASSERT_TRUE(std::regex_search(cells, v, verdict)) << cells;
+        EXPECT_EQ(pair["verdict"], v[1].str());
+    }
+    EXPECT_EQ(3u, i);
+    // The second pair lacks 1625 nm, which the first shares: its cell there is empty.
+    EXPECT_EQ(1u, occurrences(table, "<th>D at 1625 nm (ps/(nm km))</th>")) << table;
+    EXPECT_EQ(1u, occurrences(table, "<td class=\"na\">&ndash;</td>")) << table;
+    // G1's warning on the line under its row, and in its section.
+    EXPECT_NE(std::string::npos,
+              table.find("</tr>\n<tr class=\"notes\"><td colspan=\"8\"><ul class=\"warnings\"><li "
+                         "data-quantity=\"warning\">the later measurement is dated 2020-01-01"))
+        << table;
+    EXPECT_EQ(2u, occurrences(html, "<li data-quantity=\"warning\">"));
 }
 
 } // namespace

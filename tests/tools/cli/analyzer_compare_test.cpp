@@ -541,8 +541,12 @@ TEST(CompareBatch, WritesEveryPairOnOnePage) {
     const ToolRun jsonRun = runAnalyzer(args);
     EXPECT_EQ(2, jsonRun.status) << jsonRun.err;
     EXPECT_EQ(html, readText(dir.file("page.html")));
+    writeText(dir.file("pairs.json"), jsonRun.out); // a pair with a warning, one not compared
+    const ToolRun valid = validateAgainst("compare.schema.json", {dir.file("pairs.json")});
+    EXPECT_EQ(0, valid.status) << valid.err;
     const json pairs = json::parse(jsonRun.out)["pairs"];
     ASSERT_EQ(3u, pairs.size());
+    EXPECT_EQ(1u, pairs[0]["warnings"].size());
 
     EXPECT_EQ(0u, html.rfind("<!DOCTYPE html>", 0));
     EXPECT_NE(std::string::npos, html.find("Content-Security-Policy"));

@@ -1,7 +1,9 @@
 #include "analysis/compare.h"
 
 #include "analysis/check.h"
+#include "model/dates.h"
 #include "model/names.h"
+#include "text/text_format.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +69,26 @@ std::string comparisonProblem(const DispersionResult &e, const DispersionResult 
             return std::string("the ") + (r == &e ? "earlier" : "later") +
                    " measurement does not determine its fit (" + fitPointsText(*r) + ")";
     return "";
+}
+
+std::vector<std::string> comparisonWarnings(const FibreInfo &e, const FibreInfo &l,
+                                            double maxTemperatureDifferenceC) {
+    std::vector<std::string> out;
+    // Every change is later - earlier: two files given the wrong way round reverse its sign.
+    IsoDate earlierDate, laterDate;
+    if (parseIsoDate(e.date, earlierDate) && parseIsoDate(l.date, laterDate) &&
+        isoDateBefore(laterDate, earlierDate))
+        out.push_back("the later measurement is dated " + l.date + ", before the earlier one (" +
+                      e.date + "): files given the wrong way round reverse every change's sign");
+    if (e.hasTemperature && l.hasTemperature) {
+        const double apart = std::fabs(l.temperatureC - e.temperatureC);
+        if (apart > maxTemperatureDifferenceC)
+            out.push_back(format("the measurements were made %g \u00b0C apart (earlier %g \u00b0C, "
+                                 "later %g \u00b0C), more than --max-temperature-difference %g "
+                                 "\u00b0C: the changes compare the fibre at two temperatures",
+                                 apart, e.temperatureC, l.temperatureC, maxTemperatureDifferenceC));
+    }
+    return out;
 }
 
 bool sharedLevel(const DispersionResult &e, const DispersionResult &l, double nm) {

@@ -11,6 +11,7 @@
 #include "model/results.h"
 
 #include <string>
+#include <vector>
 
 namespace tool {
 
@@ -21,6 +22,12 @@ std::string comparisonProblem(const DispersionResult &earlier, const DispersionR
 // decision rule, each +- widened by their delay uncertainty.
 Comparison compareResults(const DispersionResult &earlier, const DispersionResult &later,
                           const Tolerances &tolerances, const CheckRules &rules = {});
+// What the two files' fibre records say against taking them as the earlier and the later
+// measurement of one fibre: a later date before the earlier one (fibre.date), temperatures
+// (fibre.temperatureC) more than `maxTemperatureDifferenceC` apart. Nothing where a file
+// gives no date or temperature.
+std::vector<std::string> comparisonWarnings(const FibreInfo &earlier, const FibreInfo &later,
+                                            double maxTemperatureDifferenceC);
 // Whether nm is a level wavelength of both runs (a tolerance at another is refused).
 bool sharedLevel(const DispersionResult &earlier, const DispersionResult &later, double nm);
 

@@ -2,6 +2,7 @@
 
 #include "analysis/categories.h"
 #include "cli/report_run.h"
+#include "cli/scratch.h"
 #include "files/output_file.h"
 #include "files/platform.h"
 #include "text/printable.h"
@@ -23,11 +24,6 @@ std::vector<std::string> gWorkerCommandLine;
 
 // --- Records: the parts of a file as bytes, for a pipe or a scratch file. Every value is
 // a 64-bit little-endian number or such a length followed by the bytes.
-
-void putNumber(std::string &out, uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        out += static_cast<char>((v >> (8 * i)) & 0xFF);
-}
 
 void putText(std::string &out, const std::string &text) {
     putNumber(out, text.size());
@@ -293,72 +289,6 @@ bool decode(const std::string &data, FileParts &p) {
     p.section = in.text();
     p.statistics = getStatistics(in);
     return in.good();
-}
-
-// --- Scratch files: what an output needs from every file before its first byte.
-
-class Scratch {
-  public:
-    ~Scratch() {
-        if (file_ != nullptr) std::fclose(file_);
-    }
-    // Beside `path` (the output it serves), in the temporary folder for the standard output.
-    bool open(const std::string &path, std::string &error) {
-        file_ = platform::openScratch(
-            path == kStandardStream ? std::string() : platform::directoryOf(path), error);
-        return file_ != nullptr;
-    }
-    bool write(const std::string &data, std::string &error) {
-        if (std::fwrite(data.data(), 1, data.size(), file_) == data.size()) return true;
-        error = "cannot write a scratch file: " + reason();
-        return false;
-    }
-    bool writeRecord(const std::string &record, std::string &error) {
-        std::string size;
-        putNumber(size, record.size());
-        return write(size, error) && write(record, error);
-    }
-    bool rewind(std::string &error) {
-        if (std::fflush(file_) == 0 && std::fseek(file_, 0, SEEK_SET) == 0) return true;
-        error = "cannot read a scratch file back: " + reason();
-        return false;
-    }
-    // Up to `size` bytes; 0 at the end.
-    size_t read(char *data, size_t size, std::string &error) {
-        const size_t got = std::fread(data, 1, size, file_);
-        if (got == 0 && std::ferror(file_) != 0) error = "cannot read a scratch file: " + reason();
-        return got;
-    }
-    // False at the end (error empty) or on an error.
-    bool readRecord(std::string &record, std::string &error) {
-        char size[8];
-        const size_t got = read(size, sizeof size, error);
-        if (got == 0) return false;
-        uint64_t length = 0;
-        for (int i = 0; i < 8; ++i)
-            length |= static_cast<uint64_t>(static_cast<unsigned char>(size[i])) << (8 * i);
-        record.resize(length);
-        if (got != sizeof size || read(&record[0], length, error) != length) {
-            if (error.empty()) error = "a scratch file ended early";
-            return false;
-        }
-        return true;
-    }
-
-  private:
-    std::FILE *file_ = nullptr;
-    static std::string reason() { return errno != 0 ? std::strerror(errno) : "I/O error"; }
-};
-
-// Copies a scratch file's bytes to output `index`.
-bool copyScratch(Scratch &scratch, OutputSet &set, size_t index, std::string &error) {
-    if (!scratch.rewind(error)) return false;
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        const size_t got = scratch.read(buffer.data(), buffer.size(), error);
-        if (got == 0) return error.empty();
-        if (!set.append(index, buffer.data(), got, error)) return false;
-    }
 }
 
 // --- Workers.

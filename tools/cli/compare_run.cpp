@@ -3,14 +3,17 @@
 
 #include "analysis/compare.h"
 #include "cli/file_list.h"
+#include "cli/scratch.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
 #include "model/names.h"
+#include "model/units.h"
 #include "reading/measurement.h"
 #include "text/printable.h"
 #include "text/text_format.h"
 #include "writers/compare/compare_writers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -90,7 +93,29 @@ std::string pairProblem(const CompareReport &report, const Tolerances &tolerance
             !sharedLevel(report.earlier.dispersion, report.later.dispersion, at.first))
             error = "--tolerance: " + format("%g", at.first) +
                     " nm is not a level of both measurements (choose the levels with --at)";
+    // d= holds D at every level both share: with none it would judge nothing, and the run
+    // would read as if no tolerance had been asked for.
+    if (error.empty() && tolerances.hasDispersion) {
+        bool shared = false;
+        for (const LevelRow &level : report.earlier.dispersion.levels)
+            shared = shared || sharedLevel(report.earlier.dispersion, report.later.dispersion,
+                                           level.wavelengthNm);
+        if (!shared)
+            error = "--tolerance: d= holds D at the levels both measurements share, and they "
+                    "share none (choose the levels with --at)";
+    }
     return error;
+}
+
+// One file given as both measurements (by one name, by another or through a link) is taken
+// for a copying slip: two measurements of a fibre are two files. A copy of a file is another.
+std::string oneFileProblem(const std::string &earlier, const std::string &later) {
+    const auto named = [](const std::string &path) {
+        return path == kStandardStream ? std::string("on the standard input") : path;
+    };
+    return "the earlier measurement " + named(earlier) + " and the later " + named(later) +
+           " are one file" + (earlier == later ? "" : ", by another name") +
+           "; compare takes two measurements of the fibre, each in its own file";
 }
 
 int verdictExit(const Comparison &c) {
@@ -100,11 +125,12 @@ int verdictExit(const Comparison &c) {
     return kExitOk;
 }
 
-// The fibre identifier of each file of a list; false with `error` for a file that cannot be
-// read or names none, and for an identifier given twice.
-bool identifiers(const std::vector<std::string> &files, const char *which,
+// The fibre identifier of each file of a list, and the level wavelengths the run analyses it
+// at by identifier; false with `error` for a file that cannot be read or names none, and for
+// an identifier given twice.
+bool identifiers(const std::vector<std::string> &files, const char *which, const RunOptions &o,
                  std::map<std::string, std::string> &byIdentifier, std::vector<std::string> &ids,
-                 std::string &error) {
+                 std::map<std::string, std::vector<double>> &levels, std::string &error) {
     for (const std::string &path : files) {
         std::string text;
         Measurement m;
@@ -123,8 +149,25 @@ bool identifiers(const std::vector<std::string> &files, const char *which,
                     m.fibre.identifier + " among the " + which + " measurements";
             return false;
         }
+        levels[m.fibre.identifier] = dispersionSettings(m.dispersion, o).levelsAtNm;
     }
     return true;
+}
+
+// The levels some pair shares, ascending, each once: the page's columns of D.
+std::vector<double> sharedLevels(const std::vector<std::string> &earlierIds,
+                                 const std::map<std::string, std::vector<double>> &earlier,
+                                 const std::map<std::string, std::vector<double>> &later) {
+    std::vector<double> out;
+    for (const std::string &id : earlierIds) {
+        const std::vector<double> &theirs = later.at(id);
+        for (double nm : earlier.at(id))
+            if (std::find(theirs.begin(), theirs.end(), nm) != theirs.end() &&
+                std::find(out.begin(), out.end(), nm) == out.end())
+                out.push_back(nm);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 // The batch form: every earlier measurement against the later one of its fibre, in the
@@ -138,6 +181,13 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
                              "input (\"-\"); it can be read once\n");
         return kExitBadInput;
     }
+    if (oneInputFile(c.earlierFrom, c.laterFrom)) {
+        std::fprintf(stderr,
+                     "dar4410: --earlier-from %s and --later-from %s are one list; each names "
+                     "its own measurements\n",
+                     printable(c.earlierFrom).c_str(), printable(c.laterFrom).c_str());
+        return kExitBadInput;
+    }
     if (!readFileList(c.earlierFrom, earlier, error) || !readFileList(c.laterFrom, later, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
@@ -146,6 +196,8 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
     std::vector<OutputFile> outputs{
         {o.output.empty() ? kStandardStream : o.output, "", "the comparison"}};
     if (!o.csv.empty()) outputs.push_back({o.csv, "", "the comparison CSV"});
+    const size_t page = outputs.size(); // the page's index, when there is one
+    if (!c.html.empty()) outputs.push_back({c.html, "", "the comparison page"});
     o.files = earlier;
     o.files.insert(o.files.end(), later.begin(), later.end());
     std::vector<InputFile> inputs = runInputs(o);
@@ -154,8 +206,9 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
     if (!checkBeforeReading(inputs, outputs)) return kExitBadInput;
     std::map<std::string, std::string> earlierById, laterById;
     std::vector<std::string> earlierIds, laterIds;
-    if (identifiers(earlier, "earlier", earlierById, earlierIds, error) &&
-        identifiers(later, "later", laterById, laterIds, error)) {
+    std::map<std::string, std::vector<double>> earlierLevels, laterLevels;
+    if (identifiers(earlier, "earlier", o, earlierById, earlierIds, earlierLevels, error) &&
+        identifiers(later, "later", o, laterById, laterIds, laterLevels, error)) {
         for (const auto &byId :
              {std::make_pair(&earlierById, &laterById), std::make_pair(&laterById, &earlierById)})
             for (const auto &entry : *byId.first)
@@ -163,22 +216,33 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
                     error = entry.second + ": fibre " + entry.first + " has no " +
                             (byId.first == &earlierById ? "later" : "earlier") +
                             " measurement to pair with";
+        for (size_t i = 0; i < earlier.size() && error.empty(); ++i)
+            if (oneInputFile(earlier[i], laterById[earlierIds[i]]))
+                error = "fibre " + earlierIds[i] + ": " +
+                        oneFileProblem(earlier[i], laterById[earlierIds[i]]);
     }
     if (!error.empty()) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
     }
+    // The page's summary comes first, so its rows and the pairs' sections are kept in
+    // scratch files beside it until every pair is made.
+    CompareBatchPage layout;
+    layout.levelsNm = sharedLevels(earlierIds, earlierLevels, laterLevels);
+    layout.toleranced = tolerances.any();
+    layout.rules = o.rules;
+    Scratch rows, sections;
     OutputSet set;
     if (!set.open(outputs, inputs, error) ||
+        (!c.html.empty() && (!rows.open(c.html, error) || !sections.open(c.html, error))) ||
         (o.json && !set.append(0, compareJsonBatchStart(), error)) ||
         (!o.csv.empty() && !set.append(1, compareCsvBatchHeading(), error))) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
     }
     int status = kExitOk;
-    size_t changed = 0, failed = 0;
-    bool toleranced = false;
-    Comparison worst; // the run's verdict over the pairs' tolerances
+    CompareTotals totals;
+    totals.pairs = earlier.size();
     bool ok = true;
     for (size_t i = 0; i < earlier.size() && ok; ++i) {
         CompareReport pair;
@@ -202,32 +266,42 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
         if (pair.error.empty()) {
             pair.comparison =
                 compareResults(pair.earlier.dispersion, pair.later.dispersion, tolerances, o.rules);
+            pair.warnings = comparisonWarnings(pair.earlier.fibre, pair.later.fibre,
+                                               c.maxTemperatureDifferenceC);
+            for (const std::string &w : pair.warnings)
+                std::fprintf(stderr, "dar4410: fibre %s: warning: %s\n", printable(id).c_str(),
+                             printable(w).c_str());
             pairStatus = verdictExit(pair.comparison);
             for (const ComparedQuantity &q : pair.comparison.quantities)
                 if (q.resolved && !q.withinResolution) {
-                    ++changed;
+                    ++totals.changed;
                     break;
                 }
             if (pair.comparison.toleranced) {
-                if (!toleranced) worst.verdict = Verdict::Pass;
-                toleranced = true;
-                worst.verdict = worseVerdict(worst.verdict, pair.comparison.verdict);
-                worst.marginal = worst.marginal || pair.comparison.marginal;
+                if (!totals.toleranced) totals.verdict = Verdict::Pass;
+                totals.toleranced = true;
+                totals.verdict = worseVerdict(totals.verdict, pair.comparison.verdict);
+                totals.marginal = totals.marginal || pair.comparison.marginal;
             }
         } else {
-            ++failed;
+            ++totals.failed;
         }
         status = worseExit(status, pairStatus);
         ok = set.append(0, o.json ? compareJsonBatchPair(pair, i == 0) : compareBatchText(pair),
                         error) &&
-             (o.csv.empty() || set.append(1, compareCsvBatchRows(pair), error));
+             (o.csv.empty() || set.append(1, compareCsvBatchRows(pair), error)) &&
+             (c.html.empty() || (rows.write(compareHtmlBatchRow(pair, i, layout), error) &&
+                                 sections.write(compareHtmlBatchSection(pair, i), error)));
     }
-    if (ok)
-        ok = set.append(0,
-                        o.json ? compareJsonBatchEnd()
-                               : compareBatchEnd(earlier.size(), changed, failed, toleranced,
-                                                 worst.verdict, worst.marginal),
-                        error);
+    if (ok) ok = set.append(0, o.json ? compareJsonBatchEnd() : compareBatchEnd(totals), error);
+    if (ok && !c.html.empty())
+        ok = set.append(page,
+                        compareHtmlBatchHead(layout, totals) + compareHtmlBatchSummaryStart(layout),
+                        error) &&
+             copyScratch(rows, set, page, error) &&
+             set.append(page, compareHtmlBatchSummaryEnd(), error) &&
+             copyScratch(sections, set, page, error) &&
+             set.append(page, compareHtmlBatchEnd(), error);
     if (!ok || !set.commit(error)) {
         set.abandon();
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
@@ -265,14 +339,20 @@ CLI::App *addCompare(CLI::App &app, CompareOptions &c) {
         "every level, d1550=... at one; a list, comma-separated or repeated; a "
         "change beyond one gives exit status 3")
         ->type_name("KEY=NUMBER,...");
+    // Up to the widest difference two temperatures of measurement files can have.
+    addNumber(*cmd, "--max-temperature-difference", c.maxTemperatureDifferenceC,
+              {0.0, kMaxTemperatureC - kMinTemperatureC},
+              "warn where the two files' fibre.temperatureC lie more than this many degrees "
+              "Celsius apart")
+        ->type_name("C");
     addDecisionRule(*cmd, o.rules);
     cmd->add_flag("--json", o.json, "one JSON document (schemas/compare.schema.json)");
     cmd->add_option("-o,--output", o.output, "write the comparison to PATH instead of stdout")
         ->type_name("PATH");
     cmd->add_option("--csv", o.csv, "write one CSV row per quantity to PATH")->type_name("PATH");
     cmd->add_option("--html", c.html,
-                    "write the comparison to PATH as a page in the report's style (the pair "
-                    "form)")
+                    "write the comparison to PATH as a page in the report's style (the batch "
+                    "form: every pair, their changes summarised first)")
         ->type_name("PATH");
     return cmd;
 }
@@ -292,17 +372,17 @@ int runCompare(const CompareOptions &c) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
     }
-    if (batch && !c.html.empty()) {
-        std::fprintf(stderr, "dar4410: --html writes the page of one pair, EARLIER LATER; the "
-                             "batch form has none\n");
-        return kExitBadInput;
-    }
     if (batch) return runCompareBatch(c, tolerances);
     std::vector<OutputFile> outputs{
         {o.output.empty() ? kStandardStream : o.output, "", "the comparison"}};
     if (!o.csv.empty()) outputs.push_back({o.csv, "", "the comparison CSV"});
     if (!c.html.empty()) outputs.push_back({c.html, "", "the comparison page"});
     if (!checkBeforeReading(runInputs(o), outputs)) return kExitBadInput;
+    if (oneInputFile(o.files[0], o.files[1])) {
+        std::fprintf(stderr, "dar4410: %s\n",
+                     printable(oneFileProblem(o.files[0], o.files[1])).c_str());
+        return kExitBadInput;
+    }
     CompareReport report;
     int status = kExitOk;
     if (!analyse(o.files[0], o, report.earlier, status) ||
@@ -315,6 +395,10 @@ int runCompare(const CompareOptions &c) {
     }
     report.comparison =
         compareResults(report.earlier.dispersion, report.later.dispersion, tolerances, o.rules);
+    report.warnings =
+        comparisonWarnings(report.earlier.fibre, report.later.fibre, c.maxTemperatureDifferenceC);
+    for (const std::string &w : report.warnings)
+        std::fprintf(stderr, "dar4410: warning: %s\n", printable(w).c_str());
     std::vector<OutputFile> written{
         {outputs[0].path, o.json ? compareJson(report) : compareText(report), outputs[0].label}};
     if (!o.csv.empty()) written.push_back({o.csv, compareCsv(report), outputs[1].label});

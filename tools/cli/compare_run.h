@@ -4,6 +4,7 @@
 
 #include "cli/number_options.h"
 #include "cli/run.h"
+#include "model/comparison.h"
 
 #include <CLI/CLI.hpp>
 
@@ -17,7 +18,9 @@ struct CompareOptions {
     std::vector<KeyedNumber> tolerances; // --tolerance lambda0=0.5,s0=0.002,d=0.1,d1550=0.05
     // The batch form: two lists of measurement files, paired by fibre.identifier.
     std::string earlierFrom, laterFrom;
-    std::string html; // --html: the pair's page
+    std::string html; // --html: the pair's page, or the batch's
+    // --max-temperature-difference: fibre.temperatureC further apart is warned of, °C.
+    double maxTemperatureDifferenceC = kDefaultMaxTemperatureDifferenceC;
 };
 
 // The subcommand and its options.

@@ -20,11 +20,11 @@
 #include "files/output_file.h"
 #include "files/platform.h"
 #include "model/category_names.h"
+#include "model/dates.h"
 #include "model/names.h"
 #include "model/units.h"
 #include "model/version.h"
 #include "reading/builtin_categories.h"
-#include "reading/fibre.h"
 #include "reading/job_file.h"
 #include "reading/limits_file.h"
 #include "simulate/simulate.h"
@@ -210,7 +210,7 @@ void addFibre(CLI::App &sim, FibreInfo &f) {
             },
             ""));
     sim.add_option("--instrument", f.instrument, "the instrument")->type_name("TEXT");
-    addNumber(sim, "--temperature", f.temperatureC, {-273.15, 1000.0},
+    addNumber(sim, "--temperature", f.temperatureC, {kMinTemperatureC, kMaxTemperatureC},
               "fibre temperature, degrees Celsius", false)
         ->type_name("CELSIUS")
         ->each([&f](const std::string &) { f.hasTemperature = true; });

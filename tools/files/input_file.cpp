@@ -59,4 +59,23 @@ std::string pathBeside(const std::string &input, const std::string &file) {
     return folder + (last == '/' || last == '\\' || last == ':' ? "" : "/") + file;
 }
 
+namespace {
+
+bool identify(const std::string &path, platform::NodeInfo &node) {
+    if (path == kStandardStream) {
+        node = platform::inspectStdin();
+        return node.kind != platform::NodeKind::Absent;
+    }
+    std::string ignored;
+    return platform::inspect(path, node, ignored) && node.kind != platform::NodeKind::Absent;
+}
+
+} // namespace
+
+bool oneInputFile(const std::string &a, const std::string &b) {
+    if (a == kStandardStream && b == kStandardStream) return true;
+    platform::NodeInfo first, second;
+    return identify(a, first) && identify(b, second) && first.id == second.id;
+}
+
 } // namespace tool

@@ -27,6 +27,13 @@ bool readInput(const std::string &path, std::string &text, std::string &error,
 // never the standard input: such an input names files.
 std::string pathBeside(const std::string &input, const std::string &file);
 
+// Whether two inputs are one file by its identity (device and inode once links are followed;
+// on Windows the volume's serial number and the file identifier), whatever their names or
+// content: "a.json", "./a.json" and a link to it are one file, a copy is another. "-" is
+// the file the standard input reads. False when either names nothing or cannot be examined
+// (reading it says why).
+bool oneInputFile(const std::string &a, const std::string &b);
+
 } // namespace tool
 
 #endif

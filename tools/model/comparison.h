@@ -50,11 +50,28 @@ struct Comparison {
     CheckRules rules;                        // the decision rule the tolerances were held by
 };
 
+// Two measurements whose fibre.temperatureC lie further apart than this, °C, are warned of
+// (--max-temperature-difference): a stated threshold of the analyzer's, not a property of
+// any fibre.
+constexpr double kDefaultMaxTemperatureDifferenceC = 5.0;
+
 // The two files of a pair and their comparison, as the outputs write them.
 struct CompareReport {
     FileReport earlier, later;
     Comparison comparison;
+    // What the files say that casts doubt on the pair: dates the wrong way round,
+    // temperatures far apart (analysis/compare.h).
+    std::vector<std::string> warnings;
     std::string error; // a pair of a batch that could not be compared: why; empty when compared
+};
+
+// A batch's pairs in all: how many, how many with a change beyond marker resolution, how
+// many not compared, and the run's verdict over the pairs' tolerances (the worst of them).
+struct CompareTotals {
+    size_t pairs = 0, changed = 0, failed = 0;
+    bool toleranced = false; // a compared pair was held against tolerances
+    Verdict verdict = Verdict::NotEvaluated;
+    bool marginal = false;
 };
 
 } // namespace tool

@@ -36,6 +36,12 @@ constexpr double kMinLengthKm = 0.00001;
 // Largest fibre length a measurement file may give, km.
 constexpr double kMaxLengthKm = 10000.0;
 
+// The temperatures a measurement file may give (fibre.temperatureC), °C. Water freezes solid
+// long before -273.15 °C is reached; the bounds only keep out values that are no
+// temperature at all.
+constexpr double kMinTemperatureC = -273.15;
+constexpr double kMaxTemperatureC = 1000.0;
+
 // Geometry of the dispersion graph's axes: a wavelength axis covers 1250..1700 nm, a
 // frequency axis 240..180 THz; one division is 50 positions.
 constexpr double kWavelengthAxisStartNm = 1250.0;

@@ -1,5 +1,6 @@
 #include "reading/job_file.h"
 
+#include "model/dates.h"
 #include "reading/fibre.h"
 #include "reading/json_fields.h"
 #include "reading/json_reader.h"

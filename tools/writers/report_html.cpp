@@ -46,6 +46,7 @@ th .small { display: block; font-weight: normal; }
 td.pass { color: #14632a; }
 td.fail { background: #c62828; color: white; font-weight: 700; }
 td.fail .small { color: white; display: block; font-weight: normal; }
+td.fail .note { color: white; }
 td.marginal { background: #fff3cd; color: #7a4a00; font-weight: 700; }
 p.error { margin: 0; border-left: 3px solid #c62828; padding-left: 4px; }
 p.error strong { color: #c62828; }

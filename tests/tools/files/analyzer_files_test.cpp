@@ -545,7 +545,8 @@ const Hostile kHostile[] = {
      2, "in.json: is the route file"},
     {"ComparisonToAFullStdout",
      [](const TempDir &d) {
-         return Prepared{{"compare", smf(), smf(), "--csv", d.file("graph.csv")},
+         writeText(d.file("in.json"), readText(smf()));
+         return Prepared{{"compare", smf(), d.file("in.json"), "--csv", d.file("graph.csv")},
                          Streams{"", "/dev/full", false}};
      },
      2, "cannot write to the standard output: No space left on device"},

@@ -57,6 +57,7 @@ Json pairJson(const CompareReport &r) {
     doc["marginal"] = c.toleranced && c.marginal;
     doc["decisionRule"] = decisionRuleKey(c.rules.rule);
     doc["delayUncertaintyPs"] = c.rules.delayUncertaintyPs;
+    doc["warnings"] = r.warnings;
     return doc;
 }
 

@@ -44,8 +44,11 @@ std::string compareText(const CompareReport &r) {
     const Comparison &c = r.comparison;
     std::string out = fileLine("earlier", r.earlier) + fileLine("later", r.later);
     out += format("fit      %s; combined +- = the sum of the two measurements' marker-resolution "
-                  "+-\n\n",
+                  "+-\n",
                   aproxInfo(r.earlier.dispersion.settings.aprox).key);
+    for (const std::string &w : r.warnings)
+        out += "warning  " + printable(w) + "\n";
+    out += "\n";
     out += format("  %-30s %13s %13s %13s %13s", "quantity", "earlier", "later", "change",
                   "combined +-");
     out += c.toleranced ? format("  %-27s  %13s  %s\n", "", "tolerance", "verdict") : "\n";
@@ -86,12 +89,11 @@ std::string compareBatchText(const CompareReport &r) {
            "not compared: " + printable(r.error) + "\n";
 }
 
-std::string compareBatchEnd(size_t pairs, size_t changed, size_t failed, bool toleranced,
-                            Verdict verdict, bool marginal) {
-    std::string out = format("\n%zu %s compared: %zu with a change beyond marker resolution", pairs,
-                             pairs == 1 ? "pair" : "pairs", changed);
-    if (failed > 0) out += format("; %zu not compared", failed);
-    if (toleranced) out += "; tolerances: " + toleranceVerdictText(verdict, marginal);
+std::string compareBatchEnd(const CompareTotals &t) {
+    std::string out = format("\n%zu %s compared: %zu with a change beyond marker resolution",
+                             t.pairs, t.pairs == 1 ? "pair" : "pairs", t.changed);
+    if (t.failed > 0) out += format("; %zu not compared", t.failed);
+    if (t.toleranced) out += "; tolerances: " + toleranceVerdictText(t.verdict, t.marginal);
     return out + "\n";
 }
 

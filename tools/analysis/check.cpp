@@ -1,30 +1,16 @@
 #include "analysis/check.h"
 
 #include "analysis/analysis.h"
+#include "analysis/samples.h"
 #include "model/units.h"
 #include "text/text_format.h"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace tool {
 
 namespace {
-
-using Samples = std::map<double, const LevelRow *>;
-
-Samples samplesOf(const std::vector<LevelRow> &rows) {
-    Samples out;
-    for (const LevelRow &row : rows)
-        out.emplace(row.wavelengthNm, &row);
-    return out;
-}
-
-const LevelRow *sampleAt(const Samples &samples, double nm) {
-    const auto found = samples.find(nm);
-    return found == samples.end() ? nullptr : found->second;
-}
 
 // Why no limit can be held against this result, or empty when they can.
 std::string whyNotEvaluated(const DispersionResult &r, const CheckRules &rules) {

@@ -1,10 +1,12 @@
 #include "analysis/route.h"
 
 #include "analysis/check.h"
+#include "analysis/samples.h"
 #include "model/names.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace tool {
 
@@ -24,14 +26,6 @@ std::vector<double> bandSamples(const BandSpan &b) {
     return bandWavelengths(limit);
 }
 
-const LevelRow *sampleAt(const DispersionResult &r, double nm) {
-    for (const LevelRow &row : r.limitSamples)
-        if (row.wavelengthNm == nm) return &row;
-    for (const LevelRow &row : r.levels)
-        if (row.wavelengthNm == nm) return &row;
-    return nullptr;
-}
-
 // The accumulated +- at nm, of the total or of the slope (each span's times its length):
 // the sum of each span's, false when one has none there.
 bool plusMinusAt(const std::vector<DispersionResult> &spans, double nm, bool slope, double &sum) {
@@ -49,6 +43,15 @@ bool plusMinusAt(const std::vector<DispersionResult> &spans, double nm, bool slo
         if (!found) return false;
     }
     return true;
+}
+
+// Each span's samples by wavelength, the band and graph samples before the levels.
+std::vector<Samples> spanSamples(const std::vector<DispersionResult> &spans) {
+    std::vector<Samples> out;
+    out.reserve(spans.size());
+    for (const DispersionResult &r : spans)
+        out.push_back(samplesOf(r.limitSamples, &r.levels));
+    return out;
 }
 
 void extreme(RouteExtreme &e, double nm, double value, bool first, bool lowest) {
@@ -76,12 +79,24 @@ std::vector<double> routeGraphWavelengths() {
     return out;
 }
 
+std::vector<double> routeSampleWavelengths(bool graph) {
+    std::vector<double> out = routeBandWavelengths();
+    if (graph) {
+        const std::vector<double> g = routeGraphWavelengths();
+        std::vector<double> both;
+        std::set_union(out.begin(), out.end(), g.begin(), g.end(), std::back_inserter(both));
+        out.swap(both);
+    }
+    return out;
+}
+
 std::vector<double> routeGraphTotals(const std::vector<DispersionResult> &spans) {
+    const std::vector<Samples> samples = spanSamples(spans);
     std::vector<double> out;
     for (double nm : routeGraphWavelengths()) {
         double total = 0.0;
-        for (const DispersionResult &r : spans) {
-            const LevelRow *row = sampleAt(r, nm);
+        for (const Samples &span : samples) {
+            const LevelRow *row = sampleAt(span, nm);
             total += row != nullptr ? row->total : NAN;
         }
         out.push_back(total);
@@ -107,14 +122,15 @@ Route accumulateRoute(const std::vector<DispersionResult> &spans) {
     Route route;
     for (const DispersionResult &r : spans)
         route.lengthKm += r.lengthKm;
+    const std::vector<Samples> samples = spanSamples(spans);
     // Every span is analysed at the same level wavelengths: the first span's.
     for (const LevelRow &l : spans.front().levels) {
         RouteLevel level;
         level.wavelengthNm = l.wavelengthNm;
-        for (const DispersionResult &r : spans) {
-            const LevelRow *row = sampleAt(r, l.wavelengthNm);
+        for (size_t i = 0; i < spans.size(); ++i) {
+            const LevelRow *row = sampleAt(samples[i], l.wavelengthNm);
             level.total += row != nullptr ? row->total : NAN;
-            level.slope += row != nullptr ? row->slope * r.lengthKm : NAN;
+            level.slope += row != nullptr ? row->slope * spans[i].lengthKm : NAN;
         }
         route.levels.push_back(level);
     }
@@ -123,10 +139,10 @@ Route accumulateRoute(const std::vector<DispersionResult> &spans) {
         bool first = true;
         for (double nm : bandSamples(b)) {
             double total = 0.0, slope = 0.0;
-            for (const DispersionResult &r : spans) {
-                const LevelRow *row = sampleAt(r, nm);
+            for (size_t i = 0; i < spans.size(); ++i) {
+                const LevelRow *row = sampleAt(samples[i], nm);
                 total += row != nullptr ? row->total : NAN;
-                slope += row != nullptr ? row->slope * r.lengthKm : NAN;
+                slope += row != nullptr ? row->slope * spans[i].lengthKm : NAN;
             }
             extreme(band.minTotal, nm, total, first, true);
             extreme(band.maxTotal, nm, total, first, false);

@@ -21,6 +21,9 @@ namespace tool {
 std::vector<double> routeBandWavelengths();
 // The wavelengths of the route's graph: every nm from 1250 to 1650, one a graph position.
 std::vector<double> routeGraphWavelengths();
+// Each span's limit samples: the bands', and the graph's when there is one, ascending and
+// each once, so that a span's samples are indexed without a sort.
+std::vector<double> routeSampleWavelengths(bool graph);
 // The accumulated total dispersion at each of them, from spans analysed with them among
 // their limit samples.
 std::vector<double> routeGraphTotals(const std::vector<DispersionResult> &spans);
@@ -28,7 +31,7 @@ std::vector<double> routeGraphTotals(const std::vector<DispersionResult> &spans)
 // determine, different level wavelengths); empty when they can. `names` for messages.
 std::string routeProblem(const std::vector<DispersionResult> &spans,
                          const std::vector<std::string> &names);
-// The route from spans analysed with routeBandWavelengths() as their limit samples.
+// The route from spans analysed with routeSampleWavelengths() as their limit samples.
 Route accumulateRoute(const std::vector<DispersionResult> &spans);
 // The band extremes' wavelengths, at which the spans' marker resolution is needed.
 std::vector<double> routeExtremeWavelengths(const Route &route);

@@ -42,10 +42,10 @@ struct Span {
 // given), its curve sampled over the bands; false after its message on stderr.
 // A length from the route file replaces the file's fibreLengthKm before the data library is
 // loaded, so the span's totals are the library's at that length.
-bool analyseSpan(const RouteFileSpan &named, const RunOptions &o, std::vector<double> &levels,
-                 Span &span, int &status) {
+bool analyseSpan(const RouteFileSpan &named, const RunOptions &o,
+                 const std::vector<double> &samplesNm, std::vector<double> &levels, Span &span,
+                 int &status) {
     const std::string &path = named.file;
-    const bool graph = !o.plot.empty();
     std::string text, error;
     Measurement m;
     span.report.path = path;
@@ -72,10 +72,7 @@ bool analyseSpan(const RouteFileSpan &named, const RunOptions &o, std::vector<do
         levels = span.settings.levelsAtNm;
     else
         span.settings.levelsAtNm = levels;
-    span.settings.limitSamplesAtNm = routeBandWavelengths();
-    if (graph)
-        for (double nm : routeGraphWavelengths())
-            span.settings.limitSamplesAtNm.push_back(nm);
+    span.settings.limitSamplesAtNm = samplesNm;
     span.report.dispersion = runDispersionSteps(span.input, span.settings);
     if (span.report.dispersion.failure.step.empty()) return true;
     std::fprintf(stderr, "dar4410: %s: %s\n", printable(path).c_str(),
@@ -177,8 +174,9 @@ int runRoute(const RouteOptions &r) {
     std::vector<Span> spans(o.files.size());
     int status = kExitOk;
     std::vector<double> levels = o.at; // the route's: --at's, else the first span's
+    const std::vector<double> samplesNm = routeSampleWavelengths(!o.plot.empty());
     for (size_t i = 0; i < spans.size(); ++i)
-        if (!analyseSpan(named[i], o, levels, spans[i], status)) return status;
+        if (!analyseSpan(named[i], o, samplesNm, levels, spans[i], status)) return status;
     std::vector<DispersionResult> results;
     std::vector<std::string> names;
     for (const Span &s : spans) {

@@ -3,6 +3,7 @@
 #include "analysis/categories.h"
 #include "cli/report_run.h"
 #include "files/output_file.h"
+#include "files/pdf_print.h"
 #include "files/platform.h"
 #include "text/printable.h"
 #include "writers/statistics/statistics_strip.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace tool {
@@ -327,14 +329,22 @@ class Scratch {
     static std::string reason() { return errno != 0 ? std::strerror(errno) : "I/O error"; }
 };
 
-// Copies a scratch file's bytes to output `index`.
-bool copyScratch(Scratch &scratch, OutputSet &set, size_t index, std::string &error) {
+// Where a page goes a piece at a time: an output of the set, or the printed copy for the
+// PDF. False after it has set its error.
+using Sink = std::function<bool(const char *, size_t)>;
+
+bool put(const Sink &sink, const std::string &text) {
+    return sink(text.data(), text.size());
+}
+
+// Copies a scratch file's bytes to `sink`.
+bool copyScratch(Scratch &scratch, const Sink &sink, std::string &error) {
     if (!scratch.rewind(error)) return false;
     std::vector<char> buffer(1 << 16);
     for (;;) {
         const size_t got = scratch.read(buffer.data(), buffer.size(), error);
         if (got == 0) return error.empty();
-        if (!set.append(index, buffer.data(), got, error)) return false;
+        if (!sink(buffer.data(), got)) return false;
     }
 }
 
@@ -597,9 +607,11 @@ int runAnalysisBatch(const RunOptions &o) {
     return status;
 }
 
-int runReportBatch(const RunOptions &o, const ReportHeader &header) {
-    const std::vector<OutputFile> outputs{
-        {o.output.empty() ? kStandardStream : o.output, "", "the report"}};
+int runReportBatch(const RunOptions &o, const ReportHeader &header, const PdfBrowser &browser) {
+    const std::vector<OutputFile> outputs = reportOutputs(o);
+    // The page's output, if it has one, comes first; the PDF's, if asked for, last.
+    const bool page = reportWritesPage(o);
+    const size_t pdfOutput = outputs.size() - 1;
     OutputSet set;
     Scratch rows, sections, samples; // samples: the analysed files', for the strip plots
     std::string error;
@@ -626,34 +638,54 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header) {
         if (!sample.empty() && !samples.writeRecord(sample, error)) return false;
         return rows.write(p.row, error) && sections.write(p.section, error);
     };
-    // A strip plot: its frame, then its marks a fibre at a time from the scratch file, each
-    // appended as it is made, then its end.
-    const auto stripPlot = [&](StripPlot::Quantity quantity) {
+    // A strip plot to `sink`: its frame, then its marks a fibre at a time from the scratch
+    // file, each appended as it is made, then its end.
+    const auto stripPlot = [&](const Sink &sink, StripPlot::Quantity quantity) {
         StripPlot plot(cables, quantity);
         if (plot.empty()) return true;
-        if (!set.append(0, plot.begin(), error) || !samples.rewind(error)) return false;
+        if (!put(sink, plot.begin()) || !samples.rewind(error)) return false;
         std::string record, marks;
         while (samples.readRecord(record, error)) {
             Reader in(record);
             marks += plot.mark(getStatistics(in));
             if (marks.size() >= (1u << 16)) {
-                if (!set.append(0, marks, error)) return false;
+                if (!put(sink, marks)) return false;
                 marks.clear();
             }
         }
-        return error.empty() && set.append(0, marks + plot.end(), error);
+        return error.empty() && put(sink, marks + plot.end());
+    };
+    // The whole page to `sink`, from the scratch files; `paper` names a printed copy's sheet.
+    // The statistics stand before the summary, on the first pages.
+    const auto writePage = [&](const Sink &sink, const std::string &paper) {
+        return put(sink, htmlReportHead(header, counts, paper) + statisticsHtml(cables)) &&
+               stripPlot(sink, StripPlot::Quantity::Lambda0) &&
+               stripPlot(sink, StripPlot::Quantity::Dispersion1550) &&
+               put(sink, htmlSummaryStart(header)) && copyScratch(rows, sink, error) &&
+               put(sink, htmlSummaryEnd()) && copyScratch(sections, sink, error) &&
+               put(sink, htmlReportEnd());
     };
     // The report holds every file, the failed ones with the reason, so it is written
-    // whatever their status; the exit status is the worst of them. The statistics stand
-    // before the summary, on the first pages.
-    const bool analysed = forEachFile(o, make, take, error);
+    // whatever their status; the exit status is the worst of them.
+    bool ok = forEachFile(o, make, take, error);
     progress.clear();
-    const bool ok =
-        analysed && set.append(0, htmlReportHead(header, counts) + statisticsHtml(cables), error) &&
-        stripPlot(StripPlot::Quantity::Lambda0) && stripPlot(StripPlot::Quantity::Dispersion1550) &&
-        set.append(0, htmlSummaryStart(header), error) && copyScratch(rows, set, 0, error) &&
-        set.append(0, htmlSummaryEnd(), error) && copyScratch(sections, set, 0, error) &&
-        set.append(0, htmlReportEnd(), error) && set.commit(error);
+    // The PDF first, from the printed copy: when the browser fails, nothing has gone to the
+    // standard output and no target is replaced.
+    if (ok && !o.pdf.empty()) {
+        PdfPrint print;
+        const Sink toPrint = [&](const char *data, size_t size) {
+            return print.append(data, size, error);
+        };
+        ok = print.open(error) && writePage(toPrint, o.paper) && print.print(browser, error) &&
+             print.copyTo(set, pdfOutput, error) && print.close(error);
+    }
+    if (ok && page) {
+        const Sink toPage = [&](const char *data, size_t size) {
+            return set.append(0, data, size, error);
+        };
+        ok = writePage(toPage, "");
+    }
+    ok = ok && set.commit(error);
     if (!ok) {
         set.abandon();
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());

@@ -85,12 +85,12 @@ int main(int argc, char **argv) {
     const std::string child = variable("DAR_FAKE_BROWSER_CHILD");
     if (!child.empty()) {
         if (fork() == 0) {
-            const std::string part = child + ".part";
-            std::FILE *out = std::fopen(part.c_str(), "wb");
+            const std::string fresh = child + ".new";
+            std::FILE *out = std::fopen(fresh.c_str(), "wb");
             if (out != nullptr) {
                 std::fprintf(out, "%ld\n", static_cast<long>(getpid()));
                 std::fclose(out);
-                std::rename(part.c_str(), child.c_str());
+                std::rename(fresh.c_str(), child.c_str());
             }
             pause(120);
             _exit(0);
@@ -113,8 +113,8 @@ int main(int argc, char **argv) {
     const std::string record = variable("DAR_FAKE_BROWSER_RECORD");
     if (!record.empty()) {
         // Whole when it appears: the tests wait for it.
-        const std::string part = record + ".part";
-        std::FILE *out = std::fopen(part.c_str(), "wb");
+        const std::string fresh = record + ".new";
+        std::FILE *out = std::fopen(fresh.c_str(), "wb");
         if (out != nullptr) {
             for (int i = 0; i < argc; ++i)
                 std::fprintf(out, "arg:%s\n", argv[i]);
@@ -131,7 +131,7 @@ int main(int argc, char **argv) {
 #endif
             std::fclose(out);
             std::remove(record.c_str()); // (Windows renames over no file)
-            std::rename(part.c_str(), record.c_str());
+            std::rename(fresh.c_str(), record.c_str());
         }
     }
     const std::string sleep = variable("DAR_FAKE_BROWSER_SLEEP");

@@ -54,6 +54,25 @@ std::string lastMessage(const std::string &log) {
     return line;
 }
 
+// The file: URL of the absolute path `path`: every byte of its URL path but letters, digits,
+// "-._~", "/" and ":" percent-encoded.
+std::string fileUrl(const std::string &path) {
+    static const char *const hex = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (const char c : platform::urlPath(path)) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+            std::strchr("-._~/:", c) != nullptr) {
+            out += c;
+        } else {
+            out += '%';
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        }
+    }
+    return out;
+}
+
 // Whether `path` begins as a PDF file does.
 bool looksLikePdf(const std::string &path) {
     std::FILE *file = platform::openForReading(path);
@@ -176,7 +195,7 @@ bool PdfPrint::print(const PdfBrowser &browser, std::string &error) {
     const std::string pdf = platform::pathInside(directory_, "report.pdf");
     const std::string log = platform::pathInside(directory_, "browser.log");
     const std::vector<std::string> args =
-        pdfBrowserArguments(browser, platform::fileUrl(pagePath), pdf,
+        pdfBrowserArguments(browser, fileUrl(pagePath), pdf,
                             platform::pathInside(directory_, "profile"), platform::runsAsRoot());
     platform::ProgramEnd end;
     if (!platform::runProgram(args, log, browser.seconds, end, error)) {

@@ -178,9 +178,10 @@ bool removeTree(const std::string &path, std::string &error);
 // Creates the file `path`, which must not exist yet, for writing, readable by the caller
 // alone; null with `error`.
 std::FILE *createPrivateFile(const std::string &path, std::string &error);
-// The file: URL of the absolute path `path` (every byte but letters, digits, "-._~/" and a
-// drive's colon percent-encoded).
-std::string fileUrl(const std::string &path);
+// The path of a file: URL that names the absolute path `path`, not yet percent-encoded: the
+// path itself on POSIX; on Windows with forward slashes, /C:/dir/page.html or
+// //host/share/page.html.
+std::string urlPath(const std::string &path);
 
 // Whether one of the cleanup signals (SIGINT, SIGTERM, SIGHUP, SIGPIPE; on Windows Ctrl-C,
 // Ctrl-Break or the console's closing) has arrived while holdHandlers() held it back, and

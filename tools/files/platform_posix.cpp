@@ -464,6 +464,15 @@ void closeQuietly(int fd) {
     if (fd >= 0) close(fd);
 }
 
+// The argument vector of `args` as a program receives it, ending in a null pointer.
+std::vector<char *> pointersTo(std::vector<std::string> &args) {
+    std::vector<char *> pointers;
+    for (std::string &a : args)
+        pointers.push_back(&a[0]);
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // Writes to a pipe whose reader may be gone: EPIPE, not the signal, with SIGPIPE held and
 // a pending one taken back so that it is never delivered.
 class PipeSignalHeld {
@@ -506,10 +515,7 @@ bool startWorker(const std::vector<std::string> &arguments, Worker &worker, std:
     }
     std::vector<std::string> args = {"dar4410"};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
+    std::vector<char *> argv = pointersTo(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // dup2 clears close-on-exec on the copies, which become the worker's 0 and 1.
@@ -733,21 +739,8 @@ std::FILE *createPrivateFile(const std::string &path, std::string &error) {
     return file;
 }
 
-std::string fileUrl(const std::string &path) {
-    static const char *const hex = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (const char c : path) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-            std::strchr("-._~/", c) != nullptr) {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[u >> 4];
-            out += hex[u & 15];
-        }
-    }
-    return out;
+std::string urlPath(const std::string &path) {
+    return path;
 }
 
 bool interruptionPending() {
@@ -792,10 +785,7 @@ bool runProgram(const std::vector<std::string> &argv, const std::string &log, un
         return false;
     }
     std::vector<std::string> args = argv;
-    std::vector<char *> pointers;
-    for (std::string &a : args)
-        pointers.push_back(&a[0]);
-    pointers.push_back(nullptr);
+    std::vector<char *> pointers = pointersTo(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);

@@ -534,6 +534,24 @@ bool syncDirectory(const std::string &, std::string &) {
     return true;
 }
 
+namespace {
+
+// A C stream over the open file `handle`, in binary mode; null (the handle closed) when the
+// run-time cannot make one.
+std::FILE *streamOf(HANDLE handle, const char *mode) {
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+    std::FILE *file = fd >= 0 ? _fdopen(fd, mode) : nullptr;
+    if (file == nullptr) {
+        if (fd >= 0)
+            _close(fd);
+        else
+            CloseHandle(handle);
+    }
+    return file;
+}
+
+} // namespace
+
 std::FILE *openScratch(const std::string &directory, std::string &error) {
     std::wstring folder;
     if (directory.empty()) {
@@ -568,15 +586,8 @@ std::FILE *openScratch(const std::string &directory, std::string &error) {
                     ": cannot create a scratch file: " + reason(code);
             return nullptr;
         }
-        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
-        std::FILE *file = fd >= 0 ? _fdopen(fd, "w+b") : nullptr;
-        if (file == nullptr) {
-            if (fd >= 0)
-                _close(fd);
-            else
-                CloseHandle(handle);
-            error = "cannot open a scratch file";
-        }
+        std::FILE *file = streamOf(handle, "w+b");
+        if (file == nullptr) error = "cannot open a scratch file";
         return file;
     }
     error = "no free name for a scratch file";
@@ -611,6 +622,31 @@ void closeHandle(intptr_t &handle) {
     handle = -1;
 }
 
+// The command line that starts `program` with `arguments`, each quoted; false when one is not
+// valid UTF-8.
+bool commandLine(const std::wstring &program, const std::vector<std::string> &arguments,
+                 std::wstring &line) {
+    line = quoted(program);
+    for (const std::string &a : arguments) {
+        std::wstring wide;
+        if (!toWide(a, wide)) return false;
+        line += L" " + quoted(wide);
+    }
+    return true;
+}
+
+// The start-up record of a process whose standard streams are these handles.
+STARTUPINFOW startupWith(HANDLE input, HANDLE output, HANDLE errors) {
+    STARTUPINFOW startup;
+    std::memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = errors;
+    return startup;
+}
+
 } // namespace
 
 bool startWorker(const std::vector<std::string> &arguments, Worker &worker, std::string &error) {
@@ -621,14 +657,10 @@ bool startWorker(const std::vector<std::string> &arguments, Worker &worker, std:
         error = "cannot find the program's own file: " + reason(GetLastError());
         return false;
     }
-    std::wstring line = quoted(std::wstring(self, length));
-    for (const std::string &a : arguments) {
-        std::wstring wide;
-        if (!toWide(a, wide)) {
-            error = "an argument is not valid UTF-8";
-            return false;
-        }
-        line += L" " + quoted(wide);
+    std::wstring line;
+    if (!commandLine(std::wstring(self, length), arguments, line)) {
+        error = "an argument is not valid UTF-8";
+        return false;
     }
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE inRead = nullptr, inWrite = nullptr, outRead = nullptr, outWrite = nullptr;
@@ -646,13 +678,7 @@ bool startWorker(const std::vector<std::string> &arguments, Worker &worker, std:
     HANDLE errorOut = nullptr;
     DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_ERROR_HANDLE), GetCurrentProcess(),
                     &errorOut, 0, TRUE, DUPLICATE_SAME_ACCESS);
-    STARTUPINFOW startup;
-    std::memset(&startup, 0, sizeof startup);
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = inRead;
-    startup.hStdOutput = outWrite;
-    startup.hStdError = errorOut;
+    STARTUPINFOW startup = startupWith(inRead, outWrite, errorOut);
     PROCESS_INFORMATION info;
     std::memset(&info, 0, sizeof info);
     const BOOL started = CreateProcessW(self, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
@@ -958,35 +984,17 @@ std::FILE *createPrivateFile(const std::string &path, std::string &error) {
         error = path + ": cannot create the file: " + reason(GetLastError());
         return nullptr;
     }
-    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
-    std::FILE *file = fd >= 0 ? _fdopen(fd, "wb") : nullptr;
-    if (file == nullptr) {
-        if (fd >= 0)
-            _close(fd);
-        else
-            CloseHandle(handle);
-        error = path + ": cannot open the file";
-    }
+    std::FILE *file = streamOf(handle, "wb");
+    if (file == nullptr) error = path + ": cannot open the file";
     return file;
 }
 
-std::string fileUrl(const std::string &path) {
-    static const char *const hex = "0123456789ABCDEF";
-    // C:\dir\page.html is file:///C:/dir/page.html; \\host\share\page.html file://host/share/...
+// C:\dir\page.html is /C:/dir/page.html, \\host\share\page.html //host/share/page.html.
+std::string urlPath(const std::string &path) {
     const bool share = path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1]);
-    std::string out = share ? "file:" : "file:///";
-    for (size_t i = 0; i < path.size(); ++i) {
-        const char c = isSeparator(path[i]) ? '/' : path[i];
-        const unsigned char u = static_cast<unsigned char>(c);
-        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-            std::strchr("-._~/", c) != nullptr || (c == ':' && i == 1 && !share)) {
-            out += c;
-        } else {
-            out += '%';
-            out += hex[u >> 4];
-            out += hex[u & 15];
-        }
-    }
+    std::string out = share ? "" : "/";
+    for (const char c : path)
+        out += isSeparator(c) ? '/' : c;
     return out;
 }
 
@@ -1002,14 +1010,10 @@ bool runProgram(const std::vector<std::string> &argv, const std::string &log, un
         error = "the program's name is not valid UTF-8";
         return false;
     }
-    std::wstring line = quoted(program);
-    for (size_t i = 1; i < argv.size(); ++i) {
-        std::wstring wide;
-        if (!toWide(argv[i], wide)) {
-            error = "an argument is not valid UTF-8";
-            return false;
-        }
-        line += L" " + quoted(wide);
+    std::wstring line;
+    if (!commandLine(program, std::vector<std::string>(argv.begin() + 1, argv.end()), line)) {
+        error = "an argument is not valid UTF-8";
+        return false;
     }
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     const HANDLE in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -1031,13 +1035,7 @@ bool runProgram(const std::vector<std::string> &argv, const std::string &log, un
         limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
         SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
     }
-    STARTUPINFOW startup;
-    std::memset(&startup, 0, sizeof startup);
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in;
-    startup.hStdOutput = out;
-    startup.hStdError = out;
+    STARTUPINFOW startup = startupWith(in, out, out);
     PROCESS_INFORMATION info;
     std::memset(&info, 0, sizeof info);
     // Suspended until it is in the job, so that no process of it starts outside.

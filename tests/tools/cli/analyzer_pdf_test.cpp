@@ -262,7 +262,7 @@ TEST(Pdf, PrintsAPrivateCopyOfThePageOnItsSheet) {
         {{}, "A4", "tmp"},
         {{"--paper", "a4"}, "A4", "tmp"},
         {{"--paper", "Letter"}, "letter", "tmp"},
-        {{"--paper", "LETTER"}, "letter", "t m%p#?"},
+        {{"--paper", "LETTER"}, "letter", "t m%p#?:"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.size + " " + c.tmp);
@@ -321,7 +321,7 @@ TEST(Pdf, PrintsAPrivateCopyOfThePageOnItsSheet) {
         for (const char ch : folder + "/report.html") {
             char hex[4];
             std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(ch));
-            url += std::isalnum(static_cast<unsigned char>(ch)) || std::strchr("-._~/", ch)
+            url += std::isalnum(static_cast<unsigned char>(ch)) || std::strchr("-._~/:", ch)
                        ? std::string(1, ch)
                        : std::string(hex);
         }

@@ -1,6 +1,7 @@
 #include "files/pdf_print.h"
 
 #include "files/platform.h"
+#include "text/printable.h"
 
 #include <cerrno>
 #include <cstring>
@@ -121,15 +122,24 @@ bool findPdfBrowser(PdfBrowser &browser, std::string &error) {
 std::vector<std::string> pdfBrowserArguments(const PdfBrowser &browser, const std::string &page,
                                              const std::string &pdf, const std::string &profile,
                                              bool asRoot) {
-    std::vector<std::string> args = {
-        browser.program, "--headless", "--disable-gpu", "--no-first-run",
-        "--no-default-browser-check", "--disable-background-networking",
-        "--disable-component-update", "--disable-sync", "--disable-default-apps",
-        "--disable-extensions", "--disable-crash-reporter", "--no-pings",
-        // What still asks for the network (the clock, the
-        // account, update checks) finds no host.
-        "--host-resolver-rules=MAP * ~NOTFOUND", "--user-data-dir=" + profile,
-        "--no-pdf-header-footer", "--print-to-pdf=" + pdf};
+    // The host-resolver rule: what still asks for the network (the clock, the account, update
+    // checks) finds no host.
+    std::vector<std::string> args = {browser.program,
+                                     "--headless",
+                                     "--disable-gpu",
+                                     "--no-first-run",
+                                     "--no-default-browser-check",
+                                     "--disable-background-networking",
+                                     "--disable-component-update",
+                                     "--disable-sync",
+                                     "--disable-default-apps",
+                                     "--disable-extensions",
+                                     "--disable-crash-reporter",
+                                     "--no-pings",
+                                     "--host-resolver-rules=MAP * ~NOTFOUND",
+                                     "--user-data-dir=" + profile,
+                                     "--no-pdf-header-footer",
+                                     "--print-to-pdf=" + pdf};
     if (asRoot) args.push_back("--no-sandbox");
     args.push_back(page);
     return args;
@@ -137,7 +147,7 @@ std::vector<std::string> pdfBrowserArguments(const PdfBrowser &browser, const st
 
 PdfPrint::~PdfPrint() {
     std::string error;
-    if (!close(error)) std::fprintf(stderr, "dar4410: %s\n", error.c_str());
+    if (!close(error)) std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
 }
 
 bool PdfPrint::interrupted(std::string &error) {

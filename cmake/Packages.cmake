@@ -88,9 +88,12 @@ link libdar4410.so, the pkg-config file dar4410.pc and the CMake package
   set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION science)
   set(CPACK_COMPONENT_TOOL_DEPENDS runtime)
   set(CPACK_DEBIAN_TOOL_PACKAGE_DEPENDS libvudu4410)
+  # report --pdf prints through headless Chromium; every other command runs without it.
+  set(CPACK_DEBIAN_TOOL_PACKAGE_SUGGESTS chromium)
   set(CPACK_DEBIAN_TOOL_DESCRIPTION "Four-wavelength fibre measurement analyzer
 The command-line analyzer dar4410: chromatic dispersion and spectral
-attenuation of fibre measurements, verdicts against limits files, reports.
+attenuation of fibre measurements, verdicts against limits files, reports
+in HTML and, through Chromium, in PDF.
 With its manual page, bash completion, example measurements, the JSON schemas
 and the limits files under /usr/share/dar4410.")
 

@@ -164,6 +164,11 @@ linux_package() {
   for p in dar4410 python3-dar4410; do
     expect_control "${deb[$p]}" Multi-Arch no
   done
+  # report --pdf's browser is suggested, not required: nothing else needs it.
+  expect_control "${deb[dar4410]}" Suggests chromium
+  for p in "$runtime" libvudu4410 libdar4410-dev python3-dar4410; do
+    expect_control "${deb[$p]}" Suggests ""
+  done
   expect_control "${deb[$runtime]}" Section libs
   expect_control "${deb[libdar4410-dev]}" Section libdevel
   [ "$(cat "$build/package-test/control/$runtime/shlibs")" = "libdar4410 ${version%%.*} $runtime (>= $debver)" ] ||

@@ -24,6 +24,8 @@ ctest --preset windows
 cmake --build build/default --target dar4410_analyzer dar_tool_tests
 echo "The analyzer's tests on dar4410.exe under wine:"
 DAR_ANALYZER_UNDER_TEST=$PWD/build/windows/dar4410-wine.sh DAR_ANALYZER_PLATFORM=windows \
+  DAR_FAKE_BROWSER_UNDER_TEST=$PWD/build/windows/bin/dar_fake_browser.exe \
+  DAR_WINE_DRIVE_C=$PWD/build/windows/wineprefix/drive_c \
   build/default/tests/tools/dar_tool_tests
 echo "The analyzer's outputs of the Linux build against dar4410.exe's:"
 bash tests/compare/compare_analyzer.sh build/default/tools/dar4410 \

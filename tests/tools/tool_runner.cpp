@@ -111,6 +111,11 @@ std::string analyzerPath() {
     return other != nullptr && *other != '\0' ? other : DAR_ANALYZER;
 }
 
+std::string fakeBrowserPath() {
+    const char *other = std::getenv("DAR_FAKE_BROWSER_UNDER_TEST");
+    return other != nullptr && *other != '\0' ? other : DAR_FAKE_BROWSER;
+}
+
 bool analyzerOnWindows() {
     const char *platform = std::getenv("DAR_ANALYZER_PLATFORM");
     return platform != nullptr && std::string(platform) == "windows";

@@ -41,6 +41,9 @@ std::string analyzerPath();
 // Whether the analyzer under test is the Windows one: a case that cannot apply there (a
 // FIFO, a POSIX signal) is skipped with its reason.
 bool analyzerOnWindows();
+// The stand-in browser for report --pdf (fake_browser.cpp): the build's, or the program that
+// DAR_FAKE_BROWSER_UNDER_TEST names (the Windows build's, for dar4410.exe).
+std::string fakeBrowserPath();
 std::string examplePath(const std::string &name);
 std::string readText(const std::string &path);
 // How many times `part` stands in `text` (overlapping ones counted).

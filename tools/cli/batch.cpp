@@ -4,6 +4,7 @@
 #include "cli/report_run.h"
 #include "cli/scratch.h"
 #include "files/output_file.h"
+#include "files/pdf_print.h"
 #include "files/platform.h"
 #include "text/printable.h"
 #include "writers/statistics/statistics_charts.h"
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace tool {
@@ -291,6 +293,11 @@ bool decode(const std::string &data, FileParts &p) {
     return in.good();
 }
 
+// Where a page goes a piece at a time (a Sink), whole texts at once.
+bool put(const Sink &sink, const std::string &text) {
+    return sink(text.data(), text.size());
+}
+
 // --- Workers.
 
 // Requests a worker may hold at once: enough to keep it busy while the caller takes the
@@ -550,9 +557,11 @@ int runAnalysisBatch(const RunOptions &o) {
     return status;
 }
 
-int runReportBatch(const RunOptions &o, const ReportHeader &header) {
-    const std::vector<OutputFile> outputs{
-        {o.output.empty() ? kStandardStream : o.output, "", "the report"}};
+int runReportBatch(const RunOptions &o, const ReportHeader &header, const PdfBrowser &browser) {
+    const std::vector<OutputFile> outputs = reportOutputs(o);
+    // The page's output, if it has one, comes first; the PDF's, if asked for, last.
+    const bool page = reportWritesPage(o);
+    const size_t pdfOutput = outputs.size() - 1;
     OutputSet set;
     Scratch rows, sections;
     std::string error;
@@ -576,20 +585,37 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header) {
         cables.add(p.statistics);
         return rows.write(p.row, error) && sections.write(p.section, error);
     };
+    // The whole page to `sink`, from the scratch files; `paper` names a printed copy's sheet.
+    // The cables' certificates come first, then the run, its statistics and their charts,
+    // the summary, the fibres.
+    const auto writePage = [&](const Sink &sink, const std::string &paper) {
+        return put(sink, htmlReportHead(header, counts, &cables, paper) + statisticsHtml(cables) +
+                             statisticsChartsHtml(cables)) &&
+               put(sink, htmlSummaryStart(header)) && copyScratch(rows, sink, error) &&
+               put(sink, htmlSummaryEnd()) && copyScratch(sections, sink, error) &&
+               put(sink, htmlReportEnd());
+    };
     // The report holds every file, the failed ones with the reason, so it is written
-    // whatever their status; the exit status is the worst of them. The cables' certificates
-    // come first, then the run, its statistics and their charts, the summary, the fibres.
-    const bool analysed = forEachFile(o, make, take, error);
+    // whatever their status; the exit status is the worst of them.
+    bool ok = forEachFile(o, make, take, error);
     progress.clear();
-    const bool ok = analysed &&
-                    set.append(0,
-                               htmlReportHead(header, counts, &cables) + statisticsHtml(cables) +
-                                   statisticsChartsHtml(cables),
-                               error) &&
-                    set.append(0, htmlSummaryStart(header), error) &&
-                    copyScratch(rows, set, 0, error) && set.append(0, htmlSummaryEnd(), error) &&
-                    copyScratch(sections, set, 0, error) && set.append(0, htmlReportEnd(), error) &&
-                    set.commit(error);
+    // The PDF first, from the printed copy: when the browser fails, nothing has gone to the
+    // standard output and no target is replaced.
+    if (ok && !o.pdf.empty()) {
+        PdfPrint print;
+        const Sink toPrint = [&](const char *data, size_t size) {
+            return print.append(data, size, error);
+        };
+        ok = print.open(error) && writePage(toPrint, o.paper) && print.print(browser, error) &&
+             print.copyTo(set, pdfOutput, error) && print.close(error);
+    }
+    if (ok && page) {
+        const Sink toPage = [&](const char *data, size_t size) {
+            return set.append(0, data, size, error);
+        };
+        ok = writePage(toPage, "");
+    }
+    ok = ok && set.commit(error);
     if (!ok) {
         set.abandon();
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());

@@ -11,6 +11,7 @@
 
 #include "analysis/statistics.h"
 #include "cli/run.h"
+#include "files/pdf_print.h"
 #include "writers/report.h"
 #include "writers/report_html.h"
 
@@ -58,8 +59,9 @@ int runBatchWorker(BatchKind kind, RunOptions options);
 // cd or sa over several files (the checks of runAnalysis done): the summary or the JSON
 // document, and the summary CSV when asked for.
 int runAnalysisBatch(const RunOptions &options);
-// The report over its files (its output checked).
-int runReportBatch(const RunOptions &options, const ReportHeader &header);
+// The report over its files (its outputs checked), printed to PDF by `browser` with --pdf.
+int runReportBatch(const RunOptions &options, const ReportHeader &header,
+                   const PdfBrowser &browser);
 
 } // namespace tool
 

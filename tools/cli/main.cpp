@@ -66,9 +66,9 @@ std::string lowered(std::string text) {
     return text;
 }
 
-// The plot is SVG and the report HTML and nothing else: a name such as graph.png or
-// report.pdf would be a lie ("-" is stdout). The suffix in any case (graph.SVG is an SVG
-// file to every program that opens it), after a name: ".svg" alone names no plot.
+// The plot is SVG, the report HTML and its printed form PDF, and nothing else: a name such as
+// graph.png or an -o report.pdf would be a lie ("-" is stdout). The suffix in any case (graph.SVG
+// is an SVG file to every program that opens it), after a name: ".svg" alone names no plot.
 CLI::Validator suffixRule(const std::string &what, const std::vector<std::string> &suffixes,
                           const std::string &shown) {
     return CLI::Validator(
@@ -90,6 +90,7 @@ CLI::Validator suffixRule(const std::string &what, const std::vector<std::string
 const CLI::Validator kSvgName = suffixRule("the plot is SVG", {".svg"}, ".svg");
 const CLI::Validator kHtmlName =
     suffixRule("the report is HTML", {".html", ".htm"}, ".html or .htm");
+const CLI::Validator kPdfName = suffixRule("the printed report is PDF", {".pdf"}, ".pdf");
 
 void addInputs(CLI::App &cmd, RunOptions &o) {
     cmd.add_option("files", o.files, "measurement files")->type_name("PATH");
@@ -286,6 +287,16 @@ CLI::App *addReport(CLI::App &app, RunOptions &o) {
                     "(not analyzed, failing the check or without a clear verdict) or none; the "
                     "summary is always whole (default: all)")
         ->check(CLI::IsMember({"all", "failing", "none"}));
+    CLI::Option *pdf =
+        cmd->add_option("--pdf", o.pdf,
+                        "also print the report to PATH, a PDF file (name ending in .pdf), "
+                        "through headless Chromium (Debian's package chromium, or the program "
+                        "DAR4410_CHROMIUM names); without -o the page itself is not written")
+            ->type_name("PATH.pdf")
+            ->check(kPdfName);
+    cmd->add_option("--paper", o.paper, "the PDF's sheet: a4 or letter, in any case (default: a4)")
+        ->transform(CLI::IsMember({"a4", "letter"}, CLI::ignore_case))
+        ->needs(pdf);
     return cmd;
 }
 

@@ -8,6 +8,7 @@
 #include "dar4410.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
+#include "files/pdf_print.h"
 #include "files/platform.h"
 #include "model/names.h"
 #include "model/version.h"
@@ -212,6 +213,19 @@ FileParts reportParts(const RunOptions &o, const ReportHeader &header, size_t in
     return parts;
 }
 
+bool reportWritesPage(const RunOptions &o) {
+    // With --pdf alone the page is only the printed copy, in the print's own directory.
+    return o.pdf.empty() || !o.output.empty();
+}
+
+std::vector<OutputFile> reportOutputs(const RunOptions &o) {
+    std::vector<OutputFile> outputs;
+    if (reportWritesPage(o))
+        outputs.push_back({o.output.empty() ? kStandardStream : o.output, "", "the report"});
+    if (!o.pdf.empty()) outputs.push_back({o.pdf, "", "the PDF"});
+    return outputs;
+}
+
 int runReport(const RunOptions &o) {
     std::time_t when = 0;
     std::string error;
@@ -219,12 +233,15 @@ int runReport(const RunOptions &o) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
     }
-    // The output, before any file is read: a path that must not be written is refused
-    // before any work is done.
-    const std::vector<OutputFile> outputs{
-        {o.output.empty() ? kStandardStream : o.output, "", "the report"}};
-    if (!checkBeforeReading(runInputs(o), outputs)) return kExitBadInput;
-    return runReportBatch(o, reportHeader(o, when));
+    // The outputs and the browser, before any file is read: a path that must not be written,
+    // or a PDF that cannot be printed, is refused before any work is done.
+    if (!checkBeforeReading(runInputs(o), reportOutputs(o))) return kExitBadInput;
+    PdfBrowser browser;
+    if (!o.pdf.empty() && !findPdfBrowser(browser, error)) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return kExitBadInput;
+    }
+    return runReportBatch(o, reportHeader(o, when), browser);
 }
 
 } // namespace tool

@@ -4,10 +4,12 @@
 #define DAR_TOOLS_REPORT_RUN_H
 
 #include "cli/run.h"
+#include "files/output_file.h"
 #include "writers/report_html.h"
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace tool {
 
@@ -23,6 +25,12 @@ ReportEntry reportEntry(const std::string &name, const std::string &text,
 
 // The page's header for a run at `when`.
 ReportHeader reportHeader(const RunOptions &options, std::time_t when);
+
+// Whether the run writes the page: to -o's file, else to the standard output, unless --pdf is
+// given alone.
+bool reportWritesPage(const RunOptions &options);
+// The report's outputs: the page where it is written, then the PDF (--pdf).
+std::vector<OutputFile> reportOutputs(const RunOptions &options);
 
 int runReport(const RunOptions &options);
 

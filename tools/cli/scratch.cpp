@@ -70,14 +70,21 @@ bool Scratch::readRecord(std::string &record, std::string &error) {
     return true;
 }
 
-bool copyScratch(Scratch &scratch, OutputSet &set, size_t index, std::string &error) {
+bool copyScratch(Scratch &scratch, const Sink &sink, std::string &error) {
     if (!scratch.rewind(error)) return false;
     std::vector<char> buffer(1 << 16);
     for (;;) {
         const size_t got = scratch.read(buffer.data(), buffer.size(), error);
         if (got == 0) return error.empty();
-        if (!set.append(index, buffer.data(), got, error)) return false;
+        if (!sink(buffer.data(), got)) return false;
     }
+}
+
+bool copyScratch(Scratch &scratch, OutputSet &set, size_t index, std::string &error) {
+    const Sink toSet = [&](const char *data, size_t size) {
+        return set.append(index, data, size, error);
+    };
+    return copyScratch(scratch, toSet, error);
 }
 
 } // namespace tool

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace tool {
@@ -39,6 +40,12 @@ class Scratch {
     std::FILE *file_ = nullptr;
 };
 
+// Where an output goes a piece at a time: an output of a set, or the printed copy for a PDF.
+// False after it has set its error.
+using Sink = std::function<bool(const char *, size_t)>;
+
+// Copies a scratch file's bytes to `sink`.
+bool copyScratch(Scratch &scratch, const Sink &sink, std::string &error);
 // Copies a scratch file's bytes to output `index` of `set`.
 bool copyScratch(Scratch &scratch, OutputSet &set, size_t index, std::string &error);
 

@@ -68,6 +68,8 @@ std::string directoryOf(const std::string &path);
 bool isAbsolute(const std::string &path);
 // The last component of `path`.
 std::string baseName(const std::string &path);
+// The path of the entry `name` in the folder `directory`, with the system's separator.
+std::string pathInside(const std::string &directory, const std::string &name);
 
 // Permission bits of a new file: the usual ones less the process's mask.
 unsigned newFileMode();
@@ -147,6 +149,68 @@ bool receiveFromWorker(Worker &worker, char *data, size_t size, std::string &err
 // Closes the worker's input (its end of work), waits for it and returns its exit status
 // (-1 when it did not exit of its own accord).
 int finishWorker(Worker &worker);
+
+// --- Another program run to its end: the browser that prints the report to PDF.
+
+// The value of the environment variable `name`, as UTF-8 (on Windows from the wide-character
+// environment); false when it is not set.
+bool environment(const char *name, std::string &value);
+// The names a browser that prints PDF is looked for by on PATH when the environment names
+// none: chromium, then chromium-browser, on POSIX (Debian's package chromium); none on
+// Windows, where only a program the environment names is run.
+std::vector<std::string> browserNames();
+// The program `name` as a path to start it by: `name` itself where it holds a directory
+// separator (a path, absolute or from the current folder), else the first folder of PATH that
+// holds an executable file of that name (on Windows also with ".exe" added to a name without
+// an extension). Only absolute folders of PATH are searched: an empty or relative entry would
+// make the current folder choose the program. False with `error`.
+bool findProgram(const std::string &name, std::string &path, std::string &error);
+// Whether the process runs as root (POSIX; false on Windows).
+bool runsAsRoot();
+
+// A new directory that only the caller may enter (mode 0700; on Windows a folder whose access
+// rules name the caller alone), in $TMPDIR or /tmp (on Windows the user's folder for
+// temporary files), its name in `path`. False with `error`.
+bool makePrivateDirectory(std::string &path, std::string &error);
+// Removes the directory `path` and everything in it, following no symbolic link (a link is
+// removed, not what it names). False with `error` naming what is left.
+bool removeTree(const std::string &path, std::string &error);
+// Creates the file `path`, which must not exist yet, for writing, readable by the caller
+// alone; null with `error`.
+std::FILE *createPrivateFile(const std::string &path, std::string &error);
+// The path of a file: URL that names the absolute path `path`, not yet percent-encoded: the
+// path itself on POSIX; on Windows with forward slashes, /C:/dir/page.html or
+// //host/share/page.html.
+std::string urlPath(const std::string &path);
+
+// Whether one of the cleanup signals (SIGINT, SIGTERM, SIGHUP, SIGPIPE; on Windows Ctrl-C,
+// Ctrl-Break or the console's closing) has arrived while holdHandlers() held it back, and
+// waits: releaseHandlers() lets it end the process. Signals the process ignores do not count.
+bool interruptionPending();
+
+// How a program run by runProgram ended.
+struct ProgramEnd {
+    enum class How {
+        Exited,      // of its own accord: `code` its exit status
+        Signal,      // ended by signal `code` (POSIX)
+        TimedOut,    // still running after the time limit: stopped
+        Interrupted, // a cleanup signal arrived meanwhile (interruptionPending): stopped
+    };
+    How how = How::Exited;
+    int code = 0;
+};
+// Runs the program `argv[0]` (a path, as findProgram gives it) with the arguments after it,
+// as an argument vector (no shell), and the caller's environment: its standard input the null
+// device, its output and errors into the new file `log`, in a process group of its own (on
+// Windows a job object) with the cleanup signals' default actions and none held back. The
+// caller holds the cleanup handlers back (holdHandlers). Past `seconds`, or on an
+// interruption, every process of the group is stopped; when it returns none is left, the
+// program's children included. False with `error` when it cannot be started or waited for.
+bool runProgram(const std::vector<std::string> &argv, const std::string &log, unsigned seconds,
+                ProgramEnd &end, std::string &error);
+// How it ended, in words: "ended with exit status 1", "was ended by signal 11 (Segmentation
+// fault)".
+std::string describeEnd(const ProgramEnd &end);
 
 // Once, at the start: the standard streams in binary mode, so that the analyzer writes the
 // same bytes on every platform (no CR added before a line end); a write beyond the file-size

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -229,6 +230,10 @@ bool isAbsolute(const std::string &path) {
 std::string baseName(const std::string &path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string pathInside(const std::string &directory, const std::string &name) {
+    return directory + (!directory.empty() && directory.back() == '/' ? "" : "/") + name;
 }
 
 unsigned newFileMode() {
@@ -459,6 +464,15 @@ void closeQuietly(int fd) {
     if (fd >= 0) close(fd);
 }
 
+// The argument vector of `args` as a program receives it, ending in a null pointer.
+std::vector<char *> pointersTo(std::vector<std::string> &args) {
+    std::vector<char *> pointers;
+    for (std::string &a : args)
+        pointers.push_back(&a[0]);
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // Writes to a pipe whose reader may be gone: EPIPE, not the signal, with SIGPIPE held and
 // a pending one taken back so that it is never delivered.
 class PipeSignalHeld {
@@ -501,10 +515,7 @@ bool startWorker(const std::vector<std::string> &arguments, Worker &worker, std:
     }
     std::vector<std::string> args = {"dar4410"};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    for (std::string &a : args)
-        argv.push_back(&a[0]);
-    argv.push_back(nullptr);
+    std::vector<char *> argv = pointersTo(args);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // dup2 clears close-on-exec on the copies, which become the worker's 0 and 1.
@@ -569,6 +580,296 @@ int finishWorker(Worker &worker) {
     while (done < 0 && errno == EINTR);
     worker.process = -1;
     return done >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool environment(const char *name, std::string &value) {
+    const char *text = std::getenv(name);
+    if (text == nullptr) return false;
+    value = text;
+    return true;
+}
+
+std::vector<std::string> browserNames() {
+    return {"chromium", "chromium-browser"};
+}
+
+namespace {
+
+// Whether `path` is a regular file the caller may execute; else why not.
+bool isExecutableFile(const std::string &path, std::string &error) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) {
+        error = reason(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        return false;
+    }
+    if (faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) != 0) {
+        error = reason(errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool findProgram(const std::string &name, std::string &path, std::string &error) {
+    if (name.find('/') != std::string::npos) {
+        if (!isExecutableFile(name, error)) return false;
+        path = name;
+        return true;
+    }
+    const char *list = std::getenv("PATH");
+    std::string folders = list != nullptr ? list : "";
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos) end = folders.size();
+        const std::string folder = folders.substr(start, end - start);
+        start = end + 1;
+        if (!isAbsolute(folder)) continue;
+        const std::string candidate = folder + (folder.back() == '/' ? "" : "/") + name;
+        std::string ignored;
+        if (isExecutableFile(candidate, ignored)) {
+            path = candidate;
+            return true;
+        }
+    }
+    error = "no executable file of that name in the absolute folders of PATH";
+    return false;
+}
+
+bool runsAsRoot() {
+    return geteuid() == 0;
+}
+
+bool makePrivateDirectory(std::string &path, std::string &error) {
+    const char *tmp = std::getenv("TMPDIR");
+    const std::string folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+    std::string name = folder + "/dar4410-pdf-XXXXXX";
+    // mkdtemp makes the directory with mode 0700 whatever the mask.
+    if (mkdtemp(&name[0]) == nullptr) {
+        error = folder + ": cannot create a private directory: " + reason(errno);
+        return false;
+    }
+    path = name;
+    return true;
+}
+
+namespace {
+
+// Removes every entry of the directory open as `fd` (which it closes), descending into
+// directories and removing links as links. False with `error` at the first that stays.
+bool removeEntries(int fd, const std::string &shown, std::string &error) {
+    DIR *dir = fdopendir(fd);
+    if (dir == nullptr) {
+        error = shown + ": " + reason(errno);
+        close(fd);
+        return false;
+    }
+    bool ok = true;
+    while (ok) {
+        errno = 0;
+        const struct dirent *entry = readdir(dir);
+        if (entry == nullptr) {
+            if (errno != 0) {
+                error = shown + ": " + reason(errno);
+                ok = false;
+            }
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string inner = shown + "/" + name;
+        struct stat st;
+        if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            error = inner + ": " + reason(errno);
+            ok = false;
+        } else if (S_ISDIR(st.st_mode)) {
+            const int sub =
+                openat(dirfd(dir), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub < 0) {
+                error = inner + ": " + reason(errno);
+                ok = false;
+            } else {
+                ok = removeEntries(sub, inner, error);
+                if (ok && unlinkat(dirfd(dir), name.c_str(), AT_REMOVEDIR) != 0) {
+                    error = inner + ": " + reason(errno);
+                    ok = false;
+                }
+            }
+        } else if (unlinkat(dirfd(dir), name.c_str(), 0) != 0) {
+            error = inner + ": " + reason(errno);
+            ok = false;
+        }
+    }
+    closedir(dir);
+    return ok;
+}
+
+} // namespace
+
+bool removeTree(const std::string &path, std::string &error) {
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return true;
+        error = path + ": " + reason(errno);
+        return false;
+    }
+    if (!removeEntries(fd, path, error)) return false;
+    if (rmdir(path.c_str()) != 0) {
+        error = path + ": " + reason(errno);
+        return false;
+    }
+    return true;
+}
+
+std::FILE *createPrivateFile(const std::string &path, std::string &error) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        error = path + ": cannot create the file: " + reason(errno);
+        return nullptr;
+    }
+    std::FILE *file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        error = path + ": cannot open the file: " + reason(errno);
+        close(fd);
+    }
+    return file;
+}
+
+std::string urlPath(const std::string &path) {
+    return path;
+}
+
+bool interruptionPending() {
+    sigset_t pending;
+    if (sigpending(&pending) != 0) return false;
+    for (int sig : kCleanupSignals) {
+        struct sigaction action;
+        if (sigismember(&pending, sig) == 1 && sigaction(sig, nullptr, &action) == 0 &&
+            action.sa_handler != SIG_IGN)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Seconds since an arbitrary start, on a clock that no change of the date moves.
+double monotonicSeconds() {
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+} // namespace
+
+bool runProgram(const std::vector<std::string> &argv, const std::string &log, unsigned seconds,
+                ProgramEnd &end, std::string &error) {
+    end = ProgramEnd{};
+    if (argv.empty()) {
+        error = "no program to run";
+        return false;
+    }
+    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        error = std::string("/dev/null: ") + reason(errno);
+        return false;
+    }
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) {
+        error = log + ": cannot create the file: " + reason(errno);
+        close(in);
+        return false;
+    }
+    std::vector<std::string> args = argv;
+    std::vector<char *> pointers = pointersTo(args);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out, STDERR_FILENO);
+    // A group of its own, so that the browser's children are stopped with it; no signal
+    // held back, and the default action of those the analyzer handles or ignores.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK |
+                                              POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    sigemptyset(&defaults);
+    for (int sig : kCleanupSignals)
+        sigaddset(&defaults, sig);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    pid_t pid = -1;
+    const int code =
+        posix_spawn(&pid, pointers[0], &actions, &attributes, pointers.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in);
+    close(out);
+    if (code != 0) {
+        error = "cannot start " + argv[0] + ": " + reason(code);
+        return false;
+    }
+    // Until it ends, the time runs out or a cleanup signal waits; its end is seen without
+    // collecting it (WNOWAIT), so that its number still names its group when the rest of the
+    // group is stopped.
+    const double deadline = monotonicSeconds() + static_cast<double>(seconds);
+    for (;;) {
+        siginfo_t info;
+        std::memset(&info, 0, sizeof info);
+        const int got = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (got == 0 && info.si_pid == pid) break;
+        if (got != 0 && errno != EINTR) break;
+        if (interruptionPending()) {
+            end.how = ProgramEnd::How::Interrupted;
+            break;
+        }
+        if (monotonicSeconds() >= deadline) {
+            end.how = ProgramEnd::How::TimedOut;
+            break;
+        }
+        const struct timespec pause = {0, 10 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+    kill(-pid, SIGKILL);
+    int status = 0;
+    pid_t done = -1;
+    do
+        done = waitpid(pid, &status, 0);
+    while (done < 0 && errno == EINTR);
+    if (end.how == ProgramEnd::How::Exited) {
+        if (done == pid && WIFSIGNALED(status)) {
+            end.how = ProgramEnd::How::Signal;
+            end.code = WTERMSIG(status);
+        } else {
+            end.code = done == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+    }
+    return true;
+}
+
+std::string describeEnd(const ProgramEnd &end) {
+    switch (end.how) {
+    case ProgramEnd::How::Exited:
+        return "ended with exit status " + std::to_string(end.code);
+    case ProgramEnd::How::Signal: {
+        const char *name = strsignal(end.code);
+        return "was ended by signal " + std::to_string(end.code) +
+               (name != nullptr ? std::string(" (") + name + ")" : std::string());
+    }
+    case ProgramEnd::How::TimedOut:
+        return "was stopped: it ran past its time limit";
+    case ProgramEnd::How::Interrupted:
+        return "was stopped by an interruption";
+    }
+    return "ended";
 }
 
 void prepareStandardStreams() {

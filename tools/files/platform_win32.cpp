@@ -15,6 +15,8 @@
 #endif
 #include <windows.h>
 
+#include <sddl.h>
+
 namespace tool {
 namespace platform {
 
@@ -29,10 +31,14 @@ constexpr size_t kNameMax = 32768; // the longest name of the wide-character cal
 wchar_t gNames[kSlots][kNameMax];
 bool gUsed[kSlots];
 CRITICAL_SECTION gTableLock;
+// Set by the handler before it waits for the table: a run that holds the table (holdHandlers,
+// while the browser prints) sees it, stops what it runs and lets the handler go on.
+volatile LONG gInterrupted = 0;
 
 BOOL WINAPI removeTemporaries(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
         return FALSE;
+    InterlockedExchange(&gInterrupted, 1);
     EnterCriticalSection(&gTableLock);
     for (int i = 0; i < kSlots; ++i)
         if (gUsed[i]) DeleteFileW(gNames[i]);
@@ -274,6 +280,11 @@ std::string baseName(const std::string &path) {
     const size_t slash = path.find_last_of("/\\");
     if (slash != std::string::npos) return path.substr(slash + 1);
     return path.size() >= 2 && path[1] == ':' ? path.substr(2) : path;
+}
+
+std::string pathInside(const std::string &directory, const std::string &name) {
+    const bool separated = !directory.empty() && isSeparator(directory.back());
+    return directory + (separated ? "" : "\\") + name;
 }
 
 // Windows keeps no permission bits; a new file takes its folder's access rules.
@@ -523,6 +534,24 @@ bool syncDirectory(const std::string &, std::string &) {
     return true;
 }
 
+namespace {
+
+// A C stream over the open file `handle`, in binary mode; null (the handle closed) when the
+// run-time cannot make one.
+std::FILE *streamOf(HANDLE handle, const char *mode) {
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+    std::FILE *file = fd >= 0 ? _fdopen(fd, mode) : nullptr;
+    if (file == nullptr) {
+        if (fd >= 0)
+            _close(fd);
+        else
+            CloseHandle(handle);
+    }
+    return file;
+}
+
+} // namespace
+
 std::FILE *openScratch(const std::string &directory, std::string &error) {
     std::wstring folder;
     if (directory.empty()) {
@@ -557,15 +586,8 @@ std::FILE *openScratch(const std::string &directory, std::string &error) {
                     ": cannot create a scratch file: " + reason(code);
             return nullptr;
         }
-        const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
-        std::FILE *file = fd >= 0 ? _fdopen(fd, "w+b") : nullptr;
-        if (file == nullptr) {
-            if (fd >= 0)
-                _close(fd);
-            else
-                CloseHandle(handle);
-            error = "cannot open a scratch file";
-        }
+        std::FILE *file = streamOf(handle, "w+b");
+        if (file == nullptr) error = "cannot open a scratch file";
         return file;
     }
     error = "no free name for a scratch file";
@@ -600,6 +622,31 @@ void closeHandle(intptr_t &handle) {
     handle = -1;
 }
 
+// The command line that starts `program` with `arguments`, each quoted; false when one is not
+// valid UTF-8.
+bool commandLine(const std::wstring &program, const std::vector<std::string> &arguments,
+                 std::wstring &line) {
+    line = quoted(program);
+    for (const std::string &a : arguments) {
+        std::wstring wide;
+        if (!toWide(a, wide)) return false;
+        line += L" " + quoted(wide);
+    }
+    return true;
+}
+
+// The start-up record of a process whose standard streams are these handles.
+STARTUPINFOW startupWith(HANDLE input, HANDLE output, HANDLE errors) {
+    STARTUPINFOW startup;
+    std::memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = errors;
+    return startup;
+}
+
 } // namespace
 
 bool startWorker(const std::vector<std::string> &arguments, Worker &worker, std::string &error) {
@@ -610,14 +657,10 @@ bool startWorker(const std::vector<std::string> &arguments, Worker &worker, std:
         error = "cannot find the program's own file: " + reason(GetLastError());
         return false;
     }
-    std::wstring line = quoted(std::wstring(self, length));
-    for (const std::string &a : arguments) {
-        std::wstring wide;
-        if (!toWide(a, wide)) {
-            error = "an argument is not valid UTF-8";
-            return false;
-        }
-        line += L" " + quoted(wide);
+    std::wstring line;
+    if (!commandLine(std::wstring(self, length), arguments, line)) {
+        error = "an argument is not valid UTF-8";
+        return false;
     }
     SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
     HANDLE inRead = nullptr, inWrite = nullptr, outRead = nullptr, outWrite = nullptr;
@@ -635,13 +678,7 @@ bool startWorker(const std::vector<std::string> &arguments, Worker &worker, std:
     HANDLE errorOut = nullptr;
     DuplicateHandle(GetCurrentProcess(), GetStdHandle(STD_ERROR_HANDLE), GetCurrentProcess(),
                     &errorOut, 0, TRUE, DUPLICATE_SAME_ACCESS);
-    STARTUPINFOW startup;
-    std::memset(&startup, 0, sizeof startup);
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = inRead;
-    startup.hStdOutput = outWrite;
-    startup.hStdError = errorOut;
+    STARTUPINFOW startup = startupWith(inRead, outWrite, errorOut);
     PROCESS_INFORMATION info;
     std::memset(&info, 0, sizeof info);
     const BOOL started = CreateProcessW(self, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
@@ -707,6 +744,370 @@ int finishWorker(Worker &worker) {
     CloseHandle(process);
     worker.process = -1;
     return known ? static_cast<int>(code) : -1;
+}
+
+bool environment(const char *name, std::string &value) {
+    std::wstring wide;
+    if (!toWide(name, wide)) return false;
+    SetLastError(ERROR_SUCCESS);
+    const DWORD size = GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
+    if (size == 0) {
+        if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return false;
+        value.clear();
+        return true;
+    }
+    std::wstring text(size, L'\0');
+    const DWORD length = GetEnvironmentVariableW(wide.c_str(), &text[0], size);
+    if (length == 0 || length >= size) {
+        value.clear();
+        return length == 0 && GetLastError() != ERROR_ENVVAR_NOT_FOUND;
+    }
+    value = toUtf8(text.c_str(), static_cast<int>(length));
+    return true;
+}
+
+// Only a program that DAR4410_CHROMIUM names: where a Chromium browser is installed, and
+// under which name, differs from one Windows machine to the next.
+std::vector<std::string> browserNames() {
+    return {};
+}
+
+namespace {
+
+// Whether the wide name is an existing file, not a folder; else why not.
+bool isProgramFile(const std::wstring &name, std::string &error) {
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        error = reason(GetLastError());
+        return false;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        error = "a folder, not a program";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool findProgram(const std::string &name, std::string &path, std::string &error) {
+    std::wstring wide;
+    if (!toWide(name, wide)) {
+        error = kNotUtf8;
+        return false;
+    }
+    if (name.find_first_of("/\\:") != std::string::npos) {
+        if (!isProgramFile(wide, error)) return false;
+        path = name;
+        return true;
+    }
+    std::string folders;
+    environment("PATH", folders);
+    const bool extension = name.find('.') != std::string::npos;
+    for (size_t start = 0; start <= folders.size();) {
+        size_t end = folders.find(';', start);
+        if (end == std::string::npos) end = folders.size();
+        std::string folder = folders.substr(start, end - start);
+        start = end + 1;
+        // A fully qualified folder only: C:\dir or \\host\share (not \dir or C:dir).
+        const bool qualified =
+            (folder.size() >= 3 && folder[1] == ':' && isSeparator(folder[2])) ||
+            (folder.size() >= 2 && isSeparator(folder[0]) && isSeparator(folder[1]));
+        if (!qualified) continue;
+        for (const std::string &candidate :
+             {pathInside(folder, name),
+              extension ? std::string() : pathInside(folder, name + ".exe")}) {
+            std::wstring w;
+            std::string ignored;
+            if (!candidate.empty() && toWide(candidate, w) && isProgramFile(w, ignored)) {
+                path = candidate;
+                return true;
+            }
+        }
+    }
+    error = "no file of that name in the fully qualified folders of PATH";
+    return false;
+}
+
+bool runsAsRoot() {
+    return false;
+}
+
+namespace {
+
+// A security descriptor whose access list grants the process's user alone full access, to
+// this folder and all it holds; false when the user cannot be told.
+bool callerOnly(PSECURITY_DESCRIPTOR &descriptor) {
+    descriptor = nullptr;
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size > 0 ? size : 1);
+    const bool known =
+        size > 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size) != 0;
+    CloseHandle(token);
+    if (!known) return false;
+    wchar_t *sid = nullptr;
+    if (!ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER *>(buffer.data())->User.Sid, &sid))
+        return false;
+    // Protected from the parent folder's rules; inherited by files and folders within.
+    const std::wstring rules = std::wstring(L"D:P(A;OICI;FA;;;") + sid + L")";
+    LocalFree(sid);
+    return ConvertStringSecurityDescriptorToSecurityDescriptorW(rules.c_str(), SDDL_REVISION_1,
+                                                                &descriptor, nullptr) != 0;
+}
+
+bool temporaryFolder(std::wstring &folder, std::string &error) {
+    wchar_t path[MAX_PATH + 1];
+    const DWORD length = GetTempPathW(MAX_PATH + 1, path);
+    if (length == 0 || length > MAX_PATH) {
+        error = "cannot find the folder for temporary files: " + reason(GetLastError());
+        return false;
+    }
+    folder.assign(path, length);
+    return true;
+}
+
+} // namespace
+
+bool makePrivateDirectory(std::string &path, std::string &error) {
+    std::wstring folder;
+    if (!temporaryFolder(folder, error)) return false;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!callerOnly(descriptor)) {
+        error = "cannot make the access rules of a private folder: " + reason(GetLastError());
+        return false;
+    }
+    SECURITY_ATTRIBUTES security = {sizeof security, descriptor, FALSE};
+    static unsigned counter = 0;
+    bool made = false;
+    DWORD code = ERROR_SUCCESS;
+    std::wstring name;
+    for (int attempt = 0; attempt < 100 && !made; ++attempt) {
+        wchar_t suffix[64];
+        std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L"dar4410-pdf-%lx-%lx-%x",
+                      static_cast<unsigned long>(GetCurrentProcessId()),
+                      static_cast<unsigned long>(GetTickCount()), ++counter);
+        name = folder + suffix;
+        made = CreateDirectoryW(name.c_str(), &security) != 0;
+        code = made ? ERROR_SUCCESS : GetLastError();
+        if (!made && code != ERROR_ALREADY_EXISTS) break;
+    }
+    LocalFree(descriptor);
+    if (!made) {
+        error = toUtf8(folder.c_str(), static_cast<int>(folder.size())) +
+                ": cannot create a private folder: " + reason(code);
+        return false;
+    }
+    path = toUtf8(name.c_str(), static_cast<int>(name.size()));
+    return true;
+}
+
+namespace {
+
+// Removes what the folder `folder` holds, a link as a link; false with the first that stays.
+bool removeEntries(const std::wstring &folder, std::wstring &left, DWORD &code) {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoStandard, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE) {
+        code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND) return true;
+        left = folder;
+        return false;
+    }
+    bool ok = true;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring inner = folder + L"\\" + name;
+        const DWORD attributes = found.dwFileAttributes;
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0)
+            SetFileAttributesW(inner.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+        bool removed;
+        if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            removed = DeleteFileW(inner.c_str()) != 0;
+        else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+            removed = RemoveDirectoryW(inner.c_str()) != 0; // the link, not its target
+        else
+            removed = removeEntries(inner, left, code) && RemoveDirectoryW(inner.c_str()) != 0;
+        if (!removed) {
+            if (left.empty()) {
+                code = GetLastError();
+                left = inner;
+            }
+            ok = false;
+        }
+    } while (ok && FindNextFileW(search, &found));
+    FindClose(search);
+    return ok;
+}
+
+} // namespace
+
+bool removeTree(const std::string &path, std::string &error) {
+    std::wstring name;
+    if (!toWide(path, name)) {
+        error = path + ": " + kNotUtf8;
+        return false;
+    }
+    // A browser's processes let go of their files a moment after they end: a few tries.
+    std::wstring left;
+    DWORD code = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        if (GetFileAttributesW(name.c_str()) == INVALID_FILE_ATTRIBUTES &&
+            isAbsence(GetLastError()))
+            return true;
+        left.clear();
+        if (removeEntries(name, left, code)) {
+            if (RemoveDirectoryW(name.c_str())) return true;
+            code = GetLastError();
+            left = name;
+        }
+        Sleep(100);
+    }
+    error = toUtf8(left.c_str(), static_cast<int>(left.size())) + ": " + reason(code);
+    return false;
+}
+
+std::FILE *createPrivateFile(const std::string &path, std::string &error) {
+    std::wstring name;
+    if (!toWide(path, name)) {
+        error = path + ": " + kNotUtf8;
+        return nullptr;
+    }
+    // The access rules of its private folder.
+    const HANDLE handle = CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = path + ": cannot create the file: " + reason(GetLastError());
+        return nullptr;
+    }
+    std::FILE *file = streamOf(handle, "wb");
+    if (file == nullptr) error = path + ": cannot open the file";
+    return file;
+}
+
+// C:\dir\page.html is /C:/dir/page.html, \\host\share\page.html //host/share/page.html.
+std::string urlPath(const std::string &path) {
+    const bool share = path.size() >= 2 && isSeparator(path[0]) && isSeparator(path[1]);
+    std::string out = share ? "" : "/";
+    for (const char c : path)
+        out += isSeparator(c) ? '/' : c;
+    return out;
+}
+
+bool interruptionPending() {
+    return InterlockedCompareExchange(&gInterrupted, 0, 0) != 0;
+}
+
+bool runProgram(const std::vector<std::string> &argv, const std::string &log, unsigned seconds,
+                ProgramEnd &end, std::string &error) {
+    end = ProgramEnd{};
+    std::wstring program, logName;
+    if (argv.empty() || !toWide(argv[0], program) || !toWide(log, logName)) {
+        error = "the program's name is not valid UTF-8";
+        return false;
+    }
+    std::wstring line;
+    if (!commandLine(program, std::vector<std::string>(argv.begin() + 1, argv.end()), line)) {
+        error = "an argument is not valid UTF-8";
+        return false;
+    }
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    const HANDLE in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE out = CreateFileW(logName.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (in == INVALID_HANDLE_VALUE || out == INVALID_HANDLE_VALUE) {
+        error = log + ": cannot create the file: " + reason(GetLastError());
+        for (HANDLE h : {in, out})
+            if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        return false;
+    }
+    // A job that ends every process in it when its last handle closes: the browser's own
+    // processes are stopped with it, and with this process should it end first.
+    const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job != nullptr) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits;
+        std::memset(&limits, 0, sizeof limits);
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    }
+    STARTUPINFOW startup = startupWith(in, out, out);
+    PROCESS_INFORMATION info;
+    std::memset(&info, 0, sizeof info);
+    // Suspended until it is in the job, so that no process of it starts outside.
+    const BOOL started =
+        CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, TRUE,
+                       CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info);
+    const DWORD code = GetLastError();
+    CloseHandle(in);
+    CloseHandle(out);
+    if (!started) {
+        if (job != nullptr) CloseHandle(job);
+        error = "cannot start " + argv[0] + ": " + reason(code);
+        return false;
+    }
+    const bool inJob = job != nullptr && AssignProcessToJobObject(job, info.hProcess) != 0;
+    ResumeThread(info.hThread);
+    CloseHandle(info.hThread);
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(seconds) * 1000u;
+    bool exited = false, waited = true;
+    DWORD waitCode = ERROR_SUCCESS;
+    for (;;) {
+        const DWORD state = WaitForSingleObject(info.hProcess, 10);
+        if (state == WAIT_OBJECT_0) {
+            exited = true;
+            break;
+        }
+        if (state == WAIT_FAILED) {
+            waitCode = GetLastError();
+            waited = false;
+            break;
+        }
+        if (interruptionPending()) {
+            end.how = ProgramEnd::How::Interrupted;
+            break;
+        }
+        if (GetTickCount64() >= deadline) {
+            end.how = ProgramEnd::How::TimedOut;
+            break;
+        }
+    }
+    if (inJob)
+        TerminateJobObject(job, 1);
+    else if (!exited)
+        TerminateProcess(info.hProcess, 1);
+    WaitForSingleObject(info.hProcess, 5000);
+    DWORD status = 0;
+    if (end.how == ProgramEnd::How::Exited)
+        end.code = GetExitCodeProcess(info.hProcess, &status) ? static_cast<int>(status) : -1;
+    CloseHandle(info.hProcess);
+    if (job != nullptr) CloseHandle(job);
+    if (!waited) error = "cannot wait for " + argv[0] + " to end: " + reason(waitCode);
+    return waited;
+}
+
+std::string describeEnd(const ProgramEnd &end) {
+    switch (end.how) {
+    case ProgramEnd::How::Exited: {
+        // An exception's code (0xC0000005) reads as such.
+        const unsigned long code = static_cast<unsigned long>(static_cast<unsigned>(end.code));
+        if (code < 0x80000000ul) return "ended with exit status " + std::to_string(code);
+        char text[32];
+        std::snprintf(text, sizeof text, "0x%08lX", code);
+        return std::string("ended with exit code ") + text;
+    }
+    case ProgramEnd::How::Signal:
+        return "was ended by signal " + std::to_string(end.code);
+    case ProgramEnd::How::TimedOut:
+        return "was stopped: it ran past its time limit";
+    case ProgramEnd::How::Interrupted:
+        return "was stopped by an interruption";
+    }
+    return "ended";
 }
 
 void prepareStandardStreams() {

@@ -39,6 +39,8 @@ struct RunOptions {
     Job job;                       // the job read from `jobPath`, by main
     unsigned jobs = 1;             // worker processes that analyse a batch's files
     std::string pages = "all";     // report: the fibres with a section: all, failing, none
+    std::string pdf;               // report: the PDF's path ("-": stdout); empty: no PDF
+    std::string paper = "a4";      // report: the PDF's sheet, a4 or letter
     bool quiet = false;            // -q: nothing on stdout, no progress line
     bool levelSpread = false;      // compare: the +- of D at each level (DispersionSettings)
 };

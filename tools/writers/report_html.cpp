@@ -429,18 +429,21 @@ std::string htmlSummaryStart(const ReportHeader &header) {
     return summaryStart(header);
 }
 
-std::string htmlPageStart(const std::string &title) {
+std::string htmlPageStart(const std::string &title, const std::string &paper) {
     std::string out = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n";
     out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
            "style-src 'unsafe-inline'\">\n";
     out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     out += "<title>" + text(title) + "</title>\n";
-    return out + std::string("<style>") + kStyle + "</style>\n</head>\n<body>\n";
+    // A printed copy's sheet, after every other rule, as a user's own @page rule would go.
+    const std::string size = paper == "a4" ? "A4" : paper == "letter" ? "letter" : "";
+    return out + std::string("<style>") + kStyle +
+           (size.empty() ? "" : "@page { size: " + size + "; }") + "</style>\n</head>\n<body>\n";
 }
 
 std::string htmlReportHead(const ReportHeader &header, const ReportCounts &counts,
-                           const BatchStatistics *cables) {
-    return htmlPageStart("Fibre measurement report, " + header.date) +
+                           const BatchStatistics *cables, const std::string &paper) {
+    return htmlPageStart("Fibre measurement report, " + header.date, paper) +
            (cables != nullptr && header.checked ? certificatesHtml(header, *cables) : "") +
            runHeader(header, counts);
 }

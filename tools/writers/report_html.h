@@ -59,9 +59,11 @@ struct ReportCounts {
 std::string htmlReportStart(const ReportHeader &header, const ReportCounts &counts);
 // Its two parts, for a run that puts its statistics between them: the page's head with the
 // run's header, and the summary table's start. With `cables` and a check, a certificate for
-// each cable comes first, a printed page each, before the run's header.
+// each cable comes first, a printed page each, before the run's header. `paper` is the sheet
+// of a printed copy ("a4" or "letter", --paper), which its style then names (`@page { size:
+// A4; }`); "" for the page itself, which prints on the sheet the browser chooses.
 std::string htmlReportHead(const ReportHeader &header, const ReportCounts &counts,
-                           const BatchStatistics *cables = nullptr);
+                           const BatchStatistics *cables = nullptr, const std::string &paper = "");
 std::string htmlSummaryStart(const ReportHeader &header);
 std::string htmlSummaryRow(const ReportEntry &entry, size_t index, const ReportHeader &header,
                            bool linked);
@@ -69,8 +71,9 @@ std::string htmlSummaryEnd();
 std::string htmlFibreSection(const ReportEntry &entry, size_t index, size_t count);
 std::string htmlReportEnd();
 // The page's start up to its body, with the report's style and security policy, and `title`
-// (escaped): the frame of the report and of the pages beside it (the comparison's).
-std::string htmlPageStart(const std::string &title);
+// (escaped): the frame of the report and of the pages beside it (the comparison's); `paper`
+// as for htmlReportHead.
+std::string htmlPageStart(const std::string &title, const std::string &paper = "");
 
 } // namespace tool
 

@@ -33,6 +33,7 @@ while IFS='|' read -r words expected; do
 done <<'CASES'
 dar4410 cd --axis|wavelength frequency
 dar4410 report --pages|all failing none
+dar4410 report --paper|a4 letter
 dar4410 cd --aprox|sellmeier3 quadratic sellmeier5
 CASES
 while IFS='|' read -r words expected; do
@@ -42,7 +43,8 @@ while IFS='|' read -r words expected; do
 done <<'CASES'
 dar4410 si|simulate
 dar4410 cd --ax|--axis
-dar4410 report --pa|--pages
+dar4410 report --pa|--pages --paper
+dar4410 report --pap|--paper
 dar4410 --vers|--version
 CASES
 echo "manual page and completion: as expected"

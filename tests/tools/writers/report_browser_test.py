@@ -21,7 +21,11 @@ markup. It checks that:
 - a customer's limits with a band: the band's curves and worst point on the dispersion
   graph, the extrapolated stretches shaded, in a screenshot, and each fibre still on a page;
 - the markup from the file shows as text and no script runs;
-- with SOURCE_DATE_EPOCH the report is the same byte for byte, dated from it.
+- with SOURCE_DATE_EPOCH the report is the same byte for byte, dated from it;
+- `report --pdf` of the bundled examples on A4 and Letter: the paper asked for, as many pages
+  as this test's own print of the page gives (the summary's, then one per file), its text
+  searchable (every fibre's name and the verdicts), the page of -o beside it unchanged; a
+  browser that fails or runs past its time limit leaves the target as it was.
 
 Usage: report_browser_test.py ANALYZER EXAMPLES_DIR
 """
@@ -36,6 +40,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import zlib
 
 BROWSER_SECONDS = 90  # each browser run is stopped after this long
@@ -446,6 +451,7 @@ def test(analyzer, examples, work):
     bands(analyzer, examples, work, browser, env)
     checks_print_whole(analyzer, examples, work, browser, env)
     certificate(analyzer, work, browser, env)
+    pdf_reports(analyzer, examples, work, browser, env)
 
 
 def simulated_cable(analyzer, folder, env):
@@ -612,6 +618,122 @@ def bands(analyzer, examples, work, browser, env):
     _, (limit, shade) = colour_counts(bpp, pixels, [(0xb3, 0x5c, 0x00), (0xe8, 0xe8, 0xe8)])
     check(limit > 300, "screenshot without the band's curves: %d pixels" % limit)
     check(shade > 5000, "screenshot without the extrapolated shading: %d pixels" % shade)
+
+
+def front_pages(pages, count):
+    """The pages before the first fibre's, whose heading reads "1 of COUNT"."""
+    first = "1 of %d" % count
+    return next((i for i, body in enumerate(pages) if first in body.split("\n\n")[0]),
+                len(pages))
+
+
+def pdf_reports(analyzer, examples, work, browser, env):
+    """report --pdf of the bundled examples, on each paper, against this test's own print of
+    the same page; and a browser that fails, or runs past its time limit, leaves the target
+    as it was."""
+    bundled = sorted(glob.glob(os.path.join(examples, "*.json")))
+    page = os.path.join(work, "pdf-page.html")
+    made = run([analyzer, "report"] + bundled + ["--check", "g652d", "-o", page], env=env)
+    check(made.returncode == 3, "the page for the PDFs: status %d" % made.returncode)
+    text = open(page, encoding="utf-8").read()
+    cd = json.loads(run([analyzer, "cd"] + [f for f in bundled if "attenuation" not in f] +
+                        ["--json"]).stdout)["results"]
+    names = {r["file"]: r.get("fibre", {}).get("identifier") or os.path.basename(r["file"])
+             for r in cd}
+    names[os.path.join(examples, "attenuation-smf.json")] = "attenuation-smf.json"
+    for paper, size, rule in (("a4", "A4", "@page { size: A4; }"), ("letter", "letter", "")):
+        # This test's own print of the page, on the paper (Letter is Chromium's own).
+        own = os.path.join(work, "pdf-own-%s.html" % paper)
+        open(own, "w", encoding="utf-8").write(text.replace("</style>", rule + "</style>", 1))
+        browser.run(own, "--no-pdf-header-footer", "--print-to-pdf=" + own + ".pdf")
+        _, own_pages = pdf_pages(own + ".pdf")
+        # The analyzer's, with the page beside it, and timed.
+        pdf = os.path.join(work, "report-%s.pdf" % paper)
+        html = os.path.join(work, "report-%s.html" % paper)
+        start = time.monotonic()
+        made = run([analyzer, "report"] + bundled + ["--check", "g652d", "--pdf", pdf,
+                                                     "--paper", paper, "-o", html], env=env)
+        seconds = time.monotonic() - start
+        check(made.returncode == 3, "--pdf on %s: status %d, not 3: %s" %
+              (paper, made.returncode, made.stderr.decode(errors="replace")))
+        check(made.stderr.decode() == "dar4410: %s: fails the check against ITU-T G.652.D\n" %
+              os.path.join(examples, "nzdsf-50km.json"), "--pdf on %s: stderr %r" %
+              (paper, made.stderr.decode(errors="replace")))
+        check(os.path.exists(html) and open(html, encoding="utf-8").read() == text,
+              "--pdf on %s: the page of -o is not the page without --pdf" % paper)
+        if not os.path.exists(pdf):
+            check(False, "--pdf on %s wrote no PDF" % paper)
+            continue
+        found, pages = pdf_pages(pdf)
+        front = front_pages(pages, len(bundled))
+        print("--pdf on %s: %d pages (%d before the first fibre's) in %.2f s; this test's own "
+              "print of the page: %d pages" % (paper, len(pages), front, seconds, len(own_pages)))
+        check("(%s)" % size in found, "--pdf on %s: printed on %s" % (paper, found))
+        check(len(pages) == len(own_pages), "--pdf on %s: %d pages, this test's own print %d" %
+              (paper, len(pages), len(own_pages)))
+        # Before the fibres: a certificate for each of the examples' two cables (one of them
+        # "files without a cable"), the run with its statistics (two pages), their charts
+        # (three, two quantities a page) and the summary's end: seven.
+        check(1 <= front <= 8 and len(pages) == front + len(bundled),
+              "--pdf on %s: %d pages for %d files after %d front pages" %
+              (paper, len(pages), len(bundled), front))
+        # The text is searchable: each fibre's name on its own page, and the verdicts.
+        for n, path in enumerate(bundled):
+            body = pages[front + n] if front + n < len(pages) else ""
+            check(names[path] in body, "--pdf on %s: %s not found on page %d" %
+                  (paper, names[path], front + n + 1))
+        # The verdicts: the summary's, and the failing fibre's on its page.
+        summary = "\n".join(pages[:front])
+        check("FAIL" in summary and "pass" in summary,
+              "--pdf on %s: the summary's verdicts not in the text" % paper)
+        nzdsf = bundled.index(os.path.join(examples, "nzdsf-50km.json"))
+        check(front + nzdsf < len(pages) and "FAIL" in pages[front + nzdsf],
+              "--pdf on %s: the failing fibre's verdict not on its page" % paper)
+
+    # Nothing of the analyzer's browser run reaches the network: its net log, through a
+    # wrapper that adds the flag, has no name looked up, no connection, no byte sent.
+    logged = os.path.join(work, "net-logged-browser.sh")
+    log = os.path.join(work, "pdf-net.json")
+    open(logged, "w").write('#!/bin/sh\nexec "%s" --log-net-log="%s" "$@"\n' %
+                            (browser.exe, log))
+    os.chmod(logged, 0o755)
+    made = run([analyzer, "report"] + bundled + ["--pdf", os.path.join(work, "net.pdf")],
+               env=dict(env, DAR4410_CHROMIUM=logged))
+    check(made.returncode == 0, "--pdf through the logged browser: status %d" % made.returncode)
+    data = json.load(open(log))
+    names = {number: name for name, number in data["constants"]["logEventTypes"].items()}
+    asked, reached = [], []
+    for event in data["events"]:
+        name = names.get(event["type"])
+        if name == "URL_REQUEST_START_JOB" and event.get("params", {}).get("url"):
+            asked.append(event["params"]["url"].split("?")[0])
+        if name in ("HOST_RESOLVER_DNS_TASK", "TCP_CONNECT", "SOCKET_BYTES_SENT",
+                    "UDP_BYTES_SENT"):
+            reached.append(name)
+    print("--pdf: the browser's own requests, none resolved: %s" % sorted(set(asked)))
+    check(reached == [], "--pdf: the browser reached the network: %s" % sorted(set(reached)))
+
+    # A browser that fails, or runs past its time limit: status 2, the target as it was.
+    slow = os.path.join(work, "slow-browser.sh")
+    open(slow, "w").write("#!/bin/sh\nsleep 60\n")
+    os.chmod(slow, 0o755)
+    for what, extra, message in (
+            ("/bin/false", {"DAR4410_CHROMIUM": "/bin/false"},
+             "(/bin/false) ended with exit status 1; nothing is written"),
+            ("past its time", {"DAR4410_CHROMIUM": slow, "DAR4410_PDF_SECONDS": "2"},
+             "was stopped after 2 s, its time limit (DAR4410_PDF_SECONDS)")):
+        target = os.path.join(work, "kept.pdf")
+        open(target, "w").write("the earlier PDF")
+        start = time.monotonic()
+        made = run([analyzer, "report"] + bundled + ["--pdf", target],
+                   env=dict(env, **extra))
+        seconds = time.monotonic() - start
+        check(made.returncode == 2, "a browser %s: status %d" % (what, made.returncode))
+        check(message in made.stderr.decode(errors="replace"),
+              "a browser %s: %s" % (what, made.stderr.decode(errors="replace")))
+        check(open(target).read() == "the earlier PDF", "a browser %s: the target changed" % what)
+        check(seconds < 30, "a browser %s: %.1f s" % (what, seconds))
+        print("a browser %s: refused in %.2f s" % (what, seconds))
 
 
 if __name__ == "__main__":

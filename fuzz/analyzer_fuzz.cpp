@@ -8,10 +8,10 @@
 // summary CSV row whose file cell a spreadsheet would read as a formula.
 #include "analysis/categories.h"
 #include "analysis/check.h"
-#include "cli/report_run.h"
-#include "cli/run.h"
 #include "model/names.h"
 #include "reading/builtin_categories.h"
+#include "run/report_run.h"
+#include "run/run.h"
 #include "text/printable.h"
 #include "writers/plot.h"
 #include "writers/report.h"

@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
 """The analyzer's layers: every #include "folder/..." in tools/ runs one way.
 
-    cli  ->  simulate, reading, analysis, writers, files  ->  model, text
+    cli, python/src  ->  run  ->  simulate, reading, analysis, writers, files  ->  model, text
 
-cli may include every folder; the five in the middle may include model and text, never one
-another (what two of them share belongs in model or text); model and text include no other
-folder of tools/, each other neither. A folder of tools/ with C or C++ sources that is not in
+The two front ends, the command line (cli) and the Python module (python/src), may include
+every folder but each other's: what both need (a run, an option's rule) belongs in run. run
+may include the five below it; those five may include model and text, never one another
+(what two of them share belongs in model or text); model and text include no other folder of
+tools/, each other neither. A folder of tools/ with C or C++ sources that is not in
 LAYERS fails until it is given its place, and an include that climbs out with "../" fails,
 since it would hide the arrow from this test. The data library's headers (vudu4410.h, the
 stand-in's vudu4410_sim.h) are included by its adapter, analysis/data_library.cpp, only.
 
-    layers_test.py TOOLS_DIR    check the tree, one line for each wrong include
+    layers_test.py TOOLS_DIR [FRONT_END_DIR...]
+                                check the tree, and each front end's sources outside it (the
+                                Python module's), one line for each wrong include
     layers_test.py --self-test  check the checker on small trees made for the purpose
 """
 import os
@@ -20,7 +24,8 @@ import tempfile
 
 # The layer of each folder: a folder may include the folders of lower layers.
 LAYERS = {
-    "cli": 2,
+    "cli": 3,
+    "run": 2,
     "simulate": 1,
     "reading": 1,
     "analysis": 1,
@@ -42,6 +47,26 @@ def sources(tools):
             if SOURCE.search(name):
                 path = os.path.join(root, name)
                 yield os.path.relpath(path, tools).replace(os.sep, "/"), path
+
+
+# The folders whose sources are a front end: they may not include each other.
+FRONT_ENDS = ("cli",)
+
+
+def front_end_problems(folder):
+    """Every wrong include of a front end kept outside tools/ (the Python module): it stands
+    where cli does, and may include every folder of tools/ but cli."""
+    found = []
+    for rel, path in sources(folder):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        for target in INCLUDE.findall(text):
+            if ".." in target.split("/"):
+                found.append(f'{folder}/{rel}: #include "{target}" climbs out of its folder')
+            elif target.split("/", 1)[0] in FRONT_ENDS:
+                found.append(f'{folder}/{rel}: #include "{target}": a front end includes no '
+                             f"other; what both need belongs in run/")
+    return found
 
 
 def problems(tools):
@@ -104,6 +129,16 @@ def self_test():
         ({"analysis/check.cpp": ["../cli/run.h"]}, True),
         ({"analysis/data_library.cpp": ["vudu4410.h", "vudu4410_sim.h"]}, False),
         ({"analysis/analysis_sa.cpp": ["vudu4410_sim.h"]}, True),
+        ({"cli/main.cpp": ["run/run.h", "cli/number_options.h"]}, False),
+        ({"run/run.cpp": ["cli/number_options.h"]}, True),
+        ({"run/batch.cpp": ["writers/report.h", "analysis/check.h", "model/names.h"]}, False),
+        ({"writers/report.cpp": ["run/run.h"]}, True),
+    ]
+    front_cases = [
+        # (files of a front end outside tools/, refused?)
+        ({"module.cpp": ["run/run.h", "analysis/check.h", "dar4410.h"]}, False),
+        ({"module.cpp": ["cli/number_options.h"]}, True),
+        ({"module.cpp": ["../tools/cli/run.h"]}, True),
     ]
     failures = 0
     for files, refused in cases:
@@ -117,21 +152,35 @@ def self_test():
         if bool(found) != refused:
             failures += 1
             print(f"FAIL: {files}: {'accepted' if refused else 'refused: ' + '; '.join(found)}")
-    print(f"{len(cases) - failures} of {len(cases)} cases as expected")
+    for files, refused in front_cases:
+        with tempfile.TemporaryDirectory() as front:
+            for rel, includes in files.items():
+                with open(os.path.join(front, rel), "w") as f:
+                    f.write("".join(f'#include "{i}"\n' for i in includes))
+            found = front_end_problems(front)
+        if bool(found) != refused:
+            failures += 1
+            print(f"FAIL: front end {files}: "
+                  f"{'accepted' if refused else 'refused: ' + '; '.join(found)}")
+    total = len(cases) + len(front_cases)
+    print(f"{total - failures} of {total} cases as expected")
     return 1 if failures else 0
 
 
 def main(argv):
     if argv[1:] == ["--self-test"]:
         return self_test()
-    if len(argv) != 2:
+    if len(argv) < 2:
         print(__doc__.strip(), file=sys.stderr)
         return 2
     found = problems(argv[1])
+    for front in argv[2:]:
+        found += front_end_problems(front)
     for line in found:
         print(f"FAIL: {line}")
     if not found:
-        print("every include runs cli -> (simulate, reading, analysis, writers, files) -> (model, text)")
+        print("every include runs (cli, python/src) -> run -> (simulate, reading, analysis, "
+              "writers, files) -> (model, text)")
     return 1 if found else 0
 
 

@@ -1,5 +1,7 @@
 #include "cli/number_options.h"
 
+#include "text/decimal.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -9,43 +11,6 @@
 namespace tool {
 
 namespace {
-
-const char *const kSpaces = " \t";
-
-std::string trimmed(const std::string &text) {
-    const size_t first = text.find_first_not_of(kSpaces);
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(kSpaces) - first + 1);
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// [+-] digits [. digits] [e [+-] digits], or [+-] . digits [e ...]: at least one digit
-// in the mantissa.
-bool decimalForm(const std::string &t) {
-    size_t at = 0;
-    if (at < t.size() && (t[at] == '+' || t[at] == '-')) ++at;
-    size_t digits = 0;
-    while (at < t.size() && isDigit(t[at]))
-        ++at, ++digits;
-    if (at < t.size() && t[at] == '.') {
-        ++at;
-        while (at < t.size() && isDigit(t[at]))
-            ++at, ++digits;
-    }
-    if (digits == 0) return false;
-    if (at < t.size() && (t[at] == 'e' || t[at] == 'E')) {
-        ++at;
-        if (at < t.size() && (t[at] == '+' || t[at] == '-')) ++at;
-        const size_t first = at;
-        while (at < t.size() && isDigit(t[at]))
-            ++at;
-        if (at == first) return false;
-    }
-    return at == t.size();
-}
 
 std::string number(double v) {
     char text[32];
@@ -68,7 +33,8 @@ double checkedNumber(const std::string &name, const std::string &item, const Num
                                              "1550, 0.5 or 1.55e3)");
     const bool below = r.loExclusive ? !(v > r.lo) : !(v >= r.lo);
     if (!std::isfinite(v) || below || !(v <= r.hi))
-        throw CLI::ValidationError(name, "expected " + rangeText(r) + ", got " + trimmed(item));
+        throw CLI::ValidationError(name,
+                                   "expected " + rangeText(r) + ", got " + trimmedBlanks(item));
     return v;
 }
 
@@ -96,26 +62,6 @@ std::string defaultText(const std::vector<double> &values) {
 
 } // namespace
 
-bool parseDecimal(const std::string &text, double &value) {
-    const std::string t = trimmed(text);
-    if (!decimalForm(t)) return false;
-    // The form is checked: strtod reads all of it (HUGE_VAL beyond a double, refused by
-    // the range; 0 below the smallest double, also refused where 0 is).
-    value = std::strtod(t.c_str(), nullptr);
-    return true;
-}
-
-bool parseDecimalInteger(const std::string &text, long long &value) {
-    const std::string t = trimmed(text);
-    size_t at = t.empty() || (t[0] != '+' && t[0] != '-') ? 0 : 1;
-    if (at == t.size()) return false;
-    for (size_t i = at; i < t.size(); ++i)
-        if (!isDigit(t[i])) return false;
-    errno = 0;
-    value = std::strtoll(t.c_str(), nullptr, 10);
-    return errno == 0;
-}
-
 // The items of every occurrence of a list option, in order; an empty one refused.
 std::vector<std::string> optionItems(const std::string &name,
                                      const std::vector<std::string> &given) {
@@ -125,7 +71,7 @@ std::vector<std::string> optionItems(const std::string &name,
         while (true) {
             const size_t comma = text.find(',', start);
             const std::string item = text.substr(start, comma - start);
-            if (trimmed(item).empty())
+            if (trimmedBlanks(item).empty())
                 throw CLI::ValidationError(name, "an empty item in \"" + text +
                                                      "\"; separate the values by single commas");
             out.push_back(item);
@@ -175,7 +121,7 @@ CLI::Option *addNumberList(CLI::App &cmd, const std::string &name, std::vector<d
                 const double v = checkedNumber(flag, item, range);
                 for (double earlier : values)
                     if (distinct && earlier == v)
-                        throw CLI::ValidationError(flag, trimmed(item) + " is given twice");
+                        throw CLI::ValidationError(flag, trimmedBlanks(item) + " is given twice");
                 values.push_back(v);
             }
             checkCount(flag, count, values.size());
@@ -222,8 +168,9 @@ CLI::Option *addKeyedNumberList(CLI::App &cmd, const std::string &name,
             for (const std::string &item : optionItems(flag, given)) {
                 const size_t equals = item.find('=');
                 if (equals == std::string::npos)
-                    throw CLI::ValidationError(flag, "expected KEY=NUMBER, got " + trimmed(item));
-                const std::string key = trimmed(item.substr(0, equals));
+                    throw CLI::ValidationError(flag,
+                                               "expected KEY=NUMBER, got " + trimmedBlanks(item));
+                const std::string key = trimmedBlanks(item.substr(0, equals));
                 const std::string problem = keyProblem(key);
                 if (!problem.empty()) throw CLI::ValidationError(flag, problem);
                 for (const KeyedNumber &earlier : values)

@@ -5,6 +5,8 @@
 #ifndef DAR_TOOLS_NUMBER_OPTIONS_H
 #define DAR_TOOLS_NUMBER_OPTIONS_H
 
+#include "model/run_options.h"
+
 #include <CLI/CLI.hpp>
 
 #include <string>
@@ -17,11 +19,6 @@ struct NumberRange {
     double lo, hi;
     bool loExclusive = false;
 };
-
-// `text` (spaces around it allowed) as a decimal number; false for anything else.
-bool parseDecimal(const std::string &text, double &value);
-// `text` as a decimal integer (digits, optionally signed, spaces around them allowed).
-bool parseDecimalInteger(const std::string &text, long long &value);
 
 // Options whose values are read by the rule above and held to `range`; the target keeps
 // its value when the option is not given (shown as the default in the help when
@@ -45,10 +42,6 @@ CLI::Option *addIntegerList(CLI::App &cmd, const std::string &name, std::vector<
 // A list of KEY=NUMBER items (lambda0=0.5,s0=0.002), comma-separated or repeated; each key
 // once, checked by `keyProblem` (its message, empty when the key is known), each number by the
 // rule above and held to `range`.
-struct KeyedNumber {
-    std::string key;
-    double value = 0.0;
-};
 CLI::Option *addKeyedNumberList(CLI::App &cmd, const std::string &name,
                                 std::vector<KeyedNumber> &target, NumberRange range,
                                 std::string (*keyProblem)(const std::string &key),

@@ -12,6 +12,12 @@
 
 namespace tool {
 
+// One KEY=NUMBER item of an option's list (--tolerance lambda0=0.5, --max-total c=1700).
+struct KeyedNumber {
+    std::string key;
+    double value = 0.0;
+};
+
 struct RunOptions {
     Command command = Command::Dispersion;
     std::vector<std::string> files; // "-": the standard input

@@ -1,9 +1,9 @@
 // The dispersion run as a function, whoever calls it: a scale whose graph would not fit
 // the analyzer's buffer never reaches the library, which cannot know the buffer's length.
 #include "analysis/analysis.h"
-#include "cli/run.h"
 #include "dar4410.h"
 #include "reading/measurement.h"
+#include "run/run.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>

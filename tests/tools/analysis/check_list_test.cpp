@@ -2,9 +2,9 @@
 // built-in limits, a file without them is "not checked" (no verdict, no change of the exit
 // status), and every output carries each check and the file's overall verdict.
 #include "analysis/check.h"
-#include "cli/run.h"
 #include "reading/builtin_categories.h"
 #include "reading/limits_file.h"
+#include "run/run.h"
 #include "tool_runner.h"
 #include "writers/report.h"
 

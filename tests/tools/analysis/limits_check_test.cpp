@@ -3,10 +3,10 @@
 // its own dispersion, at a breakpoint and between breakpoints.
 #include "analysis/analysis.h"
 #include "analysis/check.h"
-#include "cli/run.h"
 #include "model/units.h"
 #include "reading/limits_file.h"
 #include "reading/measurement.h"
+#include "run/run.h"
 #include "text/text_format.h"
 #include "tool_runner.h"
 

@@ -4,9 +4,9 @@
 // sign, and the built-in bands judge simulated fibres just inside and just outside their
 // curves, at a breakpoint and between breakpoints.
 #include "analysis/check.h"
-#include "cli/run.h"
 #include "model/category_names.h"
 #include "reading/builtin_categories.h"
+#include "run/run.h"
 #include "simulate/simulate.h"
 #include "tool_runner.h"
 

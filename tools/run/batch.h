@@ -10,8 +10,8 @@
 #define DAR_TOOLS_BATCH_H
 
 #include "analysis/statistics.h"
-#include "cli/run.h"
 #include "files/pdf_print.h"
+#include "run/run.h"
 #include "writers/report.h"
 #include "writers/report_html.h"
 

@@ -2,11 +2,10 @@
 #ifndef DAR_TOOLS_ROUTE_RUN_H
 #define DAR_TOOLS_ROUTE_RUN_H
 
-#include "cli/number_options.h"
-#include "cli/run.h"
+#include "model/run_options.h"
+#include "run/run.h"
 
-#include <CLI/CLI.hpp>
-
+#include <string>
 #include <vector>
 
 namespace tool {
@@ -17,8 +16,9 @@ struct RouteOptions {
     std::string routeFile;            // --route-file: the spans and their lengths, instead of files
 };
 
-// `svgName`: the rule of a --plot name (a name ending in .svg).
-CLI::App *addRoute(CLI::App &app, RouteOptions &options, const CLI::Validator &svgName);
+// Why a --max-total key is not one (c, the C band; l, the L band; or a level wavelength in nm);
+// empty when it is.
+std::string budgetKeyProblem(const std::string &key);
 int runRoute(const RouteOptions &options);
 
 } // namespace tool

@@ -1,4 +1,4 @@
-#include "cli/scratch.h"
+#include "run/scratch.h"
 
 #include "files/platform.h"
 

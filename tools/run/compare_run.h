@@ -2,11 +2,9 @@
 #ifndef DAR_TOOLS_COMPARE_RUN_H
 #define DAR_TOOLS_COMPARE_RUN_H
 
-#include "cli/number_options.h"
-#include "cli/run.h"
 #include "model/comparison.h"
-
-#include <CLI/CLI.hpp>
+#include "model/run_options.h"
+#include "run/run.h"
 
 #include <string>
 #include <vector>
@@ -23,8 +21,9 @@ struct CompareOptions {
     double maxTemperatureDifferenceC = kDefaultMaxTemperatureDifferenceC;
 };
 
-// The subcommand and its options.
-CLI::App *addCompare(CLI::App &app, CompareOptions &options);
+// Why a --tolerance key is not one (lambda0, s0, d, or d followed by a level wavelength in nm,
+// d1550); empty when it is.
+std::string toleranceKeyProblem(const std::string &key);
 int runCompare(const CompareOptions &options);
 
 } // namespace tool

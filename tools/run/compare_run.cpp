@@ -1,14 +1,14 @@
-#include "cli/compare_run.h"
-#include "cli/selection_options.h"
+#include "run/compare_run.h"
 
 #include "analysis/compare.h"
-#include "cli/file_list.h"
-#include "cli/scratch.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
 #include "model/names.h"
 #include "model/units.h"
 #include "reading/measurement.h"
+#include "run/file_list.h"
+#include "run/scratch.h"
+#include "text/decimal.h"
 #include "text/printable.h"
 #include "text/text_format.h"
 #include "writers/compare/compare_writers.h"
@@ -21,19 +21,6 @@
 namespace tool {
 
 namespace {
-
-// lambda0, s0, d (every level) or d followed by a level wavelength in nm (d1550).
-std::string toleranceKeyProblem(const std::string &key) {
-    if (key == "lambda0" || key == "s0" || key == "d") return "";
-    double nm = 0.0;
-    if (key.size() > 1 && key[0] == 'd' && parseDecimal(key.substr(1), nm) && std::isfinite(nm) &&
-        nm > 0.0 && key.find(' ') == std::string::npos)
-        return "";
-    return "unknown quantity \"" + key +
-           "\"; expected lambda0 (nm), s0 (ps/(nm\xC2\xB2 km)), d (ps/(nm km), at every level) or "
-           "d "
-           "followed by a level wavelength (d1550)";
-}
 
 // The tolerances by quantity; false with `error` when a level is named twice.
 bool tolerancesOf(const std::vector<KeyedNumber> &given, Tolerances &t, std::string &error) {
@@ -311,50 +298,16 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
 }
 
 } // namespace
-
-CLI::App *addCompare(CLI::App &app, CompareOptions &c) {
-    RunOptions &o = c.run;
-    o.command = Command::Dispersion;
-    o.levelSpread = true;
-    CLI::App *cmd = app.add_subcommand(
-        "compare", "a fibre against its earlier measurement: the change of lambda0, S0 and D at "
-                   "each level against the two measurements' marker resolution");
-    cmd->add_option("files", o.files, "the earlier and the later measurement file")
-        ->type_name("EARLIER LATER");
-    cmd->add_option("--earlier-from", c.earlierFrom,
-                    "the batch form: the earlier measurements, listed in PATH one a line (- for "
-                    "stdin), each paired with the later one of its fibre.identifier")
-        ->type_name("PATH");
-    cmd->add_option("--later-from", c.laterFrom, "the batch form: the later measurements' list")
-        ->type_name("PATH");
-    addAprox(*cmd, o.aprox, "approximation for both", "each file's; the two must agree");
-    addNumberList(*cmd, "--at", o.at, 0, {0.0, HUGE_VAL, true},
-                  "level wavelengths (nm) for both; a list, comma-separated or repeated "
-                  "(default: each file's)",
-                  false, true)
-        ->type_name("NM,NM,...");
-    addKeyedNumberList(
-        *cmd, "--tolerance", c.tolerances, {0.0, HUGE_VAL, true}, toleranceKeyProblem,
-        "the largest change allowed: lambda0=nm, s0=ps/(nm\xC2\xB2 km), d=ps/(nm km) at "
-        "every level, d1550=... at one; a list, comma-separated or repeated; a "
-        "change beyond one gives exit status 3")
-        ->type_name("KEY=NUMBER,...");
-    // Up to the widest difference two temperatures of measurement files can have.
-    addNumber(*cmd, "--max-temperature-difference", c.maxTemperatureDifferenceC,
-              {0.0, kMaxTemperatureC - kMinTemperatureC},
-              "warn where the two files' fibre.temperatureC lie more than this many degrees "
-              "Celsius apart")
-        ->type_name("C");
-    addDecisionRule(*cmd, o.rules);
-    cmd->add_flag("--json", o.json, "one JSON document (schemas/compare.schema.json)");
-    cmd->add_option("-o,--output", o.output, "write the comparison to PATH instead of stdout")
-        ->type_name("PATH");
-    cmd->add_option("--csv", o.csv, "write one CSV row per quantity to PATH")->type_name("PATH");
-    cmd->add_option("--html", c.html,
-                    "write the comparison to PATH as a page in the report's style (the batch "
-                    "form: every pair, their changes summarised first)")
-        ->type_name("PATH");
-    return cmd;
+std::string toleranceKeyProblem(const std::string &key) {
+    if (key == "lambda0" || key == "s0" || key == "d") return "";
+    double nm = 0.0;
+    if (key.size() > 1 && key[0] == 'd' && parseDecimal(key.substr(1), nm) && std::isfinite(nm) &&
+        nm > 0.0 && key.find(' ') == std::string::npos)
+        return "";
+    return "unknown quantity \"" + key +
+           "\"; expected lambda0 (nm), s0 (ps/(nm\xC2\xB2 km)), d (ps/(nm km), at every level) or "
+           "d "
+           "followed by a level wavelength (d1550)";
 }
 
 int runCompare(const CompareOptions &c) {

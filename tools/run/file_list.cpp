@@ -1,4 +1,4 @@
-#include "cli/file_list.h"
+#include "run/file_list.h"
 
 #include "files/input_file.h"
 #include "files/output_file.h"

@@ -3,8 +3,8 @@
 #ifndef DAR_TOOLS_REPORT_RUN_H
 #define DAR_TOOLS_REPORT_RUN_H
 
-#include "cli/run.h"
 #include "files/output_file.h"
+#include "run/run.h"
 #include "writers/report_html.h"
 
 #include <ctime>

@@ -19,6 +19,25 @@ struct Vec {
     // Lane by lane x > m ? x : m and x < m ? x : m (the comparisons false for NaN).
     static Vec greater(Vec x, Vec m) { return {_mm_max_pd(x.v, m.v)}; }
     static Vec smaller(Vec x, Vec m) { return {_mm_min_pd(x.v, m.v)}; }
+    // Lane by lane x toward zero to a whole number, a zero as +0: what the 32-bit
+    // truncation gives converted back within 32 bits, trunc(x) beyond (NaN stays NaN).
+    // SSE2 has no truncation in double precision: below 2^52, adding and subtracting 2^52
+    // rounds |x| to one of its two neighbouring whole numbers, exactly, in any rounding
+    // direction, and the upper one less 1 is the lower; the sign is then put back, and a
+    // zero (-0 where the rounding direction is downward) made +0. From 2^52 on every
+    // double is whole already.
+    static Vec truncated(Vec x) {
+        const __m128d sign = _mm_set1_pd(-0.0);
+        const __m128d big = _mm_set1_pd(4503599627370496.0); // 2^52
+        const __m128d magnitude = _mm_andnot_pd(sign, x.v);
+        __m128d whole = _mm_sub_pd(_mm_add_pd(magnitude, big), big);
+        const __m128d above = _mm_cmpgt_pd(whole, magnitude);
+        whole = _mm_sub_pd(whole, _mm_and_pd(above, _mm_set1_pd(1.0)));
+        const __m128d zero = _mm_cmpeq_pd(whole, _mm_setzero_pd());
+        whole = _mm_andnot_pd(zero, _mm_or_pd(whole, _mm_and_pd(sign, x.v)));
+        const __m128d small = _mm_cmplt_pd(magnitude, big); // false for NaN
+        return {_mm_or_pd(_mm_and_pd(small, whole), _mm_andnot_pd(small, x.v))};
+    }
 };
 
 inline Vec operator+(Vec a, Vec b) {

@@ -22,17 +22,23 @@ struct Vec {
     // Lane by lane x toward zero to a whole number, a zero as +0: what the 32-bit
     // truncation gives converted back within 32 bits, trunc(x) beyond (NaN stays NaN).
     // SSE2 has no truncation in double precision: below 2^52, adding and subtracting 2^52
-    // rounds |x| to one of its two neighbouring whole numbers, exactly, in any rounding
-    // direction, and the upper one less 1 is the lower; the sign is then put back, and a
-    // zero (-0 where the rounding direction is downward) made +0. From 2^52 on every
-    // double is whole already.
+    // rounds a value to one of its two neighbouring whole numbers, exactly, in any
+    // rounding direction, and the upper one less 1 is the lower. Where every lane lies
+    // from 1 to 2^52 (a graph's wavelengths) that is all; otherwise the same on |x|, the
+    // sign put back, a zero (-0 where the rounding direction is downward) made +0, and
+    // from 2^52 on (every double whole there), infinities and NaN x itself.
     static Vec truncated(Vec x) {
-        const __m128d sign = _mm_set1_pd(-0.0);
         const __m128d big = _mm_set1_pd(4503599627370496.0); // 2^52
+        const __m128d one = _mm_set1_pd(1.0);
+        const __m128d within = _mm_and_pd(_mm_cmpge_pd(x.v, one), _mm_cmplt_pd(x.v, big));
+        if (_mm_movemask_pd(within) == 3) {
+            const __m128d whole = _mm_sub_pd(_mm_add_pd(x.v, big), big);
+            return {_mm_sub_pd(whole, _mm_and_pd(_mm_cmpgt_pd(whole, x.v), one))};
+        }
+        const __m128d sign = _mm_set1_pd(-0.0);
         const __m128d magnitude = _mm_andnot_pd(sign, x.v);
         __m128d whole = _mm_sub_pd(_mm_add_pd(magnitude, big), big);
-        const __m128d above = _mm_cmpgt_pd(whole, magnitude);
-        whole = _mm_sub_pd(whole, _mm_and_pd(above, _mm_set1_pd(1.0)));
+        whole = _mm_sub_pd(whole, _mm_and_pd(_mm_cmpgt_pd(whole, magnitude), one));
         const __m128d zero = _mm_cmpeq_pd(whole, _mm_setzero_pd());
         whole = _mm_andnot_pd(zero, _mm_or_pd(whole, _mm_and_pd(sign, x.v)));
         const __m128d small = _mm_cmplt_pd(magnitude, big); // false for NaN

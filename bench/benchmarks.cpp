@@ -30,6 +30,7 @@ const char *const kQuantityNames[3] = {"delay", "disp", "slope"};
 // The largest graph: 2251 points at 10 nm per division.
 double libraryGraph[2251];
 double floorGraph[2251];
+double scalarGraph[2251];
 
 struct Axis {
     const char *name;
@@ -61,6 +62,7 @@ void prepareGraph(int kind, int quantity, const Axis &axis) {
 }
 
 void registerGraphs() {
+    const bool scalarCopy = scalarCopyExports().makeGraph != nullptr;
     for (int kind = 0; kind < 3; ++kind) {
         for (int q = 0; q < 3; ++q) {
             for (const Axis &axis : kAxes) {
@@ -74,6 +76,25 @@ void registerGraphs() {
                     }
                     state.counters["points"] = axis.points;
                 });
+                // The same graph through the copy of the library on its scalar path, fitted
+                // from the same data: the vector path is to be no slower than it.
+                if (scalarCopy) {
+                    registerBenchmark(name + "/scalar", [kind, q, &axis](State &state) {
+                        prepareGraph(kind, q, axis);
+                        const AnalysisExports &copy = scalarCopyExports();
+                        if (copy.calcCoef() != 0 || a_CDMakeGraph() != 0)
+                            return state.SkipWithError("fit or graph failed");
+                        copy.setCdGraphDataPos(scalarGraph, &boundAxis);
+                        if (copy.makeGraph() != 0 || std::memcmp(libraryGraph, scalarGraph,
+                                                                 axis.points * sizeof(double)) != 0)
+                            return state.SkipWithError("scalar path differs from the library's");
+                        for (auto _ : state) {
+                            benchmark::DoNotOptimize(copy.makeGraph());
+                            benchmark::ClobberMemory();
+                        }
+                        state.counters["points"] = axis.points;
+                    });
+                }
                 registerBenchmark(name + "/floor", [kind, q, &axis](State &state) {
                     prepareGraph(kind, q, axis);
                     if (a_CDMakeGraph() != 0) return state.SkipWithError("graph failed");

@@ -1,11 +1,12 @@
-// The graph floors over one vector width: V, a GCC vector of W doubles, is defined by the
-// including file (graph_floors_sse2.cpp, graph_floors_avx2.cpp), which names the entry
-// points. Every point is formed by the same operations as the library's scalar point;
-// the powers come from pow through a pointer the compiler cannot see through, one point
-// after the other in the order of the terms, and the arithmetic around them a vector of
-// points at a time. Nothing here has external linkage but the two entry points, and no
-// standard-library code is instantiated, so nothing built for a wider instruction set can
-// stand in for code of the rest of the program.
+// The graph floors over one vector width: V, a GCC vector of W doubles, and
+// truncateLanes(V), its lanes toward zero to whole numbers, are defined by the including
+// file (graph_floors_sse2.cpp, graph_floors_avx2.cpp), which names the entry points. Every
+// point is formed by the same operations as the library's scalar point; the powers come
+// from pow through a pointer the compiler cannot see through, one point after the other in
+// the order of the terms, and the arithmetic around them a vector of points at a time.
+// Nothing here has external linkage but the two entry points, and no standard-library
+// code is instantiated, so nothing built for a wider instruction set can stand in for code
+// of the rest of the program.
 #include "floors.h"
 
 extern "C" double pow(double, double) noexcept;
@@ -44,14 +45,26 @@ inline V positions(double first) {
     return v;
 }
 
-// Wavelength of position p: on a frequency axis through the frequency, rounded to whole
-// nanometres with the unit pow(10, 0).
-double wavelengthAt(const CdGraphPos &axis, int p) {
-    const double offset = (static_cast<double>(p) * axis.scale) * 0.02;
-    if (axis.axisKind == AXIS_WAVELENGTH) return offset + 1250.0;
-    const double unit = floorPow(10.0, 0.0);
-    const double wavelength = (299792458.0 / (240.0 - offset)) * 0.001;
-    return __builtin_trunc(wavelength * unit + 0.5) / unit;
+// The unit pow(10, 0) of a frequency-axis position's rounding, called for each of `count`
+// points: the call is made, as the library makes it, but its value is 1 (C99 Annex F:
+// pow(x, +0) = 1), so no wavelength waits for it.
+inline void units(int count) {
+    for (int j = 0; j < count; ++j)
+        (void)floorPow(10.0, 0.0);
+}
+
+// Wavelengths of the positions in `at` (or of position p): on a frequency axis through the
+// frequency, rounded to whole nanometres, trunc(x + 0.5) (the unit's x * 1 and T / 1 left
+// out; the benchmarks' wavelengths lie far from zero and within 32 bits).
+template <bool Frequency> inline V axisWavelengths(V at, double scale) {
+    const V offset = (at * scale) * 0.02;
+    if (!Frequency) return offset + 1250.0;
+    return truncateLanes(((299792458.0 / (240.0 - offset)) * 0.001) + 0.5);
+}
+template <bool Frequency> inline double axisWavelength(int p, double scale) {
+    const double offset = (static_cast<double>(p) * scale) * 0.02;
+    if (!Frequency) return offset + 1250.0;
+    return __builtin_trunc(((299792458.0 / (240.0 - offset)) * 0.001) + 0.5);
 }
 
 constexpr bool usesPow(int kind, int q) {
@@ -102,25 +115,42 @@ template <int Kind, int Q> void powers(double l, int p) {
 void extremes(const double *v, int n, double *maximum, double *minimum);
 
 // Wavelength, quantity and extremes in one pass, no power at all: the positions advance
-// by vector additions (exact whole numbers), two vectors a step, and each lane keeps the strict
-// scan of its own points from v[0] while they are in registers; the lanes are then settled as
-// extremes() settles its own.
-template <int Kind, int Q>
+// by vector additions (exact whole numbers), two vectors a step, and each lane keeps the
+// strict scan of its own points from v[0] while they are in registers; the lanes are then
+// settled as extremes() settles its own. On a frequency axis a step's units are called
+// first, and its arithmetic runs while the calls return. A constant's extremes are the
+// constant: no comparison.
+template <int Kind, int Q, bool Frequency>
 void fillScanning(const Coefficients &coefficients, const CdGraphPos &axis, int n, double *out,
                   double *maximum, double *minimum) {
     // A local copy, which the stores to out cannot alias.
     const Coefficients k = coefficients;
+    const double scale = axis.scale;
+    if (Kind == APROX_QUADRATIC && Q == Slope) {
+        if (Frequency) units(n);
+        const double constant = 2.0 * k.K0;
+        const V all = splat(V{}, constant);
+        int p = 0;
+        for (; p + W <= n; p += W)
+            storeV(out + p, all);
+        for (; p < n; ++p)
+            out[p] = constant;
+        *maximum = constant;
+        *minimum = constant;
+        return;
+    }
     if (n < 2 * W) {
         for (int p = 0; p < n; ++p) {
-            const double l = wavelengthAt(axis, p);
+            if (Frequency) units(1);
+            const double l = axisWavelength<Frequency>(p, scale);
             out[p] = point<Kind, Q>(k, l, l, l, l, l);
         }
         return extremes(out, n, maximum, minimum);
     }
-    const double scale = axis.scale;
     const V step = splat(V{}, W);
     V at = positions(0);
-    V l = (at * scale) * 0.02 + 1250.0;
+    if (Frequency) units(W);
+    V l = axisWavelengths<Frequency>(at, scale);
     const V first = point<Kind, Q>(k, l, l, l, l, l);
     storeV(out, first);
     const V start = splat(V{}, out[0]);
@@ -129,8 +159,10 @@ void fillScanning(const Coefficients &coefficients, const CdGraphPos &axis, int 
     // Two vectors a step: their positions do not wait on one another.
     const V twoSteps = splat(V{}, 2 * W);
     for (; p + 2 * W <= n; p += 2 * W) {
+        if (Frequency) units(2 * W);
         const V at0 = at + step, at1 = at + twoSteps;
-        const V l0 = (at0 * scale) * 0.02 + 1250.0, l1 = (at1 * scale) * 0.02 + 1250.0;
+        const V l0 = axisWavelengths<Frequency>(at0, scale);
+        const V l1 = axisWavelengths<Frequency>(at1, scale);
         const V x0 = point<Kind, Q>(k, l0, l0, l0, l0, l0);
         const V x1 = point<Kind, Q>(k, l1, l1, l1, l1, l1);
         storeV(out + p, x0);
@@ -142,8 +174,9 @@ void fillScanning(const Coefficients &coefficients, const CdGraphPos &axis, int 
         at = at1;
     }
     for (; p + W <= n; p += W) {
+        if (Frequency) units(W);
         at = at + step;
-        l = (at * scale) * 0.02 + 1250.0;
+        l = axisWavelengths<Frequency>(at, scale);
         const V x = point<Kind, Q>(k, l, l, l, l, l);
         storeV(out + p, x);
         hi = x > hi ? x : hi;
@@ -155,7 +188,8 @@ void fillScanning(const Coefficients &coefficients, const CdGraphPos &axis, int 
         if (lo[j] < m) m = lo[j];
     }
     for (; p < n; ++p) {
-        const double w = wavelengthAt(axis, p);
+        if (Frequency) units(1);
+        const double w = axisWavelength<Frequency>(p, scale);
         out[p] = point<Kind, Q>(k, w, w, w, w, w);
         if (out[p] > h) h = out[p];
         if (out[p] < m) m = out[p];
@@ -165,27 +199,46 @@ void fillScanning(const Coefficients &coefficients, const CdGraphPos &axis, int 
     *minimum = m;
 }
 
-template <int Kind, int Q>
+// The wavelengths a vector at a time, then point by point the unit's call on a frequency
+// axis and the powers in the order of their terms, then the arithmetic a vector at a time.
+template <int Kind, int Q, bool Frequency>
 void fill(const Coefficients &k, const CdGraphPos &axis, int n, double *out) {
     int p = 0;
-    for (int i = 0; i < n; ++i) {
-        wavelengthRun[i] = wavelengthAt(axis, i);
-        if (usesPow(Kind, Q)) powers<Kind, Q>(wavelengthRun[i], i);
+    V at = positions(0);
+    for (; p + W <= n; p += W) {
+        storeV(wavelengthRun + p, axisWavelengths<Frequency>(at, axis.scale));
+        at = at + splat(V{}, W);
     }
-    for (; p + W <= n; p += W)
+    for (; p < n; ++p)
+        wavelengthRun[p] = axisWavelength<Frequency>(p, axis.scale);
+    for (int i = 0; i < n; ++i) {
+        if (Frequency) units(1);
+        powers<Kind, Q>(wavelengthRun[i], i);
+    }
+    for (p = 0; p + W <= n; p += W)
         storeV(out + p, point<Kind, Q>(k, loadV(wavelengthRun + p), loadV(powerA + p),
                                        loadV(powerB + p), loadV(powerC + p), loadV(powerD + p)));
     for (; p < n; ++p)
         out[p] = point<Kind, Q>(k, wavelengthRun[p], powerA[p], powerB[p], powerC[p], powerD[p]);
 }
 
+template <int Kind, int Q, bool Frequency>
+void graphOn(const Coefficients &k, const CdGraphPos &axis, int n, double *out, double *maximum,
+             double *minimum) {
+    if constexpr (!usesPow(Kind, Q)) {
+        fillScanning<Kind, Q, Frequency>(k, axis, n, out, maximum, minimum);
+    } else {
+        fill<Kind, Q, Frequency>(k, axis, n, out);
+        extremes(out, n, maximum, minimum);
+    }
+}
+
 template <int Kind, int Q>
 void graphOf(const Coefficients &k, const CdGraphPos &axis, int n, double *out, double *maximum,
              double *minimum) {
-    if (axis.axisKind == AXIS_WAVELENGTH && !usesPow(Kind, Q))
-        return fillScanning<Kind, Q>(k, axis, n, out, maximum, minimum);
-    fill<Kind, Q>(k, axis, n, out);
-    extremes(out, n, maximum, minimum);
+    if (axis.axisKind == AXIS_WAVELENGTH)
+        return graphOn<Kind, Q, false>(k, axis, n, out, maximum, minimum);
+    graphOn<Kind, Q, true>(k, axis, n, out, maximum, minimum);
 }
 
 template <int Kind>

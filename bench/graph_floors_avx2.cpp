@@ -2,6 +2,10 @@
 // without FMA); used where the processor has it.
 constexpr int W = 4;
 typedef double V __attribute__((vector_size(W * sizeof(double))));
+// One instruction.
+static inline V truncateLanes(V x) {
+    return __builtin_ia32_roundpd256(x, 3); // toward zero
+}
 
 #include "graph_floor_kernels.h"
 

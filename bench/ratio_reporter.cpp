@@ -53,12 +53,19 @@ void RatioReporter::Finalize() {
     if (header) std::printf("target: ratio at most %.2f; %d over\n", target_, missed_);
     // "X/scalar" is X through a copy of the library forced to its scalar path.
     const std::string scalar = "/scalar";
+    header = false;
     for (const auto &entry : fastest_) {
         const std::string &name = entry.first;
         auto before = fastest_.find(name + scalar);
-        if (before == fastest_.end() || entry.second <= 0.0) continue;
-        std::printf("%-44s %12.0f ns, scalar path %.0f ns: %.2f times as fast\n", name.c_str(),
-                    entry.second, before->second, before->second / entry.second);
+        if (before == fastest_.end() || before->second <= 0.0) continue;
+        if (!header) {
+            std::printf("\n%-44s %12s %12s %7s\n", "benchmark / its scalar path", "ns", "scalar ns",
+                        "ratio");
+            header = true;
+        }
+        const double ratio = entry.second / before->second;
+        std::printf("%-44s %12.0f %12.0f %7.3f%s\n", name.c_str(), entry.second, before->second,
+                    ratio, ratio > 1.0 ? "  slower than the scalar path" : "");
     }
     std::fflush(stdout);
 }

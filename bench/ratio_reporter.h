@@ -1,6 +1,8 @@
 // Console output of Google Benchmark, followed by a table of each benchmark's time over
-// its floor's: a benchmark "X" is paired with "X/floor" from the same run. Where a name
-// was run several times (--benchmark_repetitions) the fastest run counts.
+// its floor's (a benchmark "X" paired with "X/floor" from the same run), then one of each
+// benchmark's time over that of the same work through the library's copy on its scalar
+// path ("X/scalar"). Where a name was run several times (--benchmark_repetitions) the
+// fastest run counts.
 #ifndef DAR_BENCH_RATIO_REPORTER_H
 #define DAR_BENCH_RATIO_REPORTER_H
 

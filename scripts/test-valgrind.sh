@@ -28,8 +28,9 @@ export DAR_DECADE_RANDOM_COUNT=100000
 echo "reduced: DecadeTest.AgreesOnRandomDoublesOfEveryExponent to $DAR_DECADE_RANDOM_COUNT" \
   "random doubles (the full 10^7 runs in the other stages)"
 export DAR_ROUNDING_RANDOM_COUNT=100000
-echo "reduced: DecimalRoundTest.AgreesWithTheIntegerTruncationOnRandomInputs to" \
-  "$DAR_ROUNDING_RANDOM_COUNT random inputs (the full 10^7 runs in the other stages)"
+echo "reduced: DecimalRoundTest.AgreesWithTheIntegerTruncationOnRandomInputs and" \
+  "DecimalRoundTest.KernelsRoundToWholeNanometresAsTheIntegerTruncationOnRandomInputs to" \
+  "$DAR_ROUNDING_RANDOM_COUNT random inputs each (the full 10^7 runs in the other stages)"
 
 # "binary test-name" lines, test names as --gtest_filter takes them.
 list_tests() {

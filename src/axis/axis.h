@@ -6,6 +6,7 @@
 #ifndef DAR_AXIS_AXIS_H
 #define DAR_AXIS_AXIS_H
 
+#include "axis/axis_constants.h"
 #include "axis/binding.h"
 #include "common/power.h"
 #include "common/truncate.h"
@@ -16,10 +17,6 @@
 #include <limits>
 
 namespace dar {
-
-constexpr double kSpeedOfLight = 299792458.0; // m/s
-constexpr double kWavelengthOrigin = 1250.0;  // nm at position 0
-constexpr double kFrequencyOrigin = 240.0;    // THz at position 0
 
 // The two fields of the bound record that the library reads.
 struct Axis {
@@ -47,18 +44,6 @@ inline double decimalRound(double x, int16_t digits) {
     return std::trunc(scaled) / unit;
 }
 
-// The same bits without leaving the floating-point unit: the truncation in double
-// precision (one instruction where SSE4.1 is there, as in the AVX2 graph loop; without it
-// the integer round trip above is the shorter), and a zero, which keeps its sign through
-// trunc, replaced by the integer's +0 (exact under every rounding mode; adding +0 would
-// not be under rounding toward -inf).
-inline double decimalRoundInFpu(double x, int16_t digits) {
-    const double unit = runtimePow(10.0, static_cast<double>(digits));
-    double whole = std::trunc(x * unit + 0.5);
-    if (whole == 0.0) whole = 0.0;
-    return whole / unit;
-}
-
 // f = c / (lambda * 1000), rounded to `digits` decimals.
 inline double wlenToFreq(double wavelength, int16_t digits) {
     return decimalRound(kSpeedOfLight / (wavelength * 1000.0), digits);
@@ -71,7 +56,7 @@ inline double freqToWlen(double frequency, int16_t digits) {
 
 // (position * scale) * 0.02: the distance of a position from the axis origin.
 inline double axisOffset(int16_t position, double scale) {
-    return (static_cast<double>(position) * scale) * 0.02;
+    return (static_cast<double>(position) * scale) * kDivisionsPerPosition;
 }
 
 // The wavelength of a position; on a frequency axis that of the position's frequency,
@@ -79,13 +64,6 @@ inline double axisOffset(int16_t position, double scale) {
 inline double positionToWlen(int16_t position, const Axis &axis) {
     if (axis.frequency) return freqToWlen(kFrequencyOrigin - axisOffset(position, axis.scale), 0);
     return axisOffset(position, axis.scale) + kWavelengthOrigin;
-}
-
-// positionToWlen with the rounding formed in the floating-point unit: the same bits.
-inline double positionToWlenInFpu(int16_t position, const Axis &axis) {
-    if (!axis.frequency) return positionToWlen(position, axis);
-    const double frequency = kFrequencyOrigin - axisOffset(position, axis.scale);
-    return decimalRoundInFpu((kSpeedOfLight / frequency) * 0.001, 0);
 }
 
 // The frequency of a position; on a wavelength axis that of the position's wavelength,

@@ -48,77 +48,56 @@ struct RunPowers {
     double a[kRun], b[kRun], c[kRun], d[kRun];
 };
 
-// A run's wavelengths (on a frequency axis; on a wavelength axis the kernel has formed
-// them) and powers, point by point in the scalar order.
-template <bool RoundInFpu, typename Powers>
-inline void gather(int first, int n, const Axis &axis, double *l, RunPowers &run, Powers powers) {
-    for (int i = 0; i < n; ++i) {
-        const auto position = static_cast<int16_t>(first + i);
-        if (axis.frequency)
-            l[i] =
-                RoundInFpu ? positionToWlenInFpu(position, axis) : positionToWlen(position, axis);
-        powers(l[i], i, run);
-    }
-}
-
-// The same loop built for AVX2 where the AVX2 kernels run: the same operations, which
-// there take fewer instructions (a truncation is one, so the rounding stays in the
-// floating-point unit). Only this copy is built so; the functions it inlines keep their
-// own code elsewhere.
-template <typename Powers>
-__attribute__((target("avx2"))) void gatherAvx2(int first, int n, const Axis &axis, double *l,
-                                                RunPowers &run, Powers powers) {
-    gather<true>(first, n, axis, l, run, powers);
-}
-
-// The vector form of fill(): the same values, bit for bit. Point by point, in the scalar
-// order, each point's wavelength and then its powers (powers(l, i, run), which calls pow
-// as the scalar point does) go into a run's arrays, so that pow sees the same arguments
-// in the same order; the kernel then forms the rest of each point's arithmetic a vector
-// of points at a time and writes the run. On a wavelength axis the wavelengths are
-// formed by the kernel too, and a quantity without powers wholly by it. `powerCount`
-// powers per point fill run.a, run.b, ... in that order; `constant` is the value of
-// kFormulaConstant.
+// The vector form of fill(): the same values, bit for bit, and the same calls of pow, with
+// the same arguments in the same order. A quantity without powers is formed wholly by the
+// kernel, in one pass with its extremes; on a frequency axis the kernel also makes each
+// point's pow(10, 0), the unit of its wavelength's rounding. Otherwise, a run at a time,
+// the kernel forms the run's wavelengths; then point by point, in the scalar order, the
+// point's pow(10, 0) on a frequency axis and its powers (powers(l, i, run), which calls
+// pow as the scalar point does) go into the run's arrays; the kernel then forms the rest
+// of each point's arithmetic a vector of points at a time and writes the run. The unit's
+// value is 1 for every base (C99 Annex F: pow(x, +0) = 1), so no wavelength waits for it.
+// `powerCount` powers per point fill run.a, run.b, ... in that order; `constant` is the
+// value of kFormulaConstant.
 template <typename Powers>
 void fillVector(SimdPath path, GraphFormula formula, double constant, double *graph,
                 double *maximum, double *minimum, int16_t count, int powerCount, Powers powers) {
     const CdCoefficients k = cdCoef;
     const Axis axis = boundAxis();
-    const auto kernel = path == kSimdAvx2 ? fillGraphAvx2 : fillGraphSse2;
     GraphInputs in = {};
     in.constant = constant;
-    if (!axis.frequency && powerCount == 0) {
+    in.scale = axis.scale;
+    in.frequency = axis.frequency;
+    if (powerCount == 0) {
         // The whole graph in one pass, its extremes formed on the way: the graph is not
         // read again unless a zero extreme needs the sequential order.
-        in.scale = axis.scale;
         const auto scanning = path == kSimdAvx2 ? fillGraphScanningAvx2 : fillGraphScanningSse2;
         if (!scanning(formula, k, in, count, graph, maximum, minimum))
             scanMaxMin(graph, maximum, minimum, count);
-    } else {
-        double l[kRun];
-        RunPowers run;
-        in.wavelength = l;
-        // Only the arrays that the powers fill: the kernel reads every array it is given.
-        in.a = powerCount > 0 ? run.a : nullptr;
-        in.b = powerCount > 1 ? run.b : nullptr;
-        in.c = powerCount > 2 ? run.c : nullptr;
-        in.d = powerCount > 3 ? run.d : nullptr;
-        for (int first = 0; first < count; first += kRun) {
-            const int n = count - first < kRun ? count - first : kRun;
-            if (!axis.frequency) {
-                GraphInputs at = {};
-                at.first = static_cast<double>(first);
-                at.scale = axis.scale;
-                kernel(kFormulaWavelength, k, at, n, l);
-            }
-            if (path == kSimdAvx2)
-                gatherAvx2(first, n, axis, l, run, powers);
-            else
-                gather<false>(first, n, axis, l, run, powers);
-            kernel(formula, k, in, n, graph + first);
-        }
-        scanMaxMin(graph, maximum, minimum, count);
+        return;
     }
+    const auto kernel = path == kSimdAvx2 ? fillGraphAvx2 : fillGraphSse2;
+    double l[kRun];
+    RunPowers run;
+    GraphInputs withPowers = in;
+    withPowers.wavelength = l;
+    // Only the arrays that the powers fill: the kernel reads every array it is given.
+    withPowers.a = powerCount > 0 ? run.a : nullptr;
+    withPowers.b = powerCount > 1 ? run.b : nullptr;
+    withPowers.c = powerCount > 2 ? run.c : nullptr;
+    withPowers.d = powerCount > 3 ? run.d : nullptr;
+    for (int first = 0; first < count; first += kRun) {
+        const int n = count - first < kRun ? count - first : kRun;
+        GraphInputs at = in;
+        at.first = static_cast<double>(first);
+        kernel(kFormulaWavelength, k, at, n, l);
+        for (int i = 0; i < n; ++i) {
+            if (axis.frequency) (void)runtimePow(10.0, 0.0);
+            powers(l[i], i, run);
+        }
+        kernel(formula, k, withPowers, n, graph + first);
+    }
+    scanMaxMin(graph, maximum, minimum, count);
 }
 
 // ---- The nine graphs: one cell per quantity and approximation --------------------------
@@ -172,8 +151,8 @@ struct QDispersion : NoConstant {
         return quadraticDispersion(k, k.K0 * l);
     }
 };
-// The same value at every point; on a frequency axis each point's wavelength is still
-// formed, with its pow(10, 0), as the scalar fill forms it.
+// The same value at every point; on a frequency axis each point still makes the pow(10, 0)
+// of its wavelength's rounding, as the scalar fill's conversion does.
 struct QSlope {
     static constexpr GraphFormula kFormula = kFormulaConstant;
     static constexpr int kPowers = 0;

@@ -24,31 +24,43 @@ enum GraphFormula {
 };
 
 // The inputs of points 0..n-1 of a run. Without `wavelength`, point i lies at position
-// first + i of a wavelength axis of `scale` per division.
+// first + i of a wavelength axis, or with `frequency` a frequency axis, of `scale` per
+// division; a frequency axis's wavelengths are rounded to whole nanometres as
+// a_PositionToWlen rounds them.
 struct GraphInputs {
     double first;
     double scale;
+    bool frequency;
     const double *wavelength;
     const double *a, *b, *c, *d;
     double constant;
 };
 
+// Points 0..n-1 of a run by `formula`. They make no call of pow: on a frequency axis the
+// caller makes each point's pow(10, 0), the unit of its rounding.
 void fillGraphSse2(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in, int n,
                    double *out);
 void fillGraphAvx2(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in, int n,
                    double *out);
 
-// fillGraph...() of a whole graph on a wavelength axis (in.wavelength and the powers
-// null) with the extremes of out[0..n-1] as scanMaxMin...() below finds them, formed
-// while the points are in registers, for a formula without powers: kFormulaWavelength,
-// kFormulaConstant, kFormulaS3Dispersion, kFormulaS3Slope, kFormulaQDelay or
-// kFormulaQDispersion (any other writes nothing). false, with no extremes stored, where
-// scanMaxMin...() gives false or n is under two vectors: the graph is written, and the
-// caller scans it sequentially. A constant graph's extremes are the constant, at any n.
+// fillGraph...() of a whole graph on an axis (in.wavelength and the powers null) with the
+// extremes of out[0..n-1] as scanMaxMin...() below finds them, formed while the points
+// are in registers, for a formula without powers: kFormulaWavelength, kFormulaConstant,
+// kFormulaS3Dispersion, kFormulaS3Slope, kFormulaQDelay or kFormulaQDispersion (any other
+// writes nothing). On a frequency axis it also makes every point's pow(10, 0), in order,
+// as the scalar conversion does. false, with no extremes stored, where scanMaxMin...()
+// gives false or n is under two vectors: the graph is written, and the caller scans it
+// sequentially. A constant graph's extremes are the constant, at any n.
 bool fillGraphScanningSse2(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in,
                            int n, double *out, double *maximum, double *minimum);
 bool fillGraphScanningAvx2(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in,
                            int n, double *out, double *maximum, double *minimum);
+
+// out[i] = wavelength[i] rounded to whole nanometres as the kernels round a frequency
+// axis's wavelengths: T / 1 with T the 32-bit truncation of (wavelength[i] * 1) + 0.5, the
+// unit pow(10, 0) being 1 (trunc beyond 32 bits, as decimalRound()). For the tests.
+void wholeNanometresSse2(const double *wavelength, int n, double *out);
+void wholeNanometresAvx2(const double *wavelength, int n, double *out);
 
 // One segment of the attenuation graph: out[k] = ((k * rise) / run) + start for k = 0 to
 // span (span >= 1), k converted to a double.

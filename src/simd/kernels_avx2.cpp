@@ -17,6 +17,10 @@ bool fillGraphScanningAvx2(GraphFormula formula, const CdCoefficients &k, const 
     return fillGraphScanning(formula, k, in, n, out, maximum, minimum);
 }
 
+void wholeNanometresAvx2(const double *wavelength, int n, double *out) {
+    roundLanes(wavelength, n, out);
+}
+
 void segmentAvx2(double *out, int span, double rise, double run, double start) {
     segmentLanes(out, span, rise, run, start);
 }

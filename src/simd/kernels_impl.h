@@ -6,6 +6,8 @@
 #ifndef DAR_SIMD_KERNELS_IMPL_H
 #define DAR_SIMD_KERNELS_IMPL_H
 
+#include "axis/axis_constants.h"
+#include "common/power.h"
 #include "dispersion/curves.h"
 #include "simd/graph_kernels.h"
 
@@ -41,12 +43,37 @@ inline Vec operator/(double a, Vec b) {
     return Vec::all(a) / b;
 }
 
-// Wavelengths of points i.. of a run: read, or on a wavelength axis those of the
-// positions in `at` (first + i, first + i + 1, ...), ((p * scale) * 0.02) + 1250 as the
-// scalar axis forms them.
-template <bool FromAxis> inline Vec wavelengths(const GraphInputs &in, Vec at, int i) {
-    if (FromAxis) return (at * in.scale) * 0.02 + 1250.0;
-    return Vec::load(in.wavelength + i);
+// Where the wavelengths of a run's points come from: read from in.wavelength, or formed
+// from the positions in.first + i of a wavelength or a frequency axis (in.scale per
+// division) as the scalar axis forms them.
+enum WavelengthSource { kRead, kWavelengthAxis, kFrequencyAxis };
+
+// The unit 10^0 of a frequency-axis position's rounding to whole nanometres, called for
+// `count` points as the scalar conversion calls it, point by point; every call is
+// pow(10, 0). C99 Annex F fixes pow(x, +0) = 1 for every x, so the conversion's x * unit
+// and T / unit are x and T exactly: the points' arithmetic does not wait for the calls.
+inline void unitCalls(int count) {
+    for (int j = 0; j < count; ++j)
+        (void)runtimePow(10.0, 0.0);
+}
+
+// A frequency axis's wavelength x rounded to whole nanometres as decimalRound(x, 0)
+// rounds it: T / unit with T the 32-bit truncation of (x * unit) + 0.5 (trunc beyond 32
+// bits), the unit being 1, so that the multiplication and the division, exact, are left
+// out.
+inline Vec wholeNanometres(Vec x) {
+    return Vec::truncated(x + 0.5);
+}
+
+// Wavelengths of points i.. of a run. On a wavelength axis ((p * scale) * 0.02) + 1250;
+// on a frequency axis the frequency 240 - ((p * scale) * 0.02), its wavelength
+// (c / f) * 0.001, rounded to whole nanometres.
+template <WavelengthSource From> inline Vec wavelengths(const GraphInputs &in, Vec at, int i) {
+    if (From == kRead) return Vec::load(in.wavelength + i);
+    const Vec offset = (at * in.scale) * kDivisionsPerPosition;
+    if (From == kWavelengthAxis) return offset + kWavelengthOrigin;
+    const Vec wavelength = (kSpeedOfLight / (kFrequencyOrigin - offset)) * 0.001;
+    return wholeNanometres(wavelength);
 }
 
 // Writes point(in, i, l) for every whole vector of points, then the remaining points
@@ -54,8 +81,9 @@ template <bool FromAxis> inline Vec wavelengths(const GraphInputs &in, Vec at, i
 // lanes: the same operations form them as any other point. The inputs are copied into a
 // local first, and `point` holds its own copy of the coefficients: the stores to `out`
 // could otherwise alias the caller's records, and the compiler would load the axis start,
-// the scale and the coefficients again (and form 2 * K2 again) after every store.
-template <bool FromAxis, typename Point>
+// the scale and the coefficients again (and form 2 * K2 again) after every store. No
+// call of pow: on a frequency axis the caller makes the units' calls.
+template <WavelengthSource From, typename Point>
 void run(const GraphInputs &inputs, int n, double *out, Point point) {
     constexpr int W = Vec::kWidth;
     const GraphInputs in = inputs;
@@ -65,7 +93,7 @@ void run(const GraphInputs &inputs, int n, double *out, Point point) {
     const Vec step = Vec::all(W);
     int i = 0;
     for (; i + W <= n; i += W) {
-        point(in, i, wavelengths<FromAxis>(in, at, i)).store(out + i);
+        point(in, i, wavelengths<From>(in, at, i)).store(out + i);
         at = at + step;
     }
     if (i == n) return;
@@ -81,40 +109,46 @@ void run(const GraphInputs &inputs, int n, double *out, Point point) {
             copies[s][j] = sources[s][i + j < n ? i + j : n - 1];
         *targets[s] = copies[s];
     }
-    point(tail, 0, wavelengths<FromAxis>(tail, Vec::count(tail.first), 0)).store(result);
+    point(tail, 0, wavelengths<From>(tail, Vec::count(tail.first), 0)).store(result);
     for (int j = 0; i + j < n; ++j)
         out[i + j] = result[j];
 }
 
-// run<true>() over a whole graph on a wavelength axis, a quantity without powers, with
-// its extremes formed while the points are still in registers: each lane keeps the
-// strict scan of scanMaxMinLanes() over its own points, all lanes starting from point 0,
-// so that the graph is not read again. Two vectors a step, one running maximum and one
-// running minimum: the comparisons of a step wait on the step before, one instruction
-// each, while the step's arithmetic takes longer, and so few registers stay live that
-// the 32-bit build (eight vector registers) keeps them all. false, with nothing stored,
-// where scanMaxMinLanes() would give false.
-template <typename Point>
+// run<From>() over a whole graph on an axis, a quantity without powers, with its extremes
+// formed while the points are still in registers: each lane keeps the strict scan of
+// scanMaxMinLanes() over its own points, all lanes starting from point 0, so that the
+// graph is not read again. Two vectors a step, one running maximum and one running
+// minimum: the comparisons of a step wait on the step before, one instruction each, while
+// the step's arithmetic takes longer, and so few registers stay live that the 32-bit
+// build (eight vector registers) keeps them all. On a frequency axis the units' calls of
+// a step's points come first (the step's arithmetic then runs while the processor
+// returns from them), so that every point has its call, in order. false, with nothing
+// stored, where scanMaxMinLanes() would give false.
+template <WavelengthSource From, typename Point>
 bool runScanning(const GraphInputs &inputs, int n, double *out, Point point, double *maximum,
                  double *minimum) {
     constexpr int W = Vec::kWidth;
+    const GraphInputs in = inputs;
+    constexpr bool units = From == kFrequencyAxis;
     if (n < 2 * W) {
-        run<true>(inputs, n, out, point);
+        if (units) unitCalls(n);
+        run<From>(in, n, out, point);
         return false;
     }
-    const GraphInputs in = inputs;
     const Vec step = Vec::all(W);
     const Vec twoSteps = Vec::all(2 * W);
     Vec at = Vec::count(in.first);
-    const Vec x = point(in, 0, wavelengths<true>(in, at, 0));
+    if (units) unitCalls(W);
+    const Vec x = point(in, 0, wavelengths<From>(in, at, 0));
     x.store(out);
     const Vec start = Vec::all(out[0]);
     Vec hi = Vec::greater(x, start), lo = Vec::smaller(x, start);
     at = at + step;
     int i = W;
     for (; i + 2 * W <= n; i += 2 * W) {
-        const Vec x0 = point(in, i, wavelengths<true>(in, at, i));
-        const Vec x1 = point(in, i + W, wavelengths<true>(in, at + step, i + W));
+        if (units) unitCalls(2 * W);
+        const Vec x0 = point(in, i, wavelengths<From>(in, at, i));
+        const Vec x1 = point(in, i + W, wavelengths<From>(in, at + step, i + W));
         x0.store(out + i);
         x1.store(out + i + W);
         hi = Vec::greater(x1, Vec::greater(x0, hi));
@@ -122,7 +156,8 @@ bool runScanning(const GraphInputs &inputs, int n, double *out, Point point, dou
         at = at + twoSteps;
     }
     if (i + W <= n) {
-        const Vec x0 = point(in, i, wavelengths<true>(in, at, i));
+        if (units) unitCalls(W);
+        const Vec x0 = point(in, i, wavelengths<From>(in, at, i));
         x0.store(out + i);
         hi = Vec::greater(x0, hi);
         lo = Vec::smaller(x0, lo);
@@ -131,9 +166,10 @@ bool runScanning(const GraphInputs &inputs, int n, double *out, Point point, dou
     // The last points (fewer than a vector) as run() forms them, then scanned in order
     // after the lanes, as scanMaxMinLanes() scans what its lanes leave.
     if (i < n) {
+        if (units) unitCalls(n - i);
         GraphInputs tail = in;
         tail.first = in.first + i;
-        run<true>(tail, n - i, out + i, point);
+        run<From>(tail, n - i, out + i, point);
     }
     double his[W], los[W];
     hi.store(his);
@@ -208,19 +244,20 @@ auto visitFormula(GraphFormula formula, const CdCoefficients &coefficients, Visi
     return visit([](G, int, Vec l) { return l; }, withPowers);
 }
 
-template <bool FromAxis>
+template <WavelengthSource From>
 void fillWith(GraphFormula formula, const CdCoefficients &coefficients, const GraphInputs &in,
               int n, double *out) {
-    visitFormula(formula, coefficients,
-                 [&](auto point, auto) { run<FromAxis>(in, n, out, point); });
+    visitFormula(formula, coefficients, [&](auto point, auto) { run<From>(in, n, out, point); });
 }
 
 void fillGraph(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in, int n,
                double *out) {
-    if (in.wavelength == nullptr)
-        fillWith<true>(formula, k, in, n, out);
+    if (in.wavelength == nullptr && in.frequency)
+        fillWith<kFrequencyAxis>(formula, k, in, n, out);
+    else if (in.wavelength == nullptr)
+        fillWith<kWavelengthAxis>(formula, k, in, n, out);
     else
-        fillWith<false>(formula, k, in, n, out);
+        fillWith<kRead>(formula, k, in, n, out);
 }
 
 bool fillGraphScanning(GraphFormula formula, const CdCoefficients &k, const GraphInputs &in, int n,
@@ -228,21 +265,36 @@ bool fillGraphScanning(GraphFormula formula, const CdCoefficients &k, const Grap
     if (formula == kFormulaConstant) {
         // Every point holds the constant's bits, so the sequential scan, which replaces
         // its start only by a strictly greater or smaller point, gives the constant for
-        // both, whatever it is (a NaN, a zero of either sign): no comparison to make.
-        fillWith<true>(formula, k, in, n, out);
+        // both, whatever it is (a NaN, a zero of either sign): no comparison to make, and
+        // no wavelength to form. A frequency axis's points still make their units' calls.
+        if (in.frequency) unitCalls(n);
+        const Vec constant = Vec::all(in.constant);
+        int i = 0;
+        for (; i + Vec::kWidth <= n; i += Vec::kWidth)
+            constant.store(out + i);
+        for (; i < n; ++i)
+            out[i] = in.constant;
         *maximum = in.constant;
         *minimum = in.constant;
         return true;
     }
     return visitFormula(formula, k, [&](auto point, auto powerFree) {
         if constexpr (decltype(powerFree)::value) {
-            return runScanning(in, n, out, point, maximum, minimum);
+            if (in.frequency)
+                return runScanning<kFrequencyAxis>(in, n, out, point, maximum, minimum);
+            return runScanning<kWavelengthAxis>(in, n, out, point, maximum, minimum);
         } else {
             // Not a quantity of the wavelength alone: the powers' arrays are not given.
             (void)point;
             return false;
         }
     });
+}
+
+void roundLanes(const double *wavelength, int n, double *out) {
+    GraphInputs in = {};
+    in.wavelength = wavelength;
+    run<kRead>(in, n, out, [](const GraphInputs &, int, Vec x) { return wholeNanometres(x); });
 }
 
 void segmentLanes(double *out, int span, double rise, double run, double start) {

@@ -16,6 +16,10 @@ bool fillGraphScanningSse2(GraphFormula formula, const CdCoefficients &k, const 
     return fillGraphScanning(formula, k, in, n, out, maximum, minimum);
 }
 
+void wholeNanometresSse2(const double *wavelength, int n, double *out) {
+    roundLanes(wavelength, n, out);
+}
+
 void segmentSse2(double *out, int span, double rise, double run, double start) {
     segmentLanes(out, span, rise, run, start);
 }

@@ -19,6 +19,13 @@ struct Vec {
     void store(double *p) const { _mm256_storeu_pd(p, v); }
     static Vec greater(Vec x, Vec m) { return {_mm256_max_pd(x.v, m.v)}; }
     static Vec smaller(Vec x, Vec m) { return {_mm256_min_pd(x.v, m.v)}; }
+    // Lane by lane x toward zero to a whole number, a zero as +0: what the 32-bit
+    // truncation gives converted back within 32 bits, trunc(x) beyond (NaN stays NaN).
+    static Vec truncated(Vec x) {
+        const __m256d whole = _mm256_round_pd(x.v, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        const __m256d zero = _mm256_cmp_pd(whole, _mm256_setzero_pd(), _CMP_EQ_OQ);
+        return {_mm256_andnot_pd(zero, whole)};
+    }
 };
 
 inline Vec operator+(Vec a, Vec b) {

@@ -92,18 +92,31 @@ TEST(PowCountTest, GraphPowersComeInTheOrderOfTheTerms) {
         std::vector<double> exponents;
     } cases[] = {
         {APROX_SELLMEIER3, CD_GRAPH_DELAY, {-2, 2}},
+        {APROX_SELLMEIER3, CD_GRAPH_DISPERSION, {}},
         {APROX_SELLMEIER3, CD_GRAPH_SLOPE, {}},
+        {APROX_QUADRATIC, CD_GRAPH_DELAY, {}},
+        {APROX_QUADRATIC, CD_GRAPH_DISPERSION, {}},
         {APROX_QUADRATIC, CD_GRAPH_SLOPE, {}},
         {APROX_SELLMEIER5, CD_GRAPH_DELAY, {-4, -2, 2, 4}},
         {APROX_SELLMEIER5, CD_GRAPH_DISPERSION, {3, -3, -5}},
         {APROX_SELLMEIER5, CD_GRAPH_SLOPE, {-6, -4, 2}},
     };
+    // Each axis with its point count: whole runs, a partial vector at the end, and graphs
+    // shorter than the vector fills' steps.
+    const struct {
+        int16_t kind;
+        double scale;
+        int points;
+    } axes[] = {{AXIS_WAVELENGTH, 10.0, 2251}, {AXIS_FREQUENCY, 5.0, 601},
+                {AXIS_FREQUENCY, 7.0, 429},    {AXIS_FREQUENCY, 375.0, 9},
+                {AXIS_FREQUENCY, 1000.0, 4},   {AXIS_FREQUENCY, 6000.0, 1}};
     std::vector<double> graph(2251);
-    for (int16_t axis : {AXIS_WAVELENGTH, AXIS_FREQUENCY}) {
+    for (const auto &a : axes) {
+        const int16_t axis = a.kind;
         CdGraphPos pos = {};
         pos.axisKind = axis;
-        pos.scale = axis == AXIS_WAVELENGTH ? 10.0 : 5.0;
-        const int points = axis == AXIS_WAVELENGTH ? 2251 : 601;
+        pos.scale = a.scale;
+        const int points = a.points;
         a_SetCdGraphDataPos(graph.data(), &pos);
         std::vector<double> wavelength(points); // as the export gives it, unrecorded
         for (int p = 0; p < points; ++p)

@@ -122,9 +122,21 @@ TEST_F(SimdPathsTest, GraphsAreTheScalarGraphsBitForBit) {
         {AXIS_WAVELENGTH, {}, 2500.0},
         {AXIS_WAVELENGTH, {}, 2250.0},
         {AXIS_WAVELENGTH, {}, 1875.0},
-        {AXIS_FREQUENCY, {}, 10.0}, // 301, whole nanometres
-        {AXIS_FREQUENCY, {}, 5.0},  // 601
-        {AXIS_FREQUENCY, {}, 3.0},  // 1001
+        {AXIS_FREQUENCY, {}, 10.0},   // 301, whole nanometres
+        {AXIS_FREQUENCY, {}, 5.0},    // 601
+        {AXIS_FREQUENCY, {}, 3.0},    // 1001
+        {AXIS_FREQUENCY, {}, 7.0},    // 429: a partial vector at the end
+        {AXIS_FREQUENCY, {}, 6000.0}, // 1
+        // 2 to 13 points, as on the wavelength axis
+        {AXIS_FREQUENCY, {}, 3000.0},
+        {AXIS_FREQUENCY, {}, 1500.0},
+        {AXIS_FREQUENCY, {}, 1000.0},
+        {AXIS_FREQUENCY, {}, 750.0},
+        {AXIS_FREQUENCY, {}, 600.0},
+        {AXIS_FREQUENCY, {}, 500.0},
+        {AXIS_FREQUENCY, {}, 375.0},
+        {AXIS_FREQUENCY, {}, 300.0},
+        {AXIS_FREQUENCY, {}, 250.0},
     };
     const double big = DBL_MAX / 1500.0; // K0 * l overflows past 1500 nm only
     const CdCoefficients coefficients[] = {

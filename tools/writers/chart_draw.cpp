@@ -1,0 +1,519 @@
+// The chart drawn as SVG, a layer at a time from the bottom up: the drawing and its rows of
+// text above the graph, the shaded stretches, the frame with its grid and axes, then inside
+// the plotting area the zero line, a limit's curves, the curve, the measured points, the
+// marks (the marker, levels, a band's worst point) and their labels; the legend under it.
+#include "model/units.h"
+#include "text/text_format.h"
+#include "writers/chart.h"
+#include "writers/label_place.h"
+#include "writers/markup_escape.h"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace tool {
+
+namespace {
+
+constexpr int kWidth = 900;
+// --plot's frame at its 13-unit type: margins, the legend's share of the bottom margin
+// (under the horizontal axis's title), in units; a larger type scales them.
+constexpr double kPlotText = 13.0;
+constexpr double kLeft = 100, kRight = 40, kTop = 86, kBottom = 90, kLegendRow = 40;
+const char *kCurveColour = "#1f5fbf", *kPointColour = "#d62728", *kMarkerColour = "#2ca02c",
+           *kShadeColour = "#e8e8e8", *kLimitColour = "#b35c00", *kFailColour = "#c62828";
+constexpr int kYDivisions = 5;
+// The width of a character of sans-serif type, as a share of the type size: digits are
+// 0.556 of it in the common faces; the estimate decides where a label goes, never its text.
+constexpr double kCharWidth = 0.56;
+
+double textWidth(const std::string &text, double size) {
+    // Characters, not bytes: a UTF-8 continuation byte adds nothing.
+    size_t characters = 0;
+    for (unsigned char c : text)
+        characters += (c & 0xC0) != 0x80;
+    return kCharWidth * size * static_cast<double>(characters);
+}
+
+// Where everything goes, in drawing units: the frame's margins and the rows of text, from
+// the plot's type size; --plot's header layout at 13 units is the original one.
+struct Layout {
+    double text, scale; // type size, and its ratio to --plot's
+    double height;      // of the whole drawing
+    double left, right, top, bottom;
+    double width() const { return kWidth - left - right; }
+    double plotHeight() const { return height - top - bottom; }
+    double labelRow, titleRow; // below the plotting area: the axis labels and its title
+    double yLabelColumn, yLabelDrop, yTitleAt;
+    double legendRow; // the legend's baseline, when drawn
+};
+
+Layout layout(const Plot &plot) {
+    Layout l;
+    l.text = plot.textSize;
+    l.scale = plot.textSize / kPlotText;
+    const double s = l.scale, fs = l.text;
+    if (plot.header) {
+        l.left = kLeft * s;
+        l.right = kRight * s;
+        l.top = kTop * s;
+        l.bottom = (plot.legend ? kBottom : kBottom - kLegendRow) * s;
+        l.labelRow = 20 * s;
+        l.titleRow = 40 * s;
+        l.yTitleAt = 24 * s;
+    } else {
+        // No rows above the graph: the top margin holds half a label of the vertical axis.
+        l.left = 6.0 * fs;
+        l.right = 1.2 * fs;
+        l.top = 0.6 * fs;
+        l.bottom = 2.9 * fs + (plot.legend ? kLegendRow * s : 0.0);
+        l.labelRow = 1.3 * fs;
+        l.titleRow = 2.6 * fs;
+        l.yTitleAt = 0.95 * fs;
+    }
+    l.height = plot.header && !plot.legend ? plot.height - kLegendRow * s : plot.height;
+    l.yLabelColumn = l.left - 8 * s;
+    l.yLabelDrop = 4 * s;
+    l.legendRow = l.height - 16 * s;
+    return l;
+}
+
+// The frame's numbers as "%g" writes them.
+struct Frame {
+    std::string width, height, bottom, right, labelRow, titleRow, middle, yTitleAt, left, top,
+        labelColumn;
+};
+
+Frame frame(const Layout &l) {
+    const double width = l.width(), height = l.plotHeight();
+    return Frame{general(width, 6),
+                 general(height, 6),
+                 general(l.top + height, 6),
+                 general(l.left + width, 6),
+                 general(l.top + height + l.labelRow, 6),
+                 general(l.top + height + l.titleRow, 6),
+                 general(l.left + width / 2, 6),
+                 general(l.top + height / 2, 6),
+                 general(l.left, 6),
+                 general(l.top, 6),
+                 general(l.yLabelColumn, 6)};
+}
+
+// The chart's coordinates: a position and a value to drawing units, and the frame.
+struct Geometry {
+    explicit Geometry(const Plot &plot)
+        : L(layout(plot)), frm(frame(L)), s(L.scale), fs(L.text), width(L.width()),
+          height(L.plotHeight()), left(L.left), topEdge(L.top),
+          lastPosition(plot.values.size() > 1 ? plot.values.size() - 1.0 : 1.0),
+          bottomValue(plot.yOffset), top(plot.yOffset + kYDivisions * plot.yDivision) {}
+    double x(double position) const { return left + position / lastPosition * width; }
+    double y(double value) const { return topEdge + (top - value) / (top - bottomValue) * height; }
+    const Layout L;
+    const Frame frm;
+    const double s, fs; // the type's scale against --plot's, and its size
+    const double width, height, left, topEdge;
+    const double lastPosition;
+    const double bottomValue, top; // the values at the frame's bottom and top
+};
+
+void fixed2(std::string &out, double value) {
+    appendFixed(out, value, 2);
+}
+
+// A line at horizontal pixel px across the plotting area, its attributes still open.
+void verticalLine(std::string &out, const Geometry &g, double px) {
+    out += "<line x1=\"";
+    fixed2(out, px);
+    out += "\" y1=\"";
+    out += g.frm.top;
+    out += "\" x2=\"";
+    fixed2(out, px);
+    out += "\" y2=\"";
+    out += g.frm.bottom;
+}
+
+// The curve's horizontal coordinates as "%.2f" writes them, which depend only on the
+// number of positions and the frame: kept for the last ones, the same in every chart of
+// a report.
+const std::vector<std::string> &positionsText(size_t count, double lastPosition, double left,
+                                              double width) {
+    static thread_local size_t cachedCount = 0;
+    static thread_local double cachedLast = 0.0, cachedLeft = 0.0, cachedWidth = 0.0;
+    static thread_local std::vector<std::string> text;
+    if (count != cachedCount || lastPosition != cachedLast || left != cachedLeft ||
+        width != cachedWidth || text.size() != count) {
+        text.clear();
+        text.reserve(count);
+        for (size_t p = 0; p < count; ++p)
+            text.push_back(fixed(left + static_cast<double>(p) / lastPosition * width, 2));
+        cachedCount = count;
+        cachedLast = lastPosition;
+        cachedLeft = left;
+        cachedWidth = width;
+    }
+    return text;
+}
+
+// The drawing, its white ground, the title, subtitle and caption rows where the plot has
+// them, and the clip path of the plotting area.
+void drawingLayer(std::string &out, const Plot &plot, const Geometry &g) {
+    const double s = g.s, fs = g.fs;
+    const std::string drawnHeight = general(g.L.height, 6), textSize = general(fs, 6);
+    appendFormat(out,
+                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%s\" "
+                 "viewBox=\"0 0 %d %s\" font-family=\"sans-serif\" font-size=\"%s\">\n",
+                 kWidth, drawnHeight.c_str(), kWidth, drawnHeight.c_str(), textSize.c_str());
+    appendFormat(out, "<rect width=\"%d\" height=\"%s\" fill=\"white\"/>\n", kWidth,
+                 drawnHeight.c_str());
+    if (plot.header) {
+        appendFormat(out, "<text x=\"%s\" y=\"%s\" font-size=\"%s\" font-weight=\"bold\">",
+                     g.frm.left.c_str(), general(26 * s, 6).c_str(),
+                     general(fs * 16 / kPlotText, 6).c_str());
+        appendEscapedMarkup(out, plot.title);
+        appendFormat(out, "</text>\n<text x=\"%s\" y=\"%s\">", g.frm.left.c_str(),
+                     general(46 * s, 6).c_str());
+        appendEscapedMarkup(out, plot.subtitle);
+        appendFormat(out, "</text>\n<text x=\"%s\" y=\"%s\">", g.frm.left.c_str(),
+                     general(66 * s, 6).c_str());
+        appendEscapedMarkup(out, plot.caption);
+        out += "</text>\n";
+    }
+    out += "<clipPath id=\"";
+    appendEscapedMarkup(out, plot.clipId);
+    appendFormat(out, "\"><rect x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\"/></clipPath>\n",
+                 g.frm.left.c_str(), g.frm.top.c_str(), g.frm.width.c_str(), g.frm.height.c_str());
+}
+
+// The shaded stretches, each with its label where it is wide enough for it.
+void shadeLayer(std::string &out, const Plot &plot, const Geometry &g) {
+    for (const Shade &shade : plot.shades) {
+        const double from = g.x(shade.from), to = g.x(shade.to);
+        out += "<rect x=\"";
+        fixed2(out, from);
+        appendFormat(out, "\" y=\"%s\" width=\"", g.frm.top.c_str());
+        fixed2(out, to - from);
+        appendFormat(out, "\" height=\"%s\" fill=\"%s\"/>\n", g.frm.height.c_str(), kShadeColour);
+        // Narrower stretches than their label are shaded without it (the legend explains).
+        if (to - from >= textWidth(plot.shadeLabel, g.fs) + 12 * g.s) {
+            out += "<text x=\"";
+            fixed2(out, (from + to) / 2);
+            out += "\" y=\"";
+            fixed2(out, g.topEdge + 18 * g.s);
+            out += "\" text-anchor=\"middle\" fill=\"#606060\">";
+            appendEscapedMarkup(out, plot.shadeLabel);
+            out += "</text>\n";
+        }
+    }
+}
+
+// Grid and labels: a vertical line every 50 positions, five horizontal divisions; a label
+// every division, or every second, fifth... where the type is wider than one; the axes'
+// titles and the frame.
+void frameLayer(std::string &out, const Plot &plot, const Geometry &g) {
+    const Frame &frm = g.frm;
+    out += "<g stroke=\"#d0d0d0\" stroke-width=\"1\">\n";
+    for (size_t d = 0; d < plot.xLabels.size(); ++d) {
+        verticalLine(out, g, g.x(static_cast<double>(d * kPositionsPerDivision)));
+        out += "\"/>\n";
+    }
+    for (int d = 0; d <= kYDivisions; ++d) {
+        const double py = g.topEdge + g.height * d / kYDivisions;
+        out += "<line x1=\"";
+        out += frm.left;
+        out += "\" y1=\"";
+        fixed2(out, py);
+        out += "\" x2=\"";
+        out += frm.right;
+        out += "\" y2=\"";
+        fixed2(out, py);
+        out += "\"/>\n";
+    }
+    double widest = 0.0;
+    for (const std::string &text : plot.xLabels)
+        widest = std::fmax(widest, textWidth(text, g.fs));
+    const double division = kPositionsPerDivision / g.lastPosition * g.width;
+    size_t every = 1;
+    for (size_t step : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}) {
+        every = step;
+        if (step * division >= widest + 0.5 * g.fs) break;
+    }
+    out += "</g>\n<g text-anchor=\"middle\">\n";
+    for (size_t d = 0; d < plot.xLabels.size(); d += every) {
+        out += "<text x=\"";
+        fixed2(out, g.x(static_cast<double>(d * kPositionsPerDivision)));
+        out += "\" y=\"";
+        out += frm.labelRow;
+        out += "\">";
+        appendEscapedMarkup(out, plot.xLabels[d]);
+        out += "</text>\n";
+    }
+    out += "<text x=\"";
+    out += frm.middle;
+    out += "\" y=\"";
+    out += frm.titleRow;
+    out += "\">";
+    appendEscapedMarkup(out, plot.xTitle);
+    out += "</text>\n</g>\n<g text-anchor=\"end\">\n";
+    for (int d = 0; d <= kYDivisions; ++d) {
+        out += "<text x=\"";
+        out += frm.labelColumn;
+        out += "\" y=\"";
+        fixed2(out, g.topEdge + g.height * (kYDivisions - d) / kYDivisions + g.L.yLabelDrop);
+        out += "\">";
+        out += chartLabel(plot.yOffset + d * plot.yDivision);
+        out += "</text>\n";
+    }
+    out += "</g>\n<text transform=\"translate(";
+    out += general(g.L.yTitleAt, 6);
+    out += " ";
+    out += frm.yTitleAt;
+    out += ") rotate(-90)\" text-anchor=\"middle\">";
+    appendEscapedMarkup(out, plot.yTitle);
+    appendFormat(out,
+                 "</text>\n<rect x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" fill=\"none\" "
+                 "stroke=\"black\"/>\n",
+                 frm.left.c_str(), frm.top.c_str(), frm.width.c_str(), frm.height.c_str());
+}
+
+// The horizontal line at value 0, where the scale has both signs.
+void zeroLayer(std::string &out, const Plot &plot, const Geometry &g) {
+    if (!plot.zeroLine || !(plot.yOffset < 0.0 && g.top > 0.0)) return;
+    out += "<line x1=\"";
+    out += g.frm.left;
+    out += "\" y1=\"";
+    fixed2(out, g.y(0.0));
+    out += "\" x2=\"";
+    out += g.frm.right;
+    out += "\" y2=\"";
+    fixed2(out, g.y(0.0));
+    out += "\" stroke=\"#808080\"/>\n";
+}
+
+// A limit's curves under the fitted one, which they bound.
+void limitLayer(std::string &out, const Plot &plot, const Geometry &g) {
+    for (const LimitLine &line : plot.limitLines) {
+        appendFormat(out,
+                     "<path class=\"limit\" fill=\"none\" stroke=\"%s\" stroke-width=\"2\" "
+                     "stroke-dasharray=\"10 5\" d=\"",
+                     kLimitColour);
+        for (size_t i = 0; i < line.points.size(); ++i) {
+            out += i == 0 ? "M" : " L";
+            fixed2(out, g.x(line.points[i].position));
+            out += ' ';
+            fixed2(out, g.y(line.points[i].value));
+        }
+        out += "\"/>\n";
+    }
+}
+
+// The curve, broken where a value is not finite; its points ("L123.45 678.90 " each) put
+// together in a buffer that is appended when it could not take another.
+void curveLayer(std::string &out, const Plot &plot, const Geometry &g) {
+    appendFormat(out, "<path fill=\"none\" stroke=\"%s\" stroke-width=\"2\" d=\"", kCurveColour);
+    const std::vector<std::string> &xs =
+        positionsText(plot.values.size(), g.lastPosition, g.left, g.width);
+    bool drawing = false;
+    constexpr size_t kPointRoom = 2 * kFixedRoom + 4;
+    char points[8 * kPointRoom];
+    char *at = points;
+    for (size_t p = 0; p < plot.values.size(); ++p) {
+        const double v = plot.values[p];
+        if (!std::isfinite(v)) {
+            drawing = false;
+            continue;
+        }
+        if (static_cast<size_t>(points + sizeof points - at) < kPointRoom) {
+            out.append(points, static_cast<size_t>(at - points));
+            at = points;
+        }
+        *at++ = drawing ? 'L' : 'M';
+        std::memcpy(at, xs[p].data(), xs[p].size());
+        at += xs[p].size();
+        *at++ = ' ';
+        at = writeFixed(at, g.y(v), 2);
+        *at++ = ' ';
+        drawing = true;
+    }
+    out.append(points, static_cast<size_t>(at - points));
+    out += "\"/>\n";
+}
+
+// The measured points, filled circles.
+void pointLayer(std::string &out, const Plot &plot, const Geometry &g) {
+    const std::string radius = general(5 * g.s, 6);
+    for (const Point &pt : plot.points) {
+        out += "<circle cx=\"";
+        fixed2(out, g.x(pt.position));
+        out += "\" cy=\"";
+        fixed2(out, g.y(pt.value));
+        out += "\" r=\"";
+        out += radius;
+        out += "\" fill=\"";
+        out += kPointColour;
+        out += "\"/>\n";
+    }
+}
+
+// The lines a label keeps clear of: the curve, a limit's curves, the marker.
+void addLines(LabelPlacer &placer, const Plot &plot, const Geometry &g) {
+    for (size_t p = 1; p < plot.values.size(); ++p) {
+        const double v0 = plot.values[p - 1], v1 = plot.values[p];
+        if (std::isfinite(v0) && std::isfinite(v1))
+            placer.addLine(g.x(static_cast<double>(p - 1)), g.y(v0), g.x(static_cast<double>(p)),
+                           g.y(v1));
+    }
+    for (const LimitLine &line : plot.limitLines)
+        for (size_t k = 1; k < line.points.size(); ++k)
+            placer.addLine(g.x(line.points[k - 1].position), g.y(line.points[k - 1].value),
+                           g.x(line.points[k].position), g.y(line.points[k].value));
+    if (plot.marker)
+        placer.addLine(g.x(plot.markerPosition), g.topEdge, g.x(plot.markerPosition),
+                       g.topEdge + g.height);
+}
+
+// A label at its place, in its colour, with a halo of the background under the letters: a
+// label beside its point may lie across the curve through it or a limit's line, and stays
+// readable there.
+void label(std::string &out, const Geometry &g, const LabelPlacer::Placement &at,
+           const std::string &text, const char *colour) {
+    out += "<text x=\"";
+    fixed2(out, at.x);
+    out += "\" y=\"";
+    fixed2(out, at.baseline);
+    appendFormat(out,
+                 "\" fill=\"%s\" stroke=\"white\" stroke-width=\"%s\" "
+                 "stroke-linejoin=\"round\" paint-order=\"stroke\"%s>",
+                 colour, general(3 * g.s, 6).c_str(), at.toLeft ? " text-anchor=\"end\"" : "");
+    appendEscapedMarkup(out, text);
+    out += "</text>\n";
+}
+
+// The marks and their labels: the marker's line with its label beside it, each level's
+// square and a band's worst point's ring, each with its label placed beside it.
+void markLayer(std::string &out, const Plot &plot, const Geometry &g) {
+    const double s = g.s, fs = g.fs;
+    LabelPlacer placer({g.left, g.left + g.width, g.topEdge, g.topEdge + g.height}, fs, s);
+    if (!plot.levels.empty() || !plot.worst.empty()) addLines(placer, plot, g);
+    if (plot.marker) {
+        const double px = g.x(plot.markerPosition);
+        verticalLine(out, g, px);
+        appendFormat(out, "\" stroke=\"%s\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n",
+                     kMarkerColour);
+        // Beside the line, on its left where the right would leave the frame and the left
+        // would not.
+        const double room = 6 * s + textWidth(plot.markerLabel, fs);
+        const bool toLeft = px + room > g.left + g.width && px - room >= g.left;
+        // A label placed later keeps clear of it.
+        placer.reserve({toLeft ? px - room : px, toLeft ? px : px + room,
+                        g.topEdge + 18 * s - 0.75 * fs, g.topEdge + 18 * s + 0.25 * fs});
+        out += "<text x=\"";
+        fixed2(out, toLeft ? px - 6 * s : px + 6 * s);
+        out += "\" y=\"";
+        fixed2(out, g.topEdge + 18 * s);
+        appendFormat(out, "\" fill=\"%s\"%s>", kMarkerColour, toLeft ? " text-anchor=\"end\"" : "");
+        appendEscapedMarkup(out, plot.markerLabel);
+        out += "</text>\n";
+    }
+    for (const LevelMark &level : plot.levels) {
+        const double px = g.x(level.position), py = g.y(level.value);
+        out += "<rect x=\"";
+        fixed2(out, px - 5 * s);
+        out += "\" y=\"";
+        fixed2(out, py - 5 * s);
+        appendFormat(out,
+                     "\" width=\"%s\" height=\"%s\" fill=\"none\" stroke=\"%s\" "
+                     "stroke-width=\"2\"/>\n",
+                     general(10 * s, 6).c_str(), general(10 * s, 6).c_str(), kMarkerColour);
+        label(out, g, placer.place(px, py, textWidth(level.label, fs)), level.label, kMarkerColour);
+    }
+    const char *worstColour = plot.worstFails ? kFailColour : kLimitColour;
+    for (const LevelMark &worst : plot.worst) {
+        const double px = g.x(worst.position), py = g.y(worst.value);
+        out += "<circle class=\"worst\" cx=\"";
+        fixed2(out, px);
+        out += "\" cy=\"";
+        fixed2(out, py);
+        appendFormat(out, "\" r=\"%s\" fill=\"none\" stroke=\"%s\" stroke-width=\"2.5\"/>\n",
+                     general(7 * s, 6).c_str(), worstColour);
+        label(out, g, placer.place(px, py, textWidth(worst.label, fs)), worst.label, worstColour);
+    }
+}
+
+// One row under the graph: a sample of each thing drawn and what it is.
+void legendLayer(std::string &out, const Plot &plot, const Geometry &g) {
+    const double s = g.s, y = g.L.legendRow;
+    double at = g.L.left;
+    out += "<g id=\"legend\">\n";
+    auto entry = [&](const std::string &sample, const std::string &text) {
+        out += sample;
+        out += format("<text x=\"%.2f\" y=\"%s\">%s</text>\n", at + 30 * s,
+                      general(y + 4 * s, 6).c_str(), escapeMarkup(text).c_str());
+        // Room for the sample and the text at about 7 px a character of 13 px type.
+        at += (30 + 24) * s + 7.0 * s * text.size();
+    };
+    const std::string row = general(y, 6);
+    auto line = [&](const char *colour, const char *extra) {
+        return format("<line x1=\"%.2f\" y1=\"%s\" x2=\"%.2f\" y2=\"%s\" stroke=\"%s\" %s/>\n", at,
+                      row.c_str(), at + 24 * s, row.c_str(), colour, extra);
+    };
+    entry(line(kCurveColour, "stroke-width=\"2\""), plot.curveLabel);
+    if (!plot.points.empty())
+        entry(format("<circle cx=\"%.2f\" cy=\"%s\" r=\"%s\" fill=\"%s\"/>\n", at + 12 * s,
+                     row.c_str(), general(5 * s, 6).c_str(), kPointColour),
+              plot.pointsLabel);
+    if (plot.marker)
+        entry(line(kMarkerColour, "stroke-width=\"1.5\" stroke-dasharray=\"6 4\""),
+              "zero-dispersion wavelength");
+    if (!plot.limitLines.empty())
+        entry(line(kLimitColour, "stroke-width=\"2\" stroke-dasharray=\"10 5\""), plot.limitLegend);
+    if (!plot.worst.empty())
+        entry(format("<circle cx=\"%.2f\" cy=\"%s\" r=\"%s\" fill=\"none\" stroke=\"%s\" "
+                     "stroke-width=\"2.5\"/>\n",
+                     at + 12 * s, row.c_str(), general(7 * s, 6).c_str(),
+                     plot.worstFails ? kFailColour : kLimitColour),
+              "worst point of the band");
+    if (!plot.shades.empty())
+        entry(format("<rect x=\"%.2f\" y=\"%s\" width=\"%s\" height=\"%s\" fill=\"%s\" "
+                     "stroke=\"#b0b0b0\"/>\n",
+                     at, general(y - 6 * s, 6).c_str(), general(24 * s, 6).c_str(),
+                     general(12 * s, 6).c_str(), kShadeColour),
+              plot.shadeLegend);
+    out += "</g>\n";
+}
+
+} // namespace
+
+std::string chartLabel(double v) {
+    // Rounded for display; -0 shows as 0.
+    const std::string text = general(v, 6);
+    return text == "-0" ? "0" : text;
+}
+
+std::string drawChart(const Plot &plot) {
+    std::string out;
+    appendChart(out, plot);
+    return out;
+}
+
+void appendChart(std::string &out, const Plot &plot) {
+    const Geometry g(plot);
+    // Room for the frame and the curve's points ("L123.45 678.90 " a point).
+    out.reserve(out.size() + plot.values.size() * 16 + 8192);
+    drawingLayer(out, plot, g);
+    shadeLayer(out, plot, g);
+    frameLayer(out, plot, g);
+    out += "<g clip-path=\"url(#";
+    appendEscapedMarkup(out, plot.clipId);
+    out += ")\">\n";
+    zeroLayer(out, plot, g);
+    limitLayer(out, plot, g);
+    curveLayer(out, plot, g);
+    pointLayer(out, plot, g);
+    markLayer(out, plot, g);
+    out += "</g>\n";
+    if (plot.legend) legendLayer(out, plot, g);
+    out += "</svg>\n";
+}
+
+} // namespace tool

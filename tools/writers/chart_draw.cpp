@@ -185,6 +185,19 @@ void drawingLayer(std::string &out, const Plot &plot, const Geometry &g) {
                  g.frm.left.c_str(), g.frm.top.c_str(), g.frm.width.c_str(), g.frm.height.c_str());
 }
 
+// The radii of the marks, in --plot's units: a measured point, a ring, the disc that holds
+// a level's square with its stroke.
+constexpr double kPointRadius = 5, kRingRadius = 7, kRingStroke = 2.5, kSquareReach = 8.1;
+
+// Where a shaded stretch's label lies, when the stretch is wide enough for it.
+bool shadeLabelBox(const Plot &plot, const Geometry &g, const Shade &shade, Box &box) {
+    const double from = g.x(shade.from), to = g.x(shade.to), w = textWidth(plot.shadeLabel, g.fs);
+    if (!(to - from >= w + 12 * g.s)) return false;
+    const double mid = (from + to) / 2, baseline = g.topEdge + 18 * g.s;
+    box = {mid - w / 2, mid + w / 2, baseline - 0.75 * g.fs, baseline + 0.25 * g.fs};
+    return true;
+}
+
 // The shaded stretches, each with its label where it is wide enough for it.
 void shadeLayer(std::string &out, const Plot &plot, const Geometry &g) {
     for (const Shade &shade : plot.shades) {
@@ -195,7 +208,8 @@ void shadeLayer(std::string &out, const Plot &plot, const Geometry &g) {
         fixed2(out, to - from);
         appendFormat(out, "\" height=\"%s\" fill=\"%s\"/>\n", g.frm.height.c_str(), kShadeColour);
         // Narrower stretches than their label are shaded without it (the legend explains).
-        if (to - from >= textWidth(plot.shadeLabel, g.fs) + 12 * g.s) {
+        Box box{};
+        if (shadeLabelBox(plot, g, shade, box)) {
             out += "<text x=\"";
             fixed2(out, (from + to) / 2);
             out += "\" y=\"";
@@ -355,8 +369,9 @@ void pointLayer(std::string &out, const Plot &plot, const Geometry &g) {
     }
 }
 
-// The lines a label keeps clear of: the curve, a limit's curves, the marker.
-void addLines(LabelPlacer &placer, const Plot &plot, const Geometry &g) {
+// What a label keeps clear of: the curve, a limit's curves, the marker, the marks, and the
+// shaded stretches' labels.
+void addObstacles(LabelPlacer &placer, const Plot &plot, const Geometry &g) {
     for (size_t p = 1; p < plot.values.size(); ++p) {
         const double v0 = plot.values[p - 1], v1 = plot.values[p];
         if (std::isfinite(v0) && std::isfinite(v1))
@@ -370,13 +385,69 @@ void addLines(LabelPlacer &placer, const Plot &plot, const Geometry &g) {
     if (plot.marker)
         placer.addLine(g.x(plot.markerPosition), g.topEdge, g.x(plot.markerPosition),
                        g.topEdge + g.height);
+    const double s = g.s;
+    for (const Point &pt : plot.points)
+        placer.addMark(g.x(pt.position), g.y(pt.value), kPointRadius * s);
+    for (const LevelMark &level : plot.levels)
+        placer.addMark(g.x(level.position), g.y(level.value), kSquareReach * s);
+    for (const LevelMark &worst : plot.worst)
+        placer.addMark(g.x(worst.position), g.y(worst.value), (kRingRadius + kRingStroke / 2) * s);
+    Box box{};
+    for (const Shade &shade : plot.shades)
+        if (shadeLabelBox(plot, g, shade, box)) placer.reserve(box);
 }
 
-// A label at its place, in its colour, with a halo of the background under the letters: a
-// label beside its point may lie across the curve through it or a limit's line, and stays
-// readable there.
-void label(std::string &out, const Geometry &g, const LabelPlacer::Placement &at,
-           const std::string &text, const char *colour) {
+// The marks: the marker's line, each level's square, a band's worst point's ring (no fill:
+// the curve stays visible through it).
+void markLayer(std::string &out, const Plot &plot, const Geometry &g) {
+    const double s = g.s;
+    if (plot.marker) {
+        verticalLine(out, g, g.x(plot.markerPosition));
+        appendFormat(out, "\" stroke=\"%s\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n",
+                     kMarkerColour);
+    }
+    for (const LevelMark &level : plot.levels) {
+        const double px = g.x(level.position), py = g.y(level.value);
+        out += "<rect x=\"";
+        fixed2(out, px - 5 * s);
+        out += "\" y=\"";
+        fixed2(out, py - 5 * s);
+        appendFormat(out,
+                     "\" width=\"%s\" height=\"%s\" fill=\"none\" stroke=\"%s\" "
+                     "stroke-width=\"2\"/>\n",
+                     general(10 * s, 6).c_str(), general(10 * s, 6).c_str(), kMarkerColour);
+    }
+    const char *worstColour = plot.worstFails ? kFailColour : kLimitColour;
+    for (const LevelMark &worst : plot.worst) {
+        out += "<circle class=\"worst\" cx=\"";
+        fixed2(out, g.x(worst.position));
+        out += "\" cy=\"";
+        fixed2(out, g.y(worst.value));
+        appendFormat(out, "\" r=\"%s\" fill=\"none\" stroke=\"%s\" stroke-width=\"2.5\"/>\n",
+                     general(kRingRadius * s, 6).c_str(), worstColour);
+    }
+}
+
+// A label at its place, in its colour, with a halo of the background under the letters (a
+// label that found no clear place may lie across a line, and stays readable there); one
+// placed away from its point has a leader from the edge of the point's mark, `reach` from
+// it.
+void label(std::string &out, const Geometry &g, double px, double py, double reach,
+           const LabelPlacer::Placement &at, const std::string &text, const char *colour) {
+    if (at.leader) {
+        const double dx = at.leaderX - px, dy = at.leaderY - py, length = std::hypot(dx, dy);
+        const double from = length > reach ? reach / length : 0.0;
+        out += "<line class=\"leader\" x1=\"";
+        fixed2(out, px + dx * from);
+        out += "\" y1=\"";
+        fixed2(out, py + dy * from);
+        out += "\" x2=\"";
+        fixed2(out, at.leaderX);
+        out += "\" y2=\"";
+        fixed2(out, at.leaderY);
+        appendFormat(out, "\" stroke=\"%s\" stroke-width=\"%s\"/>\n", colour,
+                     general(g.s, 6).c_str());
+    }
     out += "<text x=\"";
     fixed2(out, at.x);
     out += "\" y=\"";
@@ -389,17 +460,15 @@ void label(std::string &out, const Geometry &g, const LabelPlacer::Placement &at
     out += "</text>\n";
 }
 
-// The marks and their labels: the marker's line with its label beside it, each level's
-// square and a band's worst point's ring, each with its label placed beside it.
-void markLayer(std::string &out, const Plot &plot, const Geometry &g) {
+// The labels, above every mark: the marker's beside its line; each level's and worst
+// point's placed by the rule of label_place.h, clear of the lines, the marks and the labels
+// before it.
+void labelLayer(std::string &out, const Plot &plot, const Geometry &g) {
     const double s = g.s, fs = g.fs;
     LabelPlacer placer({g.left, g.left + g.width, g.topEdge, g.topEdge + g.height}, fs, s);
-    if (!plot.levels.empty() || !plot.worst.empty()) addLines(placer, plot, g);
+    if (!plot.levels.empty() || !plot.worst.empty()) addObstacles(placer, plot, g);
     if (plot.marker) {
         const double px = g.x(plot.markerPosition);
-        verticalLine(out, g, px);
-        appendFormat(out, "\" stroke=\"%s\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n",
-                     kMarkerColour);
         // Beside the line, on its left where the right would leave the frame and the left
         // would not.
         const double room = 6 * s + textWidth(plot.markerLabel, fs);
@@ -417,26 +486,14 @@ void markLayer(std::string &out, const Plot &plot, const Geometry &g) {
     }
     for (const LevelMark &level : plot.levels) {
         const double px = g.x(level.position), py = g.y(level.value);
-        out += "<rect x=\"";
-        fixed2(out, px - 5 * s);
-        out += "\" y=\"";
-        fixed2(out, py - 5 * s);
-        appendFormat(out,
-                     "\" width=\"%s\" height=\"%s\" fill=\"none\" stroke=\"%s\" "
-                     "stroke-width=\"2\"/>\n",
-                     general(10 * s, 6).c_str(), general(10 * s, 6).c_str(), kMarkerColour);
-        label(out, g, placer.place(px, py, textWidth(level.label, fs)), level.label, kMarkerColour);
+        label(out, g, px, py, kSquareReach * s, placer.place(px, py, textWidth(level.label, fs)),
+              level.label, kMarkerColour);
     }
     const char *worstColour = plot.worstFails ? kFailColour : kLimitColour;
     for (const LevelMark &worst : plot.worst) {
         const double px = g.x(worst.position), py = g.y(worst.value);
-        out += "<circle class=\"worst\" cx=\"";
-        fixed2(out, px);
-        out += "\" cy=\"";
-        fixed2(out, py);
-        appendFormat(out, "\" r=\"%s\" fill=\"none\" stroke=\"%s\" stroke-width=\"2.5\"/>\n",
-                     general(7 * s, 6).c_str(), worstColour);
-        label(out, g, placer.place(px, py, textWidth(worst.label, fs)), worst.label, worstColour);
+        label(out, g, px, py, (kRingRadius + kRingStroke / 2) * s,
+              placer.place(px, py, textWidth(worst.label, fs)), worst.label, worstColour);
     }
 }
 
@@ -511,6 +568,7 @@ void appendChart(std::string &out, const Plot &plot) {
     curveLayer(out, plot, g);
     pointLayer(out, plot, g);
     markLayer(out, plot, g);
+    labelLayer(out, plot, g);
     out += "</g>\n";
     if (plot.legend) legendLayer(out, plot, g);
     out += "</svg>\n";

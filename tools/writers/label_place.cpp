@@ -1,5 +1,7 @@
 #include "writers/label_place.h"
 
+#include <cmath>
+
 namespace tool {
 
 bool segmentMeets(const Box &b, double x0, double y0, double x1, double y1) {
@@ -26,8 +28,31 @@ bool segmentMeets(const Box &b, double x0, double y0, double x1, double y1) {
     return true;
 }
 
+bool segmentsCross(double ax0, double ay0, double ax1, double ay1, double bx0, double by0,
+                   double bx1, double by1) {
+    // Each segment's ends lie on either side of the other's line (or on it).
+    auto side = [](double x0, double y0, double x1, double y1, double x, double y) {
+        const double cross = (x1 - x0) * (y - y0) - (y1 - y0) * (x - x0);
+        return (cross > 0.0) - (cross < 0.0);
+    };
+    const int a0 = side(ax0, ay0, ax1, ay1, bx0, by0), a1 = side(ax0, ay0, ax1, ay1, bx1, by1);
+    const int b0 = side(bx0, by0, bx1, by1, ax0, ay0), b1 = side(bx0, by0, bx1, by1, ax1, ay1);
+    if (a0 == 0 && a1 == 0) // on one line: crossing where their boxes meet
+        return segmentMeets(
+            {std::fmin(bx0, bx1), std::fmax(bx0, bx1), std::fmin(by0, by1), std::fmax(by0, by1)},
+            ax0, ay0, ax1, ay1);
+    return a0 != a1 && b0 != b1 && a0 * a1 <= 0 && b0 * b1 <= 0;
+}
+
 bool overlaps(const Box &a, const Box &b) {
     return !(a.x1 <= b.x0 || a.x0 >= b.x1 || a.y1 <= b.y0 || a.y0 >= b.y1);
+}
+
+bool discMeets(const Box &b, double cx, double cy, double r) {
+    // The box's point nearest the centre, and its distance.
+    const double nx = std::fmin(std::fmax(cx, b.x0), b.x1),
+                 ny = std::fmin(std::fmax(cy, b.y0), b.y1);
+    return std::hypot(nx - cx, ny - cy) < r;
 }
 
 LabelPlacer::LabelPlacer(const Box &area, double textSize, double scale)
@@ -35,6 +60,10 @@ LabelPlacer::LabelPlacer(const Box &area, double textSize, double scale)
 
 void LabelPlacer::addLine(double x0, double y0, double x1, double y1) {
     lines_.push_back({x0, y0, x1, y1});
+}
+
+void LabelPlacer::addMark(double cx, double cy, double r) {
+    marks_.push_back({cx, cy, r});
 }
 
 void LabelPlacer::reserve(const Box &box) {
@@ -47,37 +76,95 @@ bool LabelPlacer::crossesLine(const Box &box) const {
     return false;
 }
 
+bool LabelPlacer::meetsMark(const Box &box) const {
+    for (const Mark &m : marks_)
+        if (discMeets(box, m.cx, m.cy, m.r)) return true;
+    return false;
+}
+
 LabelPlacer::Placement LabelPlacer::place(double px, double py, double w) {
     const double s = scale_, fs = textSize_, gap = 8 * s;
     const double above = py - 8 * s, below = py + 8 * s + 0.75 * fs;
-    const struct {
-        bool toLeft;
-        double baseline;
-    } tries[] = {{false, above},      {true, above},      {false, below},      {true, below},
-                 {false, above - fs}, {true, above - fs}, {false, below + fs}, {true, below + fs}};
-    constexpr int kTries = sizeof tries / sizeof tries[0];
-    // The text's box: from its baseline three quarters of the type size up, a quarter down.
-    auto boxOf = [&](int i) {
-        return Box{tries[i].toLeft ? px - gap - w : px + gap,
-                   tries[i].toLeft ? px - gap : px + gap + w, tries[i].baseline - 0.75 * fs,
-                   tries[i].baseline + 0.25 * fs};
+    // Row `row` (that many lines further out) above or below the point, right or left of it,
+    // `shift` half its width further aside.
+    auto placeAt = [&](int row, int shift, bool under, bool toLeft) {
+        const double baseline = under ? below + row * fs : above - row * fs;
+        const double aside = gap + shift * w / 2;
+        Placement p{};
+        p.toLeft = toLeft;
+        p.x = toLeft ? px - aside : px + aside;
+        p.baseline = baseline;
+        // The text's box: from its baseline three quarters of the type size up, a quarter
+        // down.
+        p.box = {toLeft ? px - aside - w : px + aside, toLeft ? px - aside : px + aside + w,
+                 baseline - 0.75 * fs, baseline + 0.25 * fs};
+        p.leader = row >= 1 || shift >= 1;
+        p.leaderX = toLeft ? p.box.x1 : p.box.x0;
+        p.leaderY = (p.box.y0 + p.box.y1) / 2;
+        return p;
     };
-    int chosen = -1, uncovered = -1, inside = -1;
-    for (int i = 0; i < kTries && chosen < 0; ++i) {
-        const Box b = boxOf(i);
-        if (b.x0 < area_.x0 || b.x1 > area_.x1 || b.y0 < area_.y0 || b.y1 > area_.y1) continue;
-        if (inside < 0) inside = i;
-        bool free = true;
-        for (const Box &o : placed_)
-            free = free && !overlaps(b, o);
-        if (!free) continue;
-        if (uncovered < 0) uncovered = i;
-        if (!crossesLine(b)) chosen = i;
+    auto inside = [&](const Box &b) {
+        return b.x0 >= area_.x0 && b.x1 <= area_.x1 && b.y0 >= area_.y0 && b.y1 <= area_.y1;
+    };
+    // What lies in a place's way, weighed: a mark under the label hides it; a leader across
+    // a label or another leader reads as a wrong one; a leader past a mark less so; a line
+    // under the label stays visible through its halo.
+    auto faults = [&](const Placement &p) {
+        int f = meetsMark(p.box) ? 8 : 0;
+        if (p.leader) {
+            bool acrossText = false, pastMark = false;
+            for (const Box &o : placed_)
+                acrossText = acrossText || segmentMeets(o, px, py, p.leaderX, p.leaderY);
+            // (Leaders from the same point meet only there.)
+            for (const Segment &l : leaders_)
+                acrossText = acrossText ||
+                             ((l.x0 != px || l.y0 != py) &&
+                              segmentsCross(px, py, p.leaderX, p.leaderY, l.x0, l.y0, l.x1, l.y1));
+            for (const Mark &m : marks_)
+                pastMark =
+                    pastMark || (std::hypot(m.cx - px, m.cy - py) > m.r &&
+                                 segmentMeets({m.cx - m.r, m.cx + m.r, m.cy - m.r, m.cy + m.r}, px,
+                                              py, p.leaderX, p.leaderY));
+            f += (acrossText ? 4 : 0) + (pastMark ? 2 : 0);
+        }
+        return f + (crossesLine(p.box) ? 1 : 0);
+    };
+    bool haveBest = false, haveWithin = false, found = false;
+    int least = 0;
+    Placement best{}, within{};
+    // The places by their distance from the point, in steps of a line or half a width (row
+    // plus shift), nearer rows first within a step; bounded, whatever the numbers (a point
+    // that is not a number, no type size).
+    constexpr int kRows = 32, kShifts = 8;
+    for (int step = 0; step <= kRows + kShifts && !found; ++step)
+        for (int shift = 0; shift <= step && shift <= kShifts && !found; ++shift) {
+            const int row = step - shift;
+            if (row > kRows) continue;
+            for (int side = 0; side < 4 && !found; ++side) {
+                const Placement p = placeAt(row, shift, side >= 2, side % 2 == 1);
+                if (!inside(p.box)) continue;
+                if (!haveWithin) within = p, haveWithin = true;
+                bool free = true;
+                for (const Box &o : placed_)
+                    free = free && !overlaps(p.box, o);
+                if (!free) continue;
+                const int f = faults(p);
+                if (!haveBest || f < least) {
+                    best = p;
+                    least = f;
+                    haveBest = true;
+                }
+                found = f == 0;
+            }
+        }
+    Placement p = haveBest ? best : haveWithin ? within : placeAt(0, 0, false, false);
+    p.clear = found;
+    placed_.push_back(p.box);
+    if (p.leader) {
+        addLine(px, py, p.leaderX, p.leaderY);
+        leaders_.push_back({px, py, p.leaderX, p.leaderY});
     }
-    const int at = chosen >= 0 ? chosen : uncovered >= 0 ? uncovered : inside >= 0 ? inside : 0;
-    const Box box = boxOf(at);
-    placed_.push_back(box);
-    return {tries[at].toLeft ? px - gap : px + gap, tries[at].baseline, tries[at].toLeft, box};
+    return p;
 }
 
 } // namespace tool

@@ -7,6 +7,7 @@
 #include "writers/chart.h"
 #include "writers/label_place.h"
 #include "writers/markup_escape.h"
+#include "writers/palette.h"
 
 #include <cmath>
 #include <cstring>
@@ -21,8 +22,7 @@ constexpr int kWidth = 900;
 // (under the horizontal axis's title), in units; a larger type scales them.
 constexpr double kPlotText = 13.0;
 constexpr double kLeft = 100, kRight = 40, kTop = 86, kBottom = 90, kLegendRow = 40;
-const char *kCurveColour = "#1f5fbf", *kPointColour = "#d62728", *kMarkerColour = "#2ca02c",
-           *kShadeColour = "#e8e8e8", *kLimitColour = "#b35c00", *kFailColour = "#c62828";
+using namespace palette;
 constexpr int kYDivisions = 5;
 // The width of a character of sans-serif type, as a share of the type size: digits are
 // 0.556 of it in the common faces; the estimate decides where a label goes, never its text.
@@ -164,8 +164,8 @@ void drawingLayer(std::string &out, const Plot &plot, const Geometry &g) {
                  "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%s\" "
                  "viewBox=\"0 0 %d %s\" font-family=\"sans-serif\" font-size=\"%s\">\n",
                  kWidth, drawnHeight.c_str(), kWidth, drawnHeight.c_str(), textSize.c_str());
-    appendFormat(out, "<rect width=\"%d\" height=\"%s\" fill=\"white\"/>\n", kWidth,
-                 drawnHeight.c_str());
+    appendFormat(out, "<rect width=\"%d\" height=\"%s\" fill=\"%s\"/>\n", kWidth,
+                 drawnHeight.c_str(), kPaper);
     if (plot.header) {
         appendFormat(out, "<text x=\"%s\" y=\"%s\" font-size=\"%s\" font-weight=\"bold\">",
                      g.frm.left.c_str(), general(26 * s, 6).c_str(),
@@ -206,7 +206,7 @@ void shadeLayer(std::string &out, const Plot &plot, const Geometry &g) {
         fixed2(out, from);
         appendFormat(out, "\" y=\"%s\" width=\"", g.frm.top.c_str());
         fixed2(out, to - from);
-        appendFormat(out, "\" height=\"%s\" fill=\"%s\"/>\n", g.frm.height.c_str(), kShadeColour);
+        appendFormat(out, "\" height=\"%s\" fill=\"%s\"/>\n", g.frm.height.c_str(), kExtrapolated);
         // Narrower stretches than their label are shaded without it (the legend explains).
         Box box{};
         if (shadeLabelBox(plot, g, shade, box)) {
@@ -214,7 +214,7 @@ void shadeLayer(std::string &out, const Plot &plot, const Geometry &g) {
             fixed2(out, (from + to) / 2);
             out += "\" y=\"";
             fixed2(out, g.topEdge + 18 * g.s);
-            out += "\" text-anchor=\"middle\" fill=\"#606060\">";
+            appendFormat(out, "\" text-anchor=\"middle\" fill=\"%s\">", kExtrapolatedText);
             appendEscapedMarkup(out, plot.shadeLabel);
             out += "</text>\n";
         }
@@ -226,7 +226,7 @@ void shadeLayer(std::string &out, const Plot &plot, const Geometry &g) {
 // titles and the frame.
 void frameLayer(std::string &out, const Plot &plot, const Geometry &g) {
     const Frame &frm = g.frm;
-    out += "<g stroke=\"#d0d0d0\" stroke-width=\"1\">\n";
+    appendFormat(out, "<g stroke=\"%s\" stroke-width=\"1\">\n", kGrid);
     for (size_t d = 0; d < plot.xLabels.size(); ++d) {
         verticalLine(out, g, g.x(static_cast<double>(d * kPositionsPerDivision)));
         out += "\"/>\n";
@@ -286,8 +286,8 @@ void frameLayer(std::string &out, const Plot &plot, const Geometry &g) {
     appendEscapedMarkup(out, plot.yTitle);
     appendFormat(out,
                  "</text>\n<rect x=\"%s\" y=\"%s\" width=\"%s\" height=\"%s\" fill=\"none\" "
-                 "stroke=\"black\"/>\n",
-                 frm.left.c_str(), frm.top.c_str(), frm.width.c_str(), frm.height.c_str());
+                 "stroke=\"%s\"/>\n",
+                 frm.left.c_str(), frm.top.c_str(), frm.width.c_str(), frm.height.c_str(), kFrame);
 }
 
 // The horizontal line at value 0, where the scale has both signs.
@@ -301,7 +301,7 @@ void zeroLayer(std::string &out, const Plot &plot, const Geometry &g) {
     out += g.frm.right;
     out += "\" y2=\"";
     fixed2(out, g.y(0.0));
-    out += "\" stroke=\"#808080\"/>\n";
+    appendFormat(out, "\" stroke=\"%s\"/>\n", kZeroLine);
 }
 
 // A limit's curves under the fitted one, which they bound.
@@ -310,7 +310,7 @@ void limitLayer(std::string &out, const Plot &plot, const Geometry &g) {
         appendFormat(out,
                      "<path class=\"limit\" fill=\"none\" stroke=\"%s\" stroke-width=\"2\" "
                      "stroke-dasharray=\"10 5\" d=\"",
-                     kLimitColour);
+                     kLimit);
         for (size_t i = 0; i < line.points.size(); ++i) {
             out += i == 0 ? "M" : " L";
             fixed2(out, g.x(line.points[i].position));
@@ -324,7 +324,7 @@ void limitLayer(std::string &out, const Plot &plot, const Geometry &g) {
 // The curve, broken where a value is not finite; its points ("L123.45 678.90 " each) put
 // together in a buffer that is appended when it could not take another.
 void curveLayer(std::string &out, const Plot &plot, const Geometry &g) {
-    appendFormat(out, "<path fill=\"none\" stroke=\"%s\" stroke-width=\"2\" d=\"", kCurveColour);
+    appendFormat(out, "<path fill=\"none\" stroke=\"%s\" stroke-width=\"2\" d=\"", kCurve);
     const std::vector<std::string> &xs =
         positionsText(plot.values.size(), g.lastPosition, g.left, g.width);
     bool drawing = false;
@@ -364,7 +364,7 @@ void pointLayer(std::string &out, const Plot &plot, const Geometry &g) {
         out += "\" r=\"";
         out += radius;
         out += "\" fill=\"";
-        out += kPointColour;
+        out += kMeasured;
         out += "\"/>\n";
     }
 }
@@ -404,7 +404,7 @@ void markLayer(std::string &out, const Plot &plot, const Geometry &g) {
     if (plot.marker) {
         verticalLine(out, g, g.x(plot.markerPosition));
         appendFormat(out, "\" stroke=\"%s\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>\n",
-                     kMarkerColour);
+                     kZeroDispersion);
     }
     for (const LevelMark &level : plot.levels) {
         const double px = g.x(level.position), py = g.y(level.value);
@@ -415,9 +415,9 @@ void markLayer(std::string &out, const Plot &plot, const Geometry &g) {
         appendFormat(out,
                      "\" width=\"%s\" height=\"%s\" fill=\"none\" stroke=\"%s\" "
                      "stroke-width=\"2\"/>\n",
-                     general(10 * s, 6).c_str(), general(10 * s, 6).c_str(), kMarkerColour);
+                     general(10 * s, 6).c_str(), general(10 * s, 6).c_str(), kCurve);
     }
-    const char *worstColour = plot.worstFails ? kFailColour : kLimitColour;
+    const char *worstColour = plot.worstFails ? kFailure : kLimit;
     for (const LevelMark &worst : plot.worst) {
         out += "<circle class=\"worst\" cx=\"";
         fixed2(out, g.x(worst.position));
@@ -453,9 +453,10 @@ void label(std::string &out, const Geometry &g, double px, double py, double rea
     out += "\" y=\"";
     fixed2(out, at.baseline);
     appendFormat(out,
-                 "\" fill=\"%s\" stroke=\"white\" stroke-width=\"%s\" "
+                 "\" fill=\"%s\" stroke=\"%s\" stroke-width=\"%s\" "
                  "stroke-linejoin=\"round\" paint-order=\"stroke\"%s>",
-                 colour, general(3 * g.s, 6).c_str(), at.toLeft ? " text-anchor=\"end\"" : "");
+                 colour, kPaper, general(3 * g.s, 6).c_str(),
+                 at.toLeft ? " text-anchor=\"end\"" : "");
     appendEscapedMarkup(out, text);
     out += "</text>\n";
 }
@@ -480,16 +481,17 @@ void labelLayer(std::string &out, const Plot &plot, const Geometry &g) {
         fixed2(out, toLeft ? px - 6 * s : px + 6 * s);
         out += "\" y=\"";
         fixed2(out, g.topEdge + 18 * s);
-        appendFormat(out, "\" fill=\"%s\"%s>", kMarkerColour, toLeft ? " text-anchor=\"end\"" : "");
+        appendFormat(out, "\" fill=\"%s\"%s>", kZeroDispersion,
+                     toLeft ? " text-anchor=\"end\"" : "");
         appendEscapedMarkup(out, plot.markerLabel);
         out += "</text>\n";
     }
     for (const LevelMark &level : plot.levels) {
         const double px = g.x(level.position), py = g.y(level.value);
         label(out, g, px, py, kSquareReach * s, placer.place(px, py, textWidth(level.label, fs)),
-              level.label, kMarkerColour);
+              level.label, kCurve);
     }
-    const char *worstColour = plot.worstFails ? kFailColour : kLimitColour;
+    const char *worstColour = plot.worstFails ? kFailure : kLimit;
     for (const LevelMark &worst : plot.worst) {
         const double px = g.x(worst.position), py = g.y(worst.value);
         label(out, g, px, py, (kRingRadius + kRingStroke / 2) * s,
@@ -514,27 +516,27 @@ void legendLayer(std::string &out, const Plot &plot, const Geometry &g) {
         return format("<line x1=\"%.2f\" y1=\"%s\" x2=\"%.2f\" y2=\"%s\" stroke=\"%s\" %s/>\n", at,
                       row.c_str(), at + 24 * s, row.c_str(), colour, extra);
     };
-    entry(line(kCurveColour, "stroke-width=\"2\""), plot.curveLabel);
+    entry(line(kCurve, "stroke-width=\"2\""), plot.curveLabel);
     if (!plot.points.empty())
         entry(format("<circle cx=\"%.2f\" cy=\"%s\" r=\"%s\" fill=\"%s\"/>\n", at + 12 * s,
-                     row.c_str(), general(5 * s, 6).c_str(), kPointColour),
+                     row.c_str(), general(5 * s, 6).c_str(), kMeasured),
               plot.pointsLabel);
     if (plot.marker)
-        entry(line(kMarkerColour, "stroke-width=\"1.5\" stroke-dasharray=\"6 4\""),
+        entry(line(kZeroDispersion, "stroke-width=\"1.5\" stroke-dasharray=\"6 4\""),
               "zero-dispersion wavelength");
     if (!plot.limitLines.empty())
-        entry(line(kLimitColour, "stroke-width=\"2\" stroke-dasharray=\"10 5\""), plot.limitLegend);
+        entry(line(kLimit, "stroke-width=\"2\" stroke-dasharray=\"10 5\""), plot.limitLegend);
     if (!plot.worst.empty())
         entry(format("<circle cx=\"%.2f\" cy=\"%s\" r=\"%s\" fill=\"none\" stroke=\"%s\" "
                      "stroke-width=\"2.5\"/>\n",
                      at + 12 * s, row.c_str(), general(7 * s, 6).c_str(),
-                     plot.worstFails ? kFailColour : kLimitColour),
+                     plot.worstFails ? kFailure : kLimit),
               "worst point of the band");
     if (!plot.shades.empty())
         entry(format("<rect x=\"%.2f\" y=\"%s\" width=\"%s\" height=\"%s\" fill=\"%s\" "
-                     "stroke=\"#b0b0b0\"/>\n",
+                     "stroke=\"%s\"/>\n",
                      at, general(y - 6 * s, 6).c_str(), general(24 * s, 6).c_str(),
-                     general(12 * s, 6).c_str(), kShadeColour),
+                     general(12 * s, 6).c_str(), kExtrapolated, kExtrapolatedEdge),
               plot.shadeLegend);
     out += "</g>\n";
 }

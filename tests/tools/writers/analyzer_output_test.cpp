@@ -4,6 +4,7 @@
 #include "library_reference.h"
 #include "sim_fixture.h"
 #include "tool_runner.h"
+#include "writers/palette.h"
 
 #include <gtest/gtest.h>
 
@@ -188,9 +189,10 @@ TEST(Plots, ExplainWhatIsDrawn) {
         const size_t legend = svg.find("<g id=\"legend\">");
         ASSERT_NE(std::string::npos, legend);
         EXPECT_EQ(c.legend, texts(svg.substr(legend))) << args[1];
-        EXPECT_EQ(c.shades.size(), occurrences(svg, "fill=\"#e8e8e8\"/>"));
+        const std::string fill = std::string("fill=\"") + tool::palette::kExtrapolated + "\"/>";
+        EXPECT_EQ(c.shades.size(), occurrences(svg, fill));
         for (const std::string &shade : c.shades)
-            EXPECT_NE(std::string::npos, svg.find("<rect " + shade + " fill=\"#e8e8e8\"/>")) << svg;
+            EXPECT_NE(std::string::npos, svg.find("<rect " + shade + " " + fill)) << svg;
         EXPECT_EQ(c.labels, occurrences(svg, std::string(">") + c.label + "</text>") -
                                 occurrences(svg.substr(legend), std::string(">") + c.label + "<"));
     }

@@ -250,6 +250,18 @@ def colour_counts(bpp, rows, targets):
     return len(counts), near
 
 
+def palette_colours(examples):
+    """The palette's colours by their names (kCurve, ...), as RGB triples: the screenshots
+    look for the colours the report draws with (tools/writers/palette.h)."""
+    header = os.path.join(os.path.dirname(os.path.abspath(examples)), "tools", "writers",
+                          "palette.h")
+    colours = {}
+    for name, value in re.findall(r'constexpr const char \*(k\w+) = "#([0-9a-fA-F]{6})";',
+                                  open(header, encoding="utf-8").read()):
+        colours[name] = tuple(int(value[i:i + 2], 16) for i in (0, 2, 4))
+    return colours
+
+
 def pdf_pages(pdf):
     info = run(["pdfinfo", pdf]).stdout.decode()
     pages = int(re.search(r"^Pages:\s+(\d+)", info, re.M).group(1))
@@ -391,14 +403,20 @@ def test(analyzer, examples, work):
     # (The summary's is broken into pieces by its line-break opportunities, <wbr>.)
     check("".join(dom.texts).count(HOSTILE) == 2, "description in summary and section")
 
-    # A screenshot of the summary and the first fibre's graphs.
+    # A screenshot of the summary and the first two fibres' graphs (the attenuation
+    # measurement's, then a dispersion measurement's four), in the palette's colours: the
+    # curves, about a pixel wide, and the marks give some 1900 pixels of the curve's colour
+    # and 1500 of the measured points' (this build, the bundled examples).
     shot = os.path.join(work, "shot.png")
-    browser.run(page, "--window-size=1280,2400", "--screenshot=" + shot)
+    browser.run(page, "--window-size=1280,4800", "--screenshot=" + shot)
     bpp, pixels = read_png(shot)
-    colours, (curve, point) = colour_counts(bpp, pixels, [(0x1f, 0x5f, 0xbf), (0xd6, 0x27, 0x28)])
+    palette = palette_colours(examples)
+    colours, (curve, point) = colour_counts(bpp, pixels, [palette["kCurve"], palette["kMeasured"]])
+    print("screenshot: %d colours, %d pixels of the curves' colour, %d of the measured points'" %
+          (colours, curve, point))
     check(colours > 50, "screenshot nearly blank: %d colours" % colours)
-    check(curve > 2000, "screenshot without the curves: %d pixels" % curve)
-    check(point > 300, "screenshot without the measured points: %d pixels" % point)
+    check(curve > 1200, "screenshot without the curves: %d pixels" % curve)
+    check(point > 600, "screenshot without the measured points: %d pixels" % point)
 
     # Printed on Letter (Chromium's default) and on A4: the summary, then one page for each
     # file, each starting with its heading and holding its whole section.
@@ -510,7 +528,8 @@ def bands(analyzer, examples, work, browser, env):
     figure = figure[:figure.index("</figure>")]
     check(figure.count('<path class="limit"') == 2, "the band's two curves on the graph")
     check(figure.count('<circle class="worst"') == 1, "the band's worst point on the graph")
-    check(figure.count('fill="#e8e8e8"/>') == 2, "the extrapolated stretches shaded")
+    check(figure.count('fill="#%02x%02x%02x"/>' % palette_colours(examples)["kExtrapolated"]) == 2,
+          "the extrapolated stretches shaded")
     for source, paper in ((page, "letter"), (page + ".a4.html", "A4")):
         if paper == "A4":
             open(source, "w", encoding="utf-8").write(
@@ -532,7 +551,8 @@ def bands(analyzer, examples, work, browser, env):
     shot = os.path.join(work, "bands.png")
     browser.run(alone, "--window-size=1280,3600", "--screenshot=" + shot)
     bpp, pixels = read_png(shot)
-    _, (limit, shade) = colour_counts(bpp, pixels, [(0xb3, 0x5c, 0x00), (0xe8, 0xe8, 0xe8)])
+    palette = palette_colours(examples)
+    _, (limit, shade) = colour_counts(bpp, pixels, [palette["kLimit"], palette["kExtrapolated"]])
     check(limit > 300, "screenshot without the band's curves: %d pixels" % limit)
     check(shade > 5000, "screenshot without the extrapolated shading: %d pixels" % shade)
 

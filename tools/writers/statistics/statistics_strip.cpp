@@ -3,6 +3,7 @@
 #include "text/text_format.h"
 #include "writers/chart.h"
 #include "writers/markup_escape.h"
+#include "writers/palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,9 +83,9 @@ std::string StripPlot::mark(const StatisticsSample &s) {
     // Marks spread over five heights within the row, so that equal values stay apart.
     const double y =
         kTop + kRow * static_cast<double>(row) + 7.0 + 4.0 * static_cast<double>(seen_[row]++ % 5);
-    return format("<circle cx=\"%.2f\" cy=\"%.1f\" r=\"3\" fill=\"none\" stroke=\"#1f5fbf\" "
+    return format("<circle cx=\"%.2f\" cy=\"%.1f\" r=\"3\" fill=\"none\" stroke=\"%s\" "
                   "stroke-width=\"1.2\"/>\n",
-                  x(v), y);
+                  x(v), y, palette::kCurve);
 }
 
 std::string StripPlot::begin() const {
@@ -98,31 +99,30 @@ std::string StripPlot::begin() const {
                  "style=\"width: 100%%; max-width: 880px; height: auto; display: block\" "
                  "role=\"img\" font-family=\"sans-serif\" font-size=\"13\">\n",
                  height);
-    out += "<rect width=\"880\" height=\"100%\" fill=\"white\"/>\n";
+    appendFormat(out, "<rect width=\"880\" height=\"100%%\" fill=\"%s\"/>\n", palette::kPaper);
     const double bottom = kTop + kRow * static_cast<double>(cables.size());
     for (int k = 0; k <= 5; ++k) {
         const double at = kLeft + kWidth * k / 5.0;
         appendFormat(out,
-                     "<line x1=\"%.2f\" y1=\"%.1f\" x2=\"%.2f\" y2=\"%.1f\" stroke=\"#bbb\"/>\n"
-                     "<text x=\"%.2f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"#111\">%s</text>\n",
-                     at, kTop, at, bottom, at, bottom + 18.0,
+                     "<line x1=\"%.2f\" y1=\"%.1f\" x2=\"%.2f\" y2=\"%.1f\" stroke=\"%s\"/>\n"
+                     "<text x=\"%.2f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"%s\">%s</text>\n",
+                     at, kTop, at, bottom, palette::kRule, at, bottom + 18.0, palette::kInk,
                      chartLabel(lo_ + division_ * k).c_str());
     }
     for (size_t row = 0; row < cables.size(); ++row) {
         const double top = kTop + kRow * static_cast<double>(row);
-        appendFormat(out,
-                     "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#ddd\"/>\n",
-                     kLeft, top + kRow, kLeft + kWidth, top + kRow);
-        appendFormat(out, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#111\">",
-                     kLeft - 8.0, top + 20.0);
+        appendFormat(out, "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\"/>\n",
+                     kLeft, top + kRow, kLeft + kWidth, top + kRow, palette::kRuleLight);
+        appendFormat(out, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"%s\">",
+                     kLeft - 8.0, top + 20.0, palette::kInk);
         appendEscapedMarkup(out, cables[row].hasCable ? shortName(cables[row].cable) : "no cable");
         out += "</text>\n";
         const RunningStatistic *r = statistic(cables[row]);
         if (r != nullptr && r->count > 0)
             appendFormat(out,
-                         "<line x1=\"%.2f\" y1=\"%.1f\" x2=\"%.2f\" y2=\"%.1f\" stroke=\"#111\" "
+                         "<line x1=\"%.2f\" y1=\"%.1f\" x2=\"%.2f\" y2=\"%.1f\" stroke=\"%s\" "
                          "stroke-width=\"2.5\"/>\n",
-                         x(r->mean), top + 3.0, x(r->mean), top + kRow - 3.0);
+                         x(r->mean), top + 3.0, x(r->mean), top + kRow - 3.0, palette::kInk);
     }
     return out;
 }
@@ -132,9 +132,8 @@ std::string StripPlot::end() const {
     const double bottom = kTop + kRow * static_cast<double>(statistics_.cables().size());
     const bool zero = quantity_ == Quantity::Lambda0;
     std::string out;
-    appendFormat(out,
-                 "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"#111\">%s</text>\n",
-                 kLeft + kWidth / 2.0, bottom + 36.0,
+    appendFormat(out, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"%s\">%s</text>\n",
+                 kLeft + kWidth / 2.0, bottom + 36.0, palette::kInk,
                  zero ? "zero-dispersion wavelength \xCE\xBB"
                         "0 (nm)"
                       : "dispersion D at 1550 nm (ps/(nm km))");

@@ -70,7 +70,15 @@ void LabelPlacer::reserve(const Box &box) {
     placed_.push_back(box);
 }
 
-bool LabelPlacer::crossesLine(const Box &box) const {
+// The clearance a label keeps from the lines beyond its box: the halo under its letters and
+// as much again, a quarter of the type size.
+Box LabelPlacer::padded(const Box &box) const {
+    const double pad = 0.25 * textSize_;
+    return {box.x0 - pad, box.x1 + pad, box.y0 - pad, box.y1 + pad};
+}
+
+bool LabelPlacer::crossesLine(const Box &unpadded) const {
+    const Box box = padded(unpadded);
     for (const Segment &l : lines_)
         if (segmentMeets(box, l.x0, l.y0, l.x1, l.y1)) return true;
     return false;
@@ -86,8 +94,9 @@ LabelPlacer::Placement LabelPlacer::place(double px, double py, double w) {
     const double s = scale_, fs = textSize_, gap = 8 * s;
     const double above = py - 8 * s, below = py + 8 * s + 0.75 * fs;
     // Row `row` (that many lines further out) above or below the point, right or left of it,
-    // `shift` half its width further aside.
-    auto placeAt = [&](int row, int shift, bool under, bool toLeft) {
+    // `shift` half its width further aside; or (`centred`) a line or more above or below it,
+    // over it and moved into the area where the area is narrow.
+    auto placeAt = [&](int row, int shift, bool under, bool toLeft, bool centred = false) {
         const double baseline = under ? below + row * fs : above - row * fs;
         const double aside = gap + shift * w / 2;
         Placement p{};
@@ -98,9 +107,18 @@ LabelPlacer::Placement LabelPlacer::place(double px, double py, double w) {
         // down.
         p.box = {toLeft ? px - aside - w : px + aside, toLeft ? px - aside : px + aside + w,
                  baseline - 0.75 * fs, baseline + 0.25 * fs};
-        p.leader = row >= 1 || shift >= 1;
-        p.leaderX = toLeft ? p.box.x1 : p.box.x0;
-        p.leaderY = (p.box.y0 + p.box.y1) / 2;
+        if (centred) {
+            const double x0 = std::fmax(area_.x0, std::fmin(px - w / 2, area_.x1 - w));
+            p.toLeft = false;
+            p.x = x0;
+            p.box.x0 = x0;
+            p.box.x1 = x0 + w;
+        }
+        p.leader = row >= 1 || shift >= 1 || centred;
+        p.leaderX = centred    ? std::fmin(std::fmax(px, p.box.x0), p.box.x1)
+                    : p.toLeft ? p.box.x1
+                               : p.box.x0;
+        p.leaderY = centred ? (under ? p.box.y0 : p.box.y1) : (p.box.y0 + p.box.y1) / 2;
         return p;
     };
     auto inside = [&](const Box &b) {
@@ -140,8 +158,10 @@ LabelPlacer::Placement LabelPlacer::place(double px, double py, double w) {
         for (int shift = 0; shift <= step && shift <= kShifts && !found; ++shift) {
             const int row = step - shift;
             if (row > kRows) continue;
-            for (int side = 0; side < 4 && !found; ++side) {
-                const Placement p = placeAt(row, shift, side >= 2, side % 2 == 1);
+            // Beside the point, then over and under it where a line or more away.
+            for (int side = 0; side < (shift == 0 && row >= 1 ? 6 : 4) && !found; ++side) {
+                const Placement p = side < 4 ? placeAt(row, shift, side >= 2, side % 2 == 1)
+                                             : placeAt(row, 0, side == 5, false, true);
                 if (!inside(p.box)) continue;
                 if (!haveWithin) within = p, haveWithin = true;
                 bool free = true;

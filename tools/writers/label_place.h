@@ -63,6 +63,7 @@ class LabelPlacer {
     Placement place(double px, double py, double textWidth);
 
   private:
+    Box padded(const Box &box) const;
     bool crossesLine(const Box &box) const;
     bool meetsMark(const Box &box) const;
 

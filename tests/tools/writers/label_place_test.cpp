@@ -143,6 +143,24 @@ TEST(LabelPlace, LabelsKeepClearOfEachOtherTheFrameTheLinesAndTheMarks) {
     }
 }
 
+// A plotting area narrower than a label beside its point on either side (the report's
+// quarter-width figures): the label goes over or under the point, moved into the area, with
+// a leader, clear of the lines beside the point.
+TEST(LabelPlace, InANarrowAreaLabelsGoOverOrUnderTheirPoint) {
+    const Box narrow{156, 408.8, 15.6, 254.6};
+    LabelPlacer placer(narrow, 26, 2);
+    // A band's two limit curves either side of the curve through the worst point.
+    const std::vector<Line> lines = {
+        {156, 200, 408.8, 120}, {156, 230, 408.8, 150}, {156, 170, 408.8, 90}};
+    for (const Line &l : lines)
+        placer.addLine(l.x0, l.y0, l.x1, l.y1);
+    placer.addMark(282, 160, 16.5);
+    const LabelPlacer::Placement p = placer.place(282, 160, 175);
+    expectClear({p}, {{282, 160, 175}}, lines, {});
+    EXPECT_TRUE(p.leader);
+    EXPECT_TRUE(p.baseline < 160 - 26 || p.baseline > 160 + 26);
+}
+
 // A label keeps clear of another's leader: the second label's nearest places beside its
 // point lie across the first one's leader, and it goes elsewhere.
 TEST(LabelPlace, LabelsKeepClearOfLeaders) {
@@ -177,10 +195,12 @@ TEST(LabelPlace, WhereNothingIsClearNoLabelCoversAnother) {
     EXPECT_FALSE(placed[0].toLeft);
     EXPECT_TRUE(placed[1].toLeft);
     EXPECT_GT(placed[2].baseline, 300.0);
-    // A point off the area: no place inside it; the label still has one, beside the point.
+    // A point off the area: the places over and under it, moved into the area, are the
+    // only ones inside it.
     const LabelPlacer::Placement off = placer.place(2000, 300, 60);
     EXPECT_FALSE(off.clear);
-    EXPECT_DOUBLE_EQ(2008, off.x);
+    EXPECT_TRUE(off.leader);
+    EXPECT_DOUBLE_EQ(kArea.x1 - 60, off.box.x0);
     // Numbers that are not numbers stop the search all the same.
     placer.place(NAN, NAN, 60);
 }

@@ -48,23 +48,6 @@ std::string caption(const FibreInfo &fibre, double lengthKm) {
 
 namespace {
 
-// Digits of the frequency a wavelength converts to for its place on a frequency axis, as
-// the analysis places the measured wavelengths and the zero.
-constexpr int16_t kFrequencyDigits = 6;
-
-// The wavelengths the graph covers, ascending, by the axis values of its first and last
-// positions.
-void graphSpan(const DispersionResult &r, double &lowNm, double &highNm) {
-    const double first = r.graph.axisValue.front(), last = r.graph.axisValue.back();
-    if (r.settings.axisKind == AXIS_WAVELENGTH) {
-        lowNm = std::fmin(first, last);
-        highNm = std::fmax(first, last);
-    } else {
-        lowNm = a_FreqToWlen(std::fmax(first, last), kFrequencyDigits);
-        highNm = a_FreqToWlen(std::fmin(first, last), kFrequencyDigits);
-    }
-}
-
 // The parts of the graph outside the fitting range (the wavelengths that take part), where
 // the curve is extrapolated: the same range as the levels marked extrapolated.
 void shadeExtrapolated(Plot &plot, const DispersionResult &r) {
@@ -76,64 +59,6 @@ void shadeExtrapolated(Plot &plot, const DispersionResult &r) {
     if (to < last) plot.shades.push_back({std::fmax(to, 0.0), last});
     plot.shadeLabel = "extrapolated";
     plot.shadeLegend = "extrapolated";
-}
-
-// A curve of breakpoints over the graph's wavelengths [lowNm, highNm]: the breakpoints
-// inside, and the curve's value where it crosses an edge. A wavelength axis needs only
-// those (the curve is straight between them); a frequency axis bends a straight stretch,
-// so it gets a point every nanometre between them too.
-LimitLine limitLine(const DispersionResult &r, const std::vector<Breakpoint> &curve, double lowNm,
-                    double highNm) {
-    LimitLine line;
-    if (curve.empty()) return line;
-    const double from = std::fmax(curve.front().nm, lowNm), to = std::fmin(curve.back().nm, highNm);
-    if (!(from <= to)) return line;
-    std::vector<double> at = {from};
-    for (size_t i = 0; i < curve.size(); ++i) {
-        if (curve[i].nm > from && curve[i].nm < to) at.push_back(curve[i].nm);
-    }
-    at.push_back(to);
-    std::vector<double> wavelengths;
-    for (size_t i = 0; i < at.size(); ++i) {
-        wavelengths.push_back(at[i]);
-        if (r.settings.axisKind == AXIS_WAVELENGTH || i + 1 == at.size()) continue;
-        for (double nm = std::floor(at[i]) + 1.0; nm < at[i + 1]; nm += 1.0)
-            wavelengths.push_back(nm);
-    }
-    for (double nm : wavelengths)
-        line.points.push_back({graphPosition(r, nm), curveAt(curve, nm)});
-    return line;
-}
-
-// Each band of the check on the dispersion graph: its curves (Dmin and Dmax, or +v and -v
-// for |D| >= v) over the part of the band the graph covers, and its worst point with the
-// margin there.
-void drawBands(Plot &plot, const DispersionResult &r, const CheckResult &check) {
-    if (r.graph.axisValue.size() < 2) return;
-    double lowNm = 0.0, highNm = 0.0;
-    graphSpan(r, lowNm, highNm);
-    for (const LimitResult &l : check.limits) {
-        if (l.kind != LimitKind::Band && l.kind != LimitKind::MinAbsDispersion) continue;
-        std::vector<std::vector<Breakpoint>> curves;
-        if (l.kind == LimitKind::Band) {
-            curves = {l.lower, l.upper};
-        } else {
-            curves.push_back({{l.fromNm, l.minAbs}, {l.toNm, l.minAbs}});
-            curves.push_back({{l.fromNm, -l.minAbs}, {l.toNm, -l.minAbs}});
-        }
-        for (const std::vector<Breakpoint> &curve : curves) {
-            LimitLine line = limitLine(r, curve, lowNm, highNm);
-            if (!line.points.empty()) plot.limitLines.push_back(line);
-        }
-        if (l.available && l.verdict != Verdict::NotEvaluated && l.worstNm >= lowNm &&
-            l.worstNm <= highNm) {
-            std::string margin = fixed(l.margin, 3);
-            if (margin == "-0.000") margin = "0.000"; // a margin that rounds to zero
-            plot.worst.push_back({graphPosition(r, l.worstNm), l.value, "margin " + margin});
-            plot.worstFails = plot.worstFails || l.verdict == Verdict::Fail;
-        }
-    }
-    plot.limitLegend = "limits";
 }
 
 } // namespace
@@ -170,10 +95,7 @@ Plot dispersionChart(const FileReport &f, const DispersionResult &r) {
         plot.zeroLine = true;
     }
     shadeExtrapolated(plot, r);
-    // Every check's bands: one category, or each of several (a check not made has none).
-    if (r.settings.graph == CD_GRAPH_DISPERSION && f.checked)
-        for (const CheckResult &check : f.checks)
-            drawBands(plot, r, check);
+    drawLimits(plot, f, r);
     return plot;
 }
 
@@ -182,7 +104,7 @@ double graphPosition(const DispersionResult &r, double wavelengthNm) {
     if (axis.size() < 2) return 0.0;
     const double value = r.settings.axisKind == AXIS_WAVELENGTH
                              ? wavelengthNm
-                             : a_WlenToFreq(wavelengthNm, kFrequencyDigits);
+                             : a_WlenToFreq(wavelengthNm, kChartFrequencyDigits);
     const double last = static_cast<double>(axis.size() - 1);
     return (value - axis.front()) / (axis.back() - axis.front()) * last;
 }

@@ -60,6 +60,10 @@ tr.selected td { background: var(--selected-ground); }
 .desc { margin: 0 0 6px; }
 .facts { display: flex; flex-wrap: wrap; gap: 0 16px; align-items: flex-start; }
 .plots { display: grid; grid-template-columns: 1fr 1fr; gap: 8px; }
+/* With a band's zoomed graph: quarters, the residual and slope graphs in one beside it. */
+.plots.zoomed { grid-template-columns: repeat(4, 1fr); }
+.plots.zoomed > figure { grid-column: span 2; }
+.plots.zoomed > figure.quarter { grid-column: span 1; }
 figure { margin: 0; break-inside: avoid; }
 figure svg { width: 100%; height: auto; display: block; }
 .chart-title { font-size: 13px; }

@@ -1,5 +1,6 @@
 // What the analyzer writes: the SVG plot (rendered with rsvg-convert), the CSV graph, the
 // report file, many files at once, the G.652.D check and the warnings.
+#include "chart_reading.h"
 #include "dar4410.h"
 #include "library_reference.h"
 #include "sim_fixture.h"
@@ -8,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <regex>
 #include <sstream>
@@ -472,6 +476,208 @@ TEST(Plots, DrawABandsCurvesAndItsWorstPoint) {
         EXPECT_EQ(1u, occurrences(path, " L690.08 ")) << path;
         EXPECT_EQ(1u, occurrences(path, " L803.16 ")) << path;
         EXPECT_EQ(165u, occurrences(path, " L")) << path; // 1461 to 1625 nm
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Where the limits of a check are drawn on the dispersion and slope graphs, read back from
+// the SVG through the graph's own axes, as a reader would: G.652.D's lambda0 window at 1300
+// and 1324 nm, lambda0 ringed on the zero line; a limit at one wavelength as a bar from its
+// bound to the graph's edge (or between its bounds), its value ringed; S0's bar at lambda0 on
+// the slope graph; G.655.D's band at its breakpoints. On either axis, in --plot and in the
+// report. Within half a position across (0.5 nm; 0.1 THz on the frequency axis) and 1 % of a
+// division up and down.
+TEST(Plots, DrawEachLimitWhereItIs) {
+    TempDir dir;
+    const std::string customer =
+        std::string(DAR_EXAMPLES) + "/../limits/examples/customer-limits.json";
+    const struct {
+        const char *name;
+        const char *file;
+        std::vector<std::string> check; // --check or --limits
+        const char *graph;
+        bool frequency, report;
+        size_t edges, bars, rings, curves;
+    } cases[] = {
+        {"G.652.D", "smf-25km.json", {"--check", "g652d"}, "dispersion", false, false, 2, 0, 1, 0},
+        {"G.652.D over frequency",
+         "smf-25km.json",
+         {"--check", "g652d"},
+         "dispersion",
+         true,
+         false,
+         2,
+         0,
+         1,
+         0},
+        {"G.652.D in the report",
+         "smf-25km.json",
+         {"--check", "g652d"},
+         "dispersion",
+         false,
+         true,
+         2,
+         0,
+         1,
+         0},
+        // lambda0 fails G.652.D: its ring far outside the window.
+        {"G.652.D and G.655.D",
+         "nzdsf-50km.json",
+         {"--check", "g652d,g655d"},
+         "dispersion",
+         false,
+         false,
+         2,
+         0,
+         2,
+         2},
+        {"a customer's limits",
+         "smf-25km.json",
+         {"--limits", customer},
+         "dispersion",
+         false,
+         false,
+         2,
+         2,
+         4,
+         2},
+        {"a customer's limits in the report",
+         "smf-25km.json",
+         {"--limits", customer},
+         "dispersion",
+         false,
+         true,
+         2,
+         2,
+         4,
+         2},
+        {"S0 on the slope graph",
+         "smf-25km.json",
+         {"--check", "g652d"},
+         "slope",
+         false,
+         false,
+         0,
+         1,
+         1,
+         0},
+        {"G.654.E's slope at 1550 nm",
+         "g654-80km.json",
+         {"--check", "g654e"},
+         "slope",
+         true,
+         false,
+         0,
+         1,
+         1,
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = examplePath(c.file);
+        std::vector<std::string> args = {
+            "cd", file, "--graph", c.graph, "--axis", c.frequency ? "frequency" : "wavelength"};
+        args.insert(args.end(), c.check.begin(), c.check.end());
+        std::vector<std::string> json = args;
+        json.push_back("--json");
+        const nlohmann::json result = json::parse(runAnalyzer(json).out)["results"][0];
+        std::string svg;
+        if (c.report) {
+            std::vector<std::string> report = {"report", file, "--axis",
+                                               c.frequency ? "frequency" : "wavelength"};
+            report.insert(report.end(), c.check.begin(), c.check.end());
+            report.insert(report.end(), {"-o", dir.file("r.html")});
+            runAnalyzer(report);
+            svg = reportFigure(readText(dir.file("r.html")), std::string("fibre-1-") + c.graph);
+        } else {
+            args.insert(args.end(), {"--plot", dir.file("p.svg")});
+            runAnalyzer(args);
+            svg = readText(dir.file("p.svg"));
+        }
+        const ChartAxes axes = readAxes(svg);
+        const double across = c.frequency ? 1.0 : 0.5; // nm: half a position, either axis
+        const double upDown = axes.valueTolerance();
+        const Drawn drawn = readDrawn(svg, c.frequency);
+        EXPECT_EQ(c.edges, drawn.edgesNm.size());
+        EXPECT_EQ(c.bars, drawn.bars.size());
+        EXPECT_EQ(c.rings, drawn.rings.size());
+        EXPECT_EQ(c.curves, drawn.curves.size());
+        // Each limit of the JSON, where the graph draws it.
+        size_t edge = 0, bar = 0;
+        std::vector<std::array<double, 2>> rings;
+        for (const nlohmann::json &check :
+             result["dispersion"].contains("checks")
+                 ? result["dispersion"]["checks"]
+                 : nlohmann::json::array({result["dispersion"]["check"]}))
+            for (const nlohmann::json &l : check["limits"]) {
+                const std::string kind = l["kind"];
+                const nlohmann::json &b = l["bounds"];
+                const bool onGraph =
+                    std::string(c.graph) == "dispersion"
+                        ? kind == "lambda0" || kind == "dispersion" || kind == "band"
+                        : kind == "s0" || kind == "slope";
+                if (!onGraph) continue;
+                if (kind == "lambda0") {
+                    for (const char *bound : {"min", "max"}) {
+                        ASSERT_LT(edge, drawn.edgesNm.size());
+                        EXPECT_NEAR(b[bound].get<double>(), drawn.edgesNm[edge++], across);
+                    }
+                    rings.push_back({l["value"], 0.0});
+                } else if (kind == "band") {
+                    rings.push_back({l["worstWavelengthNm"], l["value"]});
+                } else {
+                    const double nm =
+                        kind == "s0"
+                            ? result["dispersion"]["zeroDispersion"]["wavelengthNm"].get<double>()
+                            : l["wavelengthNm"].get<double>();
+                    ASSERT_LT(bar, drawn.bars.size());
+                    const auto &drawnBar = drawn.bars[bar++];
+                    EXPECT_NEAR(nm, drawnBar[0], across);
+                    // From the upper bound (or the frame's top) to the lower (or its bottom).
+                    EXPECT_NEAR(b.contains("max") ? b["max"].get<double>() : axes.value(axes.top),
+                                drawnBar[1], upDown);
+                    EXPECT_NEAR(b.contains("min") ? b["min"].get<double>()
+                                                  : axes.value(axes.top + axes.height),
+                                drawnBar[2], upDown);
+                    rings.push_back({nm, l["value"]});
+                }
+            }
+        EXPECT_EQ(edge, drawn.edgesNm.size());
+        EXPECT_EQ(bar, drawn.bars.size());
+        // The rings: judged values first, then the bands' worst points.
+        ASSERT_EQ(rings.size(), drawn.rings.size());
+        std::sort(rings.begin(), rings.end());
+        std::vector<std::array<double, 2>> got = drawn.rings;
+        std::sort(got.begin(), got.end());
+        for (size_t i = 0; i < rings.size(); ++i) {
+            EXPECT_NEAR(rings[i][0], got[i][0], across);
+            EXPECT_NEAR(rings[i][1], got[i][1], upDown);
+        }
+    }
+}
+
+// G.655.D's band on the dispersion graph, its curves read back at their breakpoints: Dmin
+// -4.2, 2.8, 5.6 and Dmax 3.29, 6.2, 11.26 ps/(nm km) at 1460, 1550 and 1625 nm.
+TEST(Plots, DrawABandsCurvesThroughItsBreakpoints) {
+    TempDir dir;
+    runAnalyzer({"cd", examplePath("nzdsf-50km.json"), "--graph", "dispersion", "--check", "g655d",
+                 "--plot", dir.file("p.svg")});
+    const std::string svg = readText(dir.file("p.svg"));
+    const Drawn drawn = readDrawn(svg, false);
+    const ChartAxes axes = readAxes(svg);
+    const double upDown = axes.valueTolerance();
+    const std::vector<std::vector<std::array<double, 2>>> breakpoints = {
+        {{1460, -4.2}, {1550, 2.8}, {1625, 5.6}}, {{1460, 3.29}, {1550, 6.2}, {1625, 11.26}}};
+    ASSERT_EQ(breakpoints.size(), drawn.curves.size());
+    for (size_t k = 0; k < breakpoints.size(); ++k) {
+        ASSERT_EQ(breakpoints[k].size(), drawn.curves[k].size());
+        for (size_t i = 0; i < breakpoints[k].size(); ++i) {
+            EXPECT_NEAR(breakpoints[k][i][0], drawn.curves[k][i][0], 0.5);
+            EXPECT_NEAR(breakpoints[k][i][1], drawn.curves[k][i][1], upDown);
+        }
     }
 }
 

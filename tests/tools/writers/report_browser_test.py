@@ -19,7 +19,9 @@ markup. It checks that:
 - printed, no word is broken inside (every word of the printed text is one of the page's),
   and the graphs' labels print at least as large as the tables' text;
 - a customer's limits with a band: the band's curves and worst point on the dispersion
-  graph, the extrapolated stretches shaded, in a screenshot, and each fibre still on a page;
+  graph, the extrapolated stretches shaded, in a screenshot, the band zoomed on a figure of
+  its own whose labels print as large as the tables', and each fibre still on a page; three
+  band limits over one span (G.655.C) on one zoomed figure, the fibre on one page;
 - the markup from the file shows as text and no script runs;
 - with SOURCE_DATE_EPOCH the report is the same byte for byte, dated from it.
 
@@ -530,6 +532,11 @@ def bands(analyzer, examples, work, browser, env):
     check(figure.count('<circle class="worst"') == 1, "the band's worst point on the graph")
     check(figure.count('fill="#%02x%02x%02x"/>' % palette_colours(examples)["kExtrapolated"]) == 2,
           "the extrapolated stretches shaded")
+    # Each dispersion measurement's band zoomed on a figure of its own, a quarter of the width.
+    for n, measured in enumerate(bundled, 1):
+        if "attenuation" not in os.path.basename(measured):
+            check('<figure id="fibre-%d-band-1" class="quarter band">' % n in text,
+                  "%s: no zoomed figure of the band" % os.path.basename(measured))
     for source, paper in ((page, "letter"), (page + ".a4.html", "A4")):
         if paper == "A4":
             open(source, "w", encoding="utf-8").write(
@@ -545,6 +552,27 @@ def bands(analyzer, examples, work, browser, env):
               (paper, len(pages), len(bundled), front))
         broken = broken_words(pdf, text)
         check(broken == [], "band report on %s: words broken inside: %s" % (paper, broken[:20]))
+        # The zoomed figures' labels (1640 nm, their last division; no other graph or table
+        # has it) print as large as the tables' text.
+        zoomed, table = word_heights(pdf, "1640"), word_heights(pdf, "yes")
+        check(zoomed and table and min(zoomed) >= min(table),
+              "band report on %s: the zoomed figures' labels print at %s, the tables' at %s" %
+              (paper, zoomed[:1], table[:1]))
+    # Three band limits over one span (G.655.C): one zoomed figure, the fibre on one page.
+    page = os.path.join(work, "g655c.html")
+    run([analyzer, "report", nzdsf, "--check", "g655c", "-o", page], env=env)
+    text = open(page, encoding="utf-8").read()
+    check(text.count('class="quarter band"') == 1, "G.655.C: one zoomed figure for its span")
+    for source, paper in ((page, "letter"), (page + ".a4.html", "A4")):
+        if paper == "A4":
+            open(source, "w", encoding="utf-8").write(
+                text.replace("</style>", "@page { size: A4; }</style>", 1))
+        pdf = source + ".pdf"
+        browser.run(source, "--no-pdf-header-footer", "--print-to-pdf=" + pdf)
+        _, pages = pdf_pages(pdf)
+        check(len(pages) == 2 and "dispersion slope" in pages[1] and "1 of 1" in pages[1],
+              "G.655.C report on %s: %d pages, the fibre's not whole on the second" %
+              (paper, len(pages)))
     # The NZDSF alone: its section's graphs within the screenshot.
     alone = os.path.join(work, "nzdsf.html")
     run([analyzer, "report", nzdsf, "--limits", path, "-o", alone], env=env)

@@ -226,7 +226,7 @@ void stretch(std::string &out, const Geometry &g, double fromPosition, double to
 void stretchLabel(std::string &out, const Geometry &g, double fromPosition, double toPosition,
                   const std::string &text, const char *ground, const char *ink) {
     Box box{};
-    if (!stretchLabelBox(g, fromPosition, toPosition, text, box)) return;
+    if (text.empty() || !stretchLabelBox(g, fromPosition, toPosition, text, box)) return;
     out += "<text x=\"";
     fixed2(out, (g.x(fromPosition) + g.x(toPosition)) / 2);
     out += "\" y=\"";

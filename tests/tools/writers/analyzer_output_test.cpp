@@ -659,6 +659,86 @@ TEST(Plots, DrawEachLimitWhereItIs) {
     }
 }
 
+// The route's graph read back through its axes: each band budget as lines at plus and minus
+// the budget over the band's span, a level's as a bar from minus to plus it at its wavelength,
+// each judged total ringed where the budget judged it; the stretches outside the spans'
+// fitting range (1310 to 1625 nm for the bundled spans) shaded, the C and L bands tinted.
+TEST(RoutePlot, DrawsTheBudgetsWhereTheyAreJudged) {
+    TempDir dir;
+    const struct {
+        const char *name;
+        std::vector<std::string> spans;
+        const char *budgets;
+    } cases[] = {
+        {"positive totals", {"smf-25km.json", "smf-40km-1490-off.json"}, "c=1700,l=2200,1550=1000"},
+        {"a level with a negative total", {"nzdsf-50km.json", "g654-80km.json"}, "c=2500,1310=900"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"route"};
+        for (const std::string &s : c.spans)
+            args.push_back(examplePath(s));
+        args.insert(args.end(), {"--at", "1310,1550", "--max-total", c.budgets, "--json", "--plot",
+                                 dir.file("route.svg")});
+        const json doc = json::parse(runAnalyzer(args).out);
+        const std::string svg = readText(dir.file("route.svg"));
+        const ChartAxes axes = readAxes(svg);
+        const double upDown = axes.valueTolerance();
+        const Drawn drawn = readDrawn(svg, false);
+        std::vector<std::vector<std::array<double, 2>>> lines;
+        std::vector<std::array<double, 3>> bars;
+        std::vector<std::array<double, 2>> rings;
+        for (const json &b : doc["budgets"]) {
+            const double budget = b["maximumPsPerNm"];
+            if (b["at"].is_string()) {
+                for (const json &band : doc["bands"])
+                    if (band["band"] == b["at"])
+                        for (const double v : {budget, -budget})
+                            lines.push_back({{band["fromNm"], v}, {band["toNm"], v}});
+            } else {
+                bars.push_back({b["at"], budget, -budget});
+            }
+            rings.push_back({b["wavelengthNm"], b["totalDispersionPsPerNm"]});
+        }
+        ASSERT_EQ(lines.size(), drawn.curves.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            for (size_t p = 0; p < 2; ++p) {
+                EXPECT_NEAR(lines[i][p][0], drawn.curves[i][p][0], 0.5);
+                EXPECT_NEAR(lines[i][p][1], drawn.curves[i][p][1], upDown);
+            }
+        ASSERT_EQ(bars.size(), drawn.bars.size());
+        for (size_t i = 0; i < bars.size(); ++i)
+            for (size_t k = 0; k < 3; ++k)
+                EXPECT_NEAR(bars[i][k], drawn.bars[i][k], k == 0 ? 0.5 : upDown);
+        ASSERT_EQ(rings.size(), drawn.rings.size());
+        for (size_t i = 0; i < rings.size(); ++i) {
+            EXPECT_NEAR(rings[i][0], drawn.rings[i][0], 0.5);
+            EXPECT_NEAR(rings[i][1], drawn.rings[i][1], upDown);
+        }
+        // Shaded below 1310 nm and above 1625 nm; tinted over each band.
+        std::vector<std::array<double, 2>> shaded, tinted;
+        for (const std::string &rect : elements(svg, "<rect x=")) {
+            const double x = svgAttribute(rect, "x");
+            const std::array<double, 2> nm = {axes.axisValue(x),
+                                              axes.axisValue(x + svgAttribute(rect, "width"))};
+            if (rect.find(std::string("fill=\"") + tool::palette::kExtrapolated) !=
+                std::string::npos)
+                shaded.push_back(nm);
+            if (rect.find(std::string("fill=\"") + tool::palette::kBand) != std::string::npos)
+                tinted.push_back(nm);
+        }
+        const std::vector<std::array<double, 2>> extrapolated = {{1250, 1310}, {1625, 1650}},
+                                                 bands = {{1530, 1565}, {1565, 1625}};
+        for (const auto &[want, got] :
+             {std::make_pair(&extrapolated, &shaded), std::make_pair(&bands, &tinted)}) {
+            ASSERT_EQ(want->size() + 1, got->size()); // and the legend's sample, last
+            for (size_t i = 0; i < want->size(); ++i)
+                for (size_t k = 0; k < 2; ++k)
+                    EXPECT_NEAR((*want)[i][k], (*got)[i][k], 0.5);
+        }
+    }
+}
+
 // G.655.D's band on the dispersion graph, its curves read back at their breakpoints: Dmin
 // -4.2, 2.8, 5.6 and Dmax 3.29, 6.2, 11.26 ps/(nm km) at 1460, 1550 and 1625 nm.
 TEST(Plots, DrawABandsCurvesThroughItsBreakpoints) {

@@ -517,7 +517,7 @@ TEST(Report, ZoomsEachBandOnAFigureOfItsOwn) {
             const std::vector<std::string> curve = elements(svg, "<path fill=\"none\"");
             ASSERT_EQ(1u, curve.size());
             const auto points = pathPoints(curve[0]);
-            EXPECT_EQ(static_cast<size_t>((to - from) * 10 + 1.5), points.size());
+            EXPECT_DOUBLE_EQ((to - from) * 10 + 1, static_cast<double>(points.size()));
             EXPECT_NEAR(from, axes.axisValue(points.front().first), 0.01);
             EXPECT_NEAR(to, axes.axisValue(points.back().first), 0.01);
             const Drawn drawn = readDrawn(svg, false);

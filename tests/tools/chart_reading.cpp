@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <regex>
 
 namespace {
@@ -40,11 +41,11 @@ double svgAttribute(const std::string &element, const std::string &name) {
 
 ChartAxes readAxes(const std::string &svg) {
     ChartAxes a;
-    std::smatch m;
-    const std::regex clip("<clipPath [^>]*><rect [^>]*/></clipPath>");
-    EXPECT_TRUE(std::regex_search(svg, m, clip)) << svg.substr(0, 2000);
-    if (m.empty()) return a;
-    const std::string rect = m[0];
+    const size_t clip = svg.find("<clipPath ");
+    EXPECT_NE(std::string::npos, clip) << svg.substr(0, 2000);
+    if (clip == std::string::npos) return a;
+    const size_t at = svg.find("<rect ", clip);
+    const std::string rect = svg.substr(at, svg.find("/>", at) - at);
     a.left = svgAttribute(rect, "x");
     a.top = svgAttribute(rect, "y");
     a.width = svgAttribute(rect, "width");
@@ -73,14 +74,19 @@ std::vector<std::string> elements(const std::string &svg, const std::string &sta
 }
 
 std::vector<std::pair<double, double>> pathPoints(const std::string &path) {
+    // Read by hand: a curve's path runs to thousands of points, past what std::regex's
+    // recursion takes on the stack.
     std::vector<std::pair<double, double>> out;
-    std::smatch m;
-    std::string d;
-    if (std::regex_search(path, m, std::regex(" d=\"([^\"]*)\""))) d = m[1];
-    const std::regex point("[ML]([-0-9.]+) ([-0-9.]+)");
-    for (auto it = std::sregex_iterator(d.begin(), d.end(), point); it != std::sregex_iterator();
-         ++it)
-        out.push_back({std::stod((*it)[1]), std::stod((*it)[2])});
+    const size_t from = path.find(" d=\"");
+    if (from == std::string::npos) return out;
+    const std::string d = path.substr(from + 4, path.find('"', from + 4) - from - 4);
+    for (size_t at = d.find_first_of("ML"); at != std::string::npos;
+         at = d.find_first_of("ML", at + 1)) {
+        char *end = nullptr;
+        const double x = std::strtod(d.c_str() + at + 1, &end);
+        const double y = std::strtod(end, nullptr);
+        out.push_back({x, y});
+    }
     return out;
 }
 

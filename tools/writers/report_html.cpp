@@ -6,6 +6,7 @@
 
 #include "model/names.h"
 #include "text/text_format.h"
+#include "writers/palette.h"
 #include "writers/report_html_parts.h"
 
 namespace tool {
@@ -17,74 +18,77 @@ using namespace html;
 // Print: each fibre on a new page; widths that fit A4 (the narrower sheet) and heights
 // that fit Letter (the shorter), so that one layout prints on both.
 const char *kStyle = R"(
-:root { color-scheme: light; }
-body { font-family: sans-serif; font-size: 14px; color: #111; background: white;
+body { font-family: sans-serif; font-size: 14px; color: var(--ink); background: var(--paper);
        max-width: 1180px; margin: 0 auto; padding: 16px; line-height: 1.35; }
 h1 { font-size: 24px; margin: 0 0 8px; }
-h2 { font-size: 20px; margin: 0 0 4px; border-bottom: 2px solid #1f5fbf; padding-bottom: 2px; }
+h2 { font-size: 20px; margin: 0 0 4px; border-bottom: 2px solid var(--ink); padding-bottom: 2px; }
 h3 { font-size: 16px; margin: 14px 0 4px; }
 table { border-collapse: collapse; margin: 4px 0 8px; }
-th, td { border: 1px solid #bbb; padding: 2px 6px; vertical-align: top; text-align: left; }
-th { background: #eef2f8; font-weight: 600; }
+th, td { border: 1px solid var(--rule); padding: 2px 6px; vertical-align: top; text-align: left; }
+th { background: var(--header-ground); font-weight: 600; }
 td.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
 .run th { background: none; border: none; padding-left: 0; }
 .run td { border: none; }
 .summary { font-size: 12px; width: 100%; }
 /* Words stay whole: a file name breaks only where its <wbr> allow (after / . - _). */
 .summary td, .summary th { overflow-wrap: normal; word-break: normal; hyphens: manual; }
-.summary tr.notes td { background: #fafafa; border-top: none; }
+.summary tr.notes td { background: var(--notes-ground); border-top: none; }
 .summary tr.notes p, .summary tr.notes ul { display: inline; margin: 0; }
 .summary tr.notes li { display: inline; margin-right: 1.2em; }
 .summary tr.notes li::before { content: "\26A0\FE0E  "; }
 .lv { display: block; white-space: nowrap; }
 .summary .lv { text-align: right; }
 th .small { display: block; font-weight: normal; }
-.small, .spread, .path { font-size: 11px; color: #555; }
+.small, .spread, .path { font-size: 11px; color: var(--quiet); }
 .spread { display: block; white-space: nowrap; }
-.note { display: block; font-size: 11px; color: #555; }
+.note { display: block; font-size: 11px; color: var(--quiet); }
 .path { display: block; }
-td.pass { color: #14632a; }
-td.fail { background: #c62828; color: white; font-weight: 700; }
-td.fail .small { color: white; display: block; font-weight: normal; }
-td.fail .note { color: white; }
-td.marginal { background: #fff3cd; color: #7a4a00; font-weight: 700; }
-p.error { margin: 0; border-left: 3px solid #c62828; padding-left: 4px; }
-p.error strong { color: #c62828; }
-td.na { color: #555; }
-.failure { border: 2px solid #c62828; padding: 4px 8px; margin: 6px 0; }
-.failure strong { color: #c62828; }
+td.pass { color: var(--pass); }
+td.fail { background: var(--failure); color: var(--paper); font-weight: 700; }
+td.fail .small { color: var(--paper); display: block; font-weight: normal; }
+td.fail .note { color: var(--paper); }
+td.marginal { background: var(--marginal-ground); color: var(--marginal); font-weight: 700; }
+p.error { margin: 0; border-left: 3px solid var(--failure); padding-left: 4px; }
+p.error strong { color: var(--failure); }
+td.na { color: var(--quiet); }
+.failure { border: 2px solid var(--failure); padding: 4px 8px; margin: 6px 0; }
+.failure strong { color: var(--failure); }
 ul.warnings { margin: 0; padding-left: 16px; }
-.warnings li { color: #7a4a00; }
+.warnings li { color: var(--marginal); }
 .selected { font-weight: 700; }
-tr.selected td { background: #f3f7ff; }
+tr.selected td { background: var(--selected-ground); }
 .desc { margin: 0 0 6px; }
 .facts { display: flex; flex-wrap: wrap; gap: 0 16px; align-items: flex-start; }
-section.certificate { margin-bottom: 28px; padding-bottom: 8px; border-bottom: 2px solid #1f5fbf; }
+section.certificate { margin-bottom: 28px; padding-bottom: 8px; border-bottom: 2px solid var(--ink); }
 section.certificate h1 .small { display: inline; font-size: 16px; margin-left: 8px; }
 table.job th, table.counts th { font-weight: 600; }
 ul.noted { columns: 2; column-gap: 24px; margin: 2px 0 6px; padding-left: 16px; font-size: 12px; }
 ul.noted li { break-inside: avoid; }
-ul.noted strong.fail { color: #c62828; }
-ul.noted strong.marginal { color: #7a4a00; }
+ul.noted strong.fail { color: var(--failure); }
+ul.noted strong.marginal { color: var(--marginal); }
 table.signoff { display: none; width: 100%; margin-top: 16px; }
 table.signoff td { height: 28px; width: 22%; }
 .plots { display: grid; grid-template-columns: 1fr 1fr; gap: 8px; }
+/* With a band's zoomed graph: quarters, the residual and slope graphs in one beside it. */
+.plots.zoomed { grid-template-columns: repeat(4, 1fr); }
+.plots.zoomed > figure { grid-column: span 2; }
+.plots.zoomed > figure.quarter { grid-column: span 1; }
 figure { margin: 0; break-inside: avoid; }
 figure svg { width: 100%; height: auto; display: block; }
 .chart-title { font-size: 13px; }
-figcaption { font-size: 12px; color: #333; }
+figcaption { font-size: 12px; color: var(--caption); }
 .key-item { white-space: nowrap; }
 
 .key { display: inline-block; width: 10px; height: 10px; margin: 0 3px 0 8px; }
-.key.curve { background: #1f5fbf; height: 3px; vertical-align: middle; }
-.key.point { background: #d62728; border-radius: 50%; }
-.key.zero { border-left: 2px dashed #2ca02c; width: 0; }
-.key.level { border: 2px solid #2ca02c; width: 6px; height: 6px; }
-.key.shade { background: #e8e8e8; border: 1px solid #b0b0b0; width: 12px; }
-.key.limit { border-top: 2px dashed #b35c00; height: 0; width: 14px; vertical-align: middle; }
-.key.worst { border: 2px solid #b35c00; border-radius: 50%; width: 7px; height: 7px; }
-.key.worst.fail { border-color: #c62828; }
-.unavailable { border: 1px dashed #999; padding: 16px; color: #555; }
+.key.curve { background: var(--curve); height: 3px; vertical-align: middle; }
+.key.point { background: var(--measured); border-radius: 50%; }
+.key.zero { border-left: 2px dashed var(--zero-dispersion); width: 0; }
+.key.level { border: 2px solid var(--curve); width: 6px; height: 6px; }
+.key.shade { background: var(--extrapolated); border: 1px solid var(--extrapolated-edge); width: 12px; }
+.key.limit { border-top: 2px dashed var(--limit); height: 0; width: 14px; vertical-align: middle; }
+.key.worst { border: 2px solid var(--limit); border-radius: 50%; width: 7px; height: 7px; }
+.key.worst.fail { border-color: var(--failure); }
+.unavailable { border: 1px dashed var(--unavailable); padding: 16px; color: var(--quiet); }
 section.fibre { margin-top: 28px; }
 @media print {
   @page { margin: 12mm 8mm; }
@@ -126,6 +130,19 @@ section.fibre { margin-top: 28px; }
   a { color: inherit; text-decoration: none; }
 }
 )";
+
+// The palette as the style sheet's custom properties, each colour under its meaning's name.
+std::string paletteStyle() {
+    std::string out = "\n:root { color-scheme: light;";
+    for (const palette::NamedColour &c : palette::kNamed) {
+        out += "\n  --";
+        out += c.name;
+        out += ": ";
+        out += c.colour;
+        out += ';';
+    }
+    return out + " }";
+}
 
 std::string limitHeading(const LimitResult &l) {
     const bool wavelength = l.kind == LimitKind::Lambda0;
@@ -437,7 +454,7 @@ std::string htmlPageStart(const std::string &title, const std::string &paper) {
     out += "<title>" + text(title) + "</title>\n";
     // A printed copy's sheet, after every other rule, as a user's own @page rule would go.
     const std::string size = paper == "a4" ? "A4" : paper == "letter" ? "letter" : "";
-    return out + std::string("<style>") + kStyle +
+    return out + "<style>" + paletteStyle() + kStyle +
            (size.empty() ? "" : "@page { size: " + size + "; }") + "</style>\n</head>\n<body>\n";
 }
 

@@ -27,17 +27,25 @@ struct Key {
 // page's text above it.
 constexpr double kReportTextSize = 26.0;
 constexpr double kReportHeight = 330.0;
+// A quarter of the printed width (about 46 mm on A4, a grid gap less than half a half) in
+// fewer units at the same type, so that its labels print as large as the half-width
+// figures' and it stands as high: 440 of them.
+constexpr int kQuarterWidth = 440;
 
-// The keys of what the dispersion run's graphs add: the extrapolated stretches, a band's
-// curves and its worst point.
-void addKeys(std::vector<Key> &keys, const Plot &plot) {
-    if (!plot.limitLines.empty()) keys.push_back({"limit", "limits of the check"});
+// The keys of what the dispersion run's graphs add: the limits of the check, the values
+// judged against them, a band's worst point (labelled with its margin in the axis's unit),
+// the extrapolated stretches; `shortKeys` for a quarter's width, the stretches left to the
+// keys beside it.
+void addKeys(std::vector<Key> &keys, const Plot &plot, bool shortKeys) {
+    if (!plot.limitLines.empty() || !plot.limitEdges.empty() || !plot.limitBars.empty())
+        keys.push_back({"limit", "limits"});
+    if (!plot.judged.empty())
+        keys.push_back({anyFails(plot.judged) ? "worst fail" : "worst", "judged, \xC2\xB1"});
     if (!plot.worst.empty())
-        keys.push_back(
-            {plot.worstFails ? "worst fail" : "worst", "worst point, its margin (ps/(nm km))"});
+        keys.push_back({anyFails(plot.worst) ? "worst fail" : "worst", "worst, margin"});
     // The dispersion run's stretches are the extrapolated ones; the attenuation graph's are
     // held flat, as its own legend says.
-    if (!plot.shades.empty())
+    if (!plot.shades.empty() && !shortKeys)
         keys.push_back(
             {"shade", plot.shadeLabel == "extrapolated" ? "extrapolated" : text(plot.shadeLegend)});
 }
@@ -45,10 +53,14 @@ void addKeys(std::vector<Key> &keys, const Plot &plot) {
 // The chart, drawn without its own legend row and title rows, with its title above it and
 // its key under it in the page's type.
 void figure(std::string &out, const Plot &plot, const std::string &id, const char *caption,
-            std::vector<Key> keys) {
-    addKeys(keys, plot);
+            std::vector<Key> keys, const char *figureClass = nullptr, bool shortKeys = false) {
+    addKeys(keys, plot, shortKeys);
     out += "<figure id=\"";
     out += id;
+    if (figureClass != nullptr) {
+        out += "\" class=\"";
+        out += figureClass;
+    }
     out += "\">\n<div class=\"chart-title\"><strong>";
     out += text(plot.title);
     out += "</strong> <span class=\"small\">";
@@ -67,12 +79,13 @@ void figure(std::string &out, const Plot &plot, const std::string &id, const cha
     out += "</figcaption>\n</figure>\n";
 }
 
-void reportLayout(Plot &plot, const std::string &id) {
+void reportLayout(Plot &plot, const std::string &id, bool quarter = false) {
     plot.clipId = id + "-area";
     plot.legend = false;
     plot.header = false;
     plot.textSize = kReportTextSize;
     plot.height = kReportHeight;
+    if (quarter) plot.width = kQuarterWidth;
 }
 
 void missing(std::string &out, const std::string &id, const char *what, const DispersionResult &r) {
@@ -89,7 +102,7 @@ void missing(std::string &out, const std::string &id, const char *what, const Di
 }
 
 // A graph of the run with the report's titles; the chart's own title is the quantity.
-Plot graphPlot(const ReportEntry &e, int graph, const std::string &id) {
+Plot graphPlot(const ReportEntry &e, int graph, const std::string &id, bool quarter = false) {
     const DispersionResult &r = e.graphs[graph - CD_GRAPH_DELAY];
     Plot plot = dispersionChart(e.file, r);
     const GraphInfo &info = graphInfo(graph);
@@ -103,7 +116,7 @@ Plot graphPlot(const ReportEntry &e, int graph, const std::string &id) {
         plot.markerLabel = format("\xCE\xBB"
                                   "0 %.2f nm",
                                   r.zeroNm);
-    reportLayout(plot, id);
+    reportLayout(plot, id, quarter);
     return plot;
 }
 
@@ -117,10 +130,10 @@ void delayChart(std::string &out, const ReportEntry &e, const std::string &id) {
     figure(out, plot, id, "", {{"point", "measured (taking part)"}, {"curve", "fitted curve"}});
 }
 
-void residualChart(std::string &out, const ReportEntry &e, const std::string &id) {
+void residualChart(std::string &out, const ReportEntry &e, const std::string &id, bool quarter) {
     const DispersionResult &r = e.graphs[CD_GRAPH_DELAY - 1];
     if (!r.scaled || !r.levelled) return missing(out, id, "Residual graph", r);
-    Plot plot = graphPlot(e, CD_GRAPH_DELAY, id);
+    Plot plot = graphPlot(e, CD_GRAPH_DELAY, id, quarter);
     // No curve: the residuals are points at the measured wavelengths' positions.
     plot.values.assign(plot.values.size(), std::numeric_limits<double>::quiet_NaN());
     plot.points.clear();
@@ -138,25 +151,57 @@ void residualChart(std::string &out, const ReportEntry &e, const std::string &id
     if (!(largest > 0.0) || !std::isfinite(largest)) largest = 1.0;
     chartScale(-largest, largest, plot.yOffset, plot.yDivision);
     plot.zeroLine = true;
-    plot.title = "residual, measured minus fitted delay";
+    // A quarter's title and key keep to one line each, as the half-width figure's beside it.
+    plot.title = quarter ? "residual" : "residual, measured minus fitted delay";
     plot.subtitle = format("%g ps/km per division", plot.yDivision);
     plot.yTitle = "ps/km";
-    figure(out, plot, id, "", {{"point", "residual at a wavelength taking part"}});
+    figure(out, plot, id, "",
+           {{"point",
+             quarter ? "measured \xE2\x88\x92 fitted" : "residual at a wavelength taking part"}},
+           quarter ? "quarter" : nullptr);
 }
 
 void dispersionChart(std::string &out, const ReportEntry &e, const std::string &id) {
     const DispersionResult &r = e.graphs[CD_GRAPH_DISPERSION - 1];
     if (!r.scaled) return missing(out, id, "Dispersion graph", r);
     Plot plot = graphPlot(e, CD_GRAPH_DISPERSION, id);
-    std::vector<Key> keys = {{"curve", "fitted dispersion"}};
-    if (r.zeroFound) keys.push_back({"zero", "zero-dispersion wavelength"});
+    // Keys of a word or two, so that the limits' keep to the line (the title names the
+    // quantity, the chart's label the zero-dispersion wavelength).
+    std::vector<Key> keys = {{"curve", "fitted D"}};
+    if (r.zeroFound)
+        keys.push_back({"zero", "\xCE\xBB"
+                                "0"});
     figure(out, plot, id, r.zeroFound ? "" : "No zero-dispersion wavelength. ", keys);
 }
 
-void slopeChart(std::string &out, const ReportEntry &e, const std::string &id) {
+void slopeChart(std::string &out, const ReportEntry &e, const std::string &id, bool quarter) {
     const DispersionResult &r = e.graphs[CD_GRAPH_SLOPE - 1];
     if (!r.scaled) return missing(out, id, "Slope graph", r);
-    figure(out, graphPlot(e, CD_GRAPH_SLOPE, id), id, "", {{"curve", "fitted dispersion slope"}});
+    Plot plot = graphPlot(e, CD_GRAPH_SLOPE, id, quarter);
+    if (quarter) plot.subtitle = format("%g per division", r.division);
+    figure(out, plot, id, "", {{"curve", quarter ? "fitted" : "fitted slope"}},
+           quarter ? "quarter" : nullptr);
+}
+
+std::vector<BandZoom> bandZooms(const ReportEntry &e) {
+    std::vector<BandZoom> out;
+    const FileReport &f = e.file;
+    if (!f.checked || f.dispersion.limitSamples.empty()) return out;
+    for (const CheckResult &check : f.checks)
+        for (const std::pair<double, double> &span : bandSpans(check))
+            out.push_back({&check, span.first, span.second});
+    return out;
+}
+
+void bandChart(std::string &out, const ReportEntry &e, const BandZoom &zoom,
+               const std::string &id) {
+    Plot plot = tool::bandChart(e.file, *zoom.check, zoom.fromNm, zoom.toNm);
+    reportLayout(plot, id, true);
+    // The check's name where the file has several; the scale is the axis's.
+    plot.subtitle = e.file.checks.size() > 1 ? zoom.check->title : std::string();
+    // A key short enough for one line of a quarter's width: the curve and the shading mean
+    // what they mean on every graph beside it.
+    figure(out, plot, id, "", {}, "quarter band", true);
 }
 
 void attenuationChart(std::string &out, const ReportEntry &e, const std::string &id) {

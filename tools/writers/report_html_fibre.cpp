@@ -293,11 +293,18 @@ void dispersionPart(std::string &out, const ReportEntry &e, size_t index) {
     out += "</div>\n";
     out += trust(r);
     approximationTable(out, e);
-    out += "<div class=\"plots\">\n";
+    // A band's zoomed graph takes a quarter of the width beside the residual graph, a second
+    // beside the slope graph, further ones a row of quarters under them: the section keeps
+    // its height with one or two bands.
+    const std::vector<BandZoom> zooms = bandZooms(e);
+    out += zooms.empty() ? "<div class=\"plots\">\n" : "<div class=\"plots zoomed\">\n";
     delayChart(out, e, anchor(index, "-delay"));
-    residualChart(out, e, anchor(index, "-residual"));
+    residualChart(out, e, anchor(index, "-residual"), !zooms.empty());
+    if (!zooms.empty()) bandChart(out, e, zooms[0], anchor(index, "-band-1"));
     dispersionChart(out, e, anchor(index, "-dispersion"));
-    slopeChart(out, e, anchor(index, "-slope"));
+    slopeChart(out, e, anchor(index, "-slope"), zooms.size() > 1);
+    for (size_t k = 1; k < zooms.size(); ++k)
+        bandChart(out, e, zooms[k], anchor(index, ("-band-" + std::to_string(k + 1)).c_str()));
     out += "</div>\n</div>\n";
 }
 

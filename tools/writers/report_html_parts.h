@@ -73,10 +73,23 @@ std::string anchor(size_t index, const char *suffix = "");
 
 // The page's parts.
 std::string fibreSection(const ReportEntry &entry, size_t index, size_t count);
+// The graphs of a dispersion measurement; the residual and slope graphs a quarter of the
+// page's width where a band's zoomed graph takes the other quarter beside them.
 void delayChart(std::string &out, const ReportEntry &entry, const std::string &id);
-void residualChart(std::string &out, const ReportEntry &entry, const std::string &id);
+void residualChart(std::string &out, const ReportEntry &entry, const std::string &id, bool quarter);
 void dispersionChart(std::string &out, const ReportEntry &entry, const std::string &id);
-void slopeChart(std::string &out, const ReportEntry &entry, const std::string &id);
+void slopeChart(std::string &out, const ReportEntry &entry, const std::string &id, bool quarter);
+// A band limit's span of a check, zoomed on a graph of its own.
+struct BandZoom {
+    const CheckResult *check;
+    double fromNm, toNm;
+};
+// The spans of the band limits of the file's checks, each check's once; none where the run
+// did not reach the samples the checks judged.
+std::vector<BandZoom> bandZooms(const ReportEntry &entry);
+// A band's zoomed graph, a quarter of the page's width.
+void bandChart(std::string &out, const ReportEntry &entry, const BandZoom &zoom,
+               const std::string &id);
 void attenuationChart(std::string &out, const ReportEntry &entry, const std::string &id);
 
 } // namespace html

@@ -1,12 +1,17 @@
 // What the analyzer writes: the SVG plot (rendered with rsvg-convert), the CSV graph, the
 // report file, many files at once, the G.652.D check and the warnings.
+#include "chart_reading.h"
 #include "dar4410.h"
 #include "library_reference.h"
 #include "sim_fixture.h"
 #include "tool_runner.h"
+#include "writers/palette.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <regex>
 #include <sstream>
@@ -188,9 +193,10 @@ TEST(Plots, ExplainWhatIsDrawn) {
         const size_t legend = svg.find("<g id=\"legend\">");
         ASSERT_NE(std::string::npos, legend);
         EXPECT_EQ(c.legend, texts(svg.substr(legend))) << args[1];
-        EXPECT_EQ(c.shades.size(), occurrences(svg, "fill=\"#e8e8e8\"/>"));
+        const std::string fill = std::string("fill=\"") + tool::palette::kExtrapolated + "\"/>";
+        EXPECT_EQ(c.shades.size(), occurrences(svg, fill));
         for (const std::string &shade : c.shades)
-            EXPECT_NE(std::string::npos, svg.find("<rect " + shade + " fill=\"#e8e8e8\"/>")) << svg;
+            EXPECT_NE(std::string::npos, svg.find("<rect " + shade + " " + fill)) << svg;
         EXPECT_EQ(c.labels, occurrences(svg, std::string(">") + c.label + "</text>") -
                                 occurrences(svg.substr(legend), std::string(">") + c.label + "<"));
     }
@@ -470,6 +476,288 @@ TEST(Plots, DrawABandsCurvesAndItsWorstPoint) {
         EXPECT_EQ(1u, occurrences(path, " L690.08 ")) << path;
         EXPECT_EQ(1u, occurrences(path, " L803.16 ")) << path;
         EXPECT_EQ(165u, occurrences(path, " L")) << path; // 1461 to 1625 nm
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Where the limits of a check are drawn on the dispersion and slope graphs, read back from
+// the SVG through the graph's own axes, as a reader would: G.652.D's lambda0 window at 1300
+// and 1324 nm, lambda0 ringed on the zero line; a limit at one wavelength as a bar from its
+// bound to the graph's edge (or between its bounds), its value ringed; S0's bar at lambda0 on
+// the slope graph; G.655.D's band at its breakpoints. On either axis, in --plot and in the
+// report. Within half a position across (0.5 nm; 0.1 THz on the frequency axis) and 1 % of a
+// division up and down.
+TEST(Plots, DrawEachLimitWhereItIs) {
+    TempDir dir;
+    const std::string customer =
+        std::string(DAR_EXAMPLES) + "/../limits/examples/customer-limits.json";
+    const struct {
+        const char *name;
+        const char *file;
+        std::vector<std::string> check; // --check or --limits
+        const char *graph;
+        bool frequency, report;
+        size_t edges, bars, rings, curves;
+    } cases[] = {
+        {"G.652.D", "smf-25km.json", {"--check", "g652d"}, "dispersion", false, false, 2, 0, 1, 0},
+        {"G.652.D over frequency",
+         "smf-25km.json",
+         {"--check", "g652d"},
+         "dispersion",
+         true,
+         false,
+         2,
+         0,
+         1,
+         0},
+        {"G.652.D in the report",
+         "smf-25km.json",
+         {"--check", "g652d"},
+         "dispersion",
+         false,
+         true,
+         2,
+         0,
+         1,
+         0},
+        // lambda0 fails G.652.D: its ring far outside the window.
+        {"G.652.D and G.655.D",
+         "nzdsf-50km.json",
+         {"--check", "g652d,g655d"},
+         "dispersion",
+         false,
+         false,
+         2,
+         0,
+         2,
+         2},
+        {"a customer's limits",
+         "smf-25km.json",
+         {"--limits", customer},
+         "dispersion",
+         false,
+         false,
+         2,
+         2,
+         4,
+         2},
+        {"a customer's limits in the report",
+         "smf-25km.json",
+         {"--limits", customer},
+         "dispersion",
+         false,
+         true,
+         2,
+         2,
+         4,
+         2},
+        {"S0 on the slope graph",
+         "smf-25km.json",
+         {"--check", "g652d"},
+         "slope",
+         false,
+         false,
+         0,
+         1,
+         1,
+         0},
+        {"G.654.E's slope at 1550 nm",
+         "g654-80km.json",
+         {"--check", "g654e"},
+         "slope",
+         true,
+         false,
+         0,
+         1,
+         1,
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = examplePath(c.file);
+        std::vector<std::string> args = {
+            "cd", file, "--graph", c.graph, "--axis", c.frequency ? "frequency" : "wavelength"};
+        args.insert(args.end(), c.check.begin(), c.check.end());
+        std::vector<std::string> json = args;
+        json.push_back("--json");
+        const nlohmann::json result = json::parse(runAnalyzer(json).out)["results"][0];
+        std::string svg;
+        if (c.report) {
+            std::vector<std::string> report = {"report", file, "--axis",
+                                               c.frequency ? "frequency" : "wavelength"};
+            report.insert(report.end(), c.check.begin(), c.check.end());
+            report.insert(report.end(), {"-o", dir.file("r.html")});
+            runAnalyzer(report);
+            svg = reportFigure(readText(dir.file("r.html")), std::string("fibre-1-") + c.graph);
+        } else {
+            args.insert(args.end(), {"--plot", dir.file("p.svg")});
+            runAnalyzer(args);
+            svg = readText(dir.file("p.svg"));
+        }
+        const ChartAxes axes = readAxes(svg);
+        const double across = c.frequency ? 1.0 : 0.5; // nm: half a position, either axis
+        const double upDown = axes.valueTolerance();
+        const Drawn drawn = readDrawn(svg, c.frequency);
+        EXPECT_EQ(c.edges, drawn.edgesNm.size());
+        EXPECT_EQ(c.bars, drawn.bars.size());
+        EXPECT_EQ(c.rings, drawn.rings.size());
+        EXPECT_EQ(c.curves, drawn.curves.size());
+        // Each limit of the JSON, where the graph draws it.
+        size_t edge = 0, bar = 0;
+        std::vector<std::array<double, 2>> rings;
+        for (const nlohmann::json &check :
+             result["dispersion"].contains("checks")
+                 ? result["dispersion"]["checks"]
+                 : nlohmann::json::array({result["dispersion"]["check"]}))
+            for (const nlohmann::json &l : check["limits"]) {
+                const std::string kind = l["kind"];
+                const nlohmann::json &b = l["bounds"];
+                const bool onGraph =
+                    std::string(c.graph) == "dispersion"
+                        ? kind == "lambda0" || kind == "dispersion" || kind == "band"
+                        : kind == "s0" || kind == "slope";
+                if (!onGraph) continue;
+                if (kind == "lambda0") {
+                    for (const char *bound : {"min", "max"}) {
+                        ASSERT_LT(edge, drawn.edgesNm.size());
+                        EXPECT_NEAR(b[bound].get<double>(), drawn.edgesNm[edge++], across);
+                    }
+                    rings.push_back({l["value"], 0.0});
+                } else if (kind == "band") {
+                    rings.push_back({l["worstWavelengthNm"], l["value"]});
+                } else {
+                    const double nm =
+                        kind == "s0"
+                            ? result["dispersion"]["zeroDispersion"]["wavelengthNm"].get<double>()
+                            : l["wavelengthNm"].get<double>();
+                    ASSERT_LT(bar, drawn.bars.size());
+                    const auto &drawnBar = drawn.bars[bar++];
+                    EXPECT_NEAR(nm, drawnBar[0], across);
+                    // From the upper bound (or the frame's top) to the lower (or its bottom).
+                    EXPECT_NEAR(b.contains("max") ? b["max"].get<double>() : axes.value(axes.top),
+                                drawnBar[1], upDown);
+                    EXPECT_NEAR(b.contains("min") ? b["min"].get<double>()
+                                                  : axes.value(axes.top + axes.height),
+                                drawnBar[2], upDown);
+                    rings.push_back({nm, l["value"]});
+                }
+            }
+        EXPECT_EQ(edge, drawn.edgesNm.size());
+        EXPECT_EQ(bar, drawn.bars.size());
+        // The rings: judged values first, then the bands' worst points.
+        ASSERT_EQ(rings.size(), drawn.rings.size());
+        std::sort(rings.begin(), rings.end());
+        std::vector<std::array<double, 2>> got = drawn.rings;
+        std::sort(got.begin(), got.end());
+        for (size_t i = 0; i < rings.size(); ++i) {
+            EXPECT_NEAR(rings[i][0], got[i][0], across);
+            EXPECT_NEAR(rings[i][1], got[i][1], upDown);
+        }
+    }
+}
+
+// The route's graph read back through its axes: each band budget as lines at plus and minus
+// the budget over the band's span, a level's as a bar from minus to plus it at its wavelength,
+// each judged total ringed where the budget judged it; the stretches outside the spans'
+// fitting range (1310 to 1625 nm for the bundled spans) shaded, the C and L bands tinted.
+TEST(RoutePlot, DrawsTheBudgetsWhereTheyAreJudged) {
+    TempDir dir;
+    const struct {
+        const char *name;
+        std::vector<std::string> spans;
+        const char *budgets;
+    } cases[] = {
+        {"positive totals", {"smf-25km.json", "smf-40km-1490-off.json"}, "c=1700,l=2200,1550=1000"},
+        {"a level with a negative total", {"nzdsf-50km.json", "g654-80km.json"}, "c=2500,1310=900"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"route"};
+        for (const std::string &s : c.spans)
+            args.push_back(examplePath(s));
+        args.insert(args.end(), {"--at", "1310,1550", "--max-total", c.budgets, "--json", "--plot",
+                                 dir.file("route.svg")});
+        const json doc = json::parse(runAnalyzer(args).out);
+        const std::string svg = readText(dir.file("route.svg"));
+        const ChartAxes axes = readAxes(svg);
+        const double upDown = axes.valueTolerance();
+        const Drawn drawn = readDrawn(svg, false);
+        std::vector<std::vector<std::array<double, 2>>> lines;
+        std::vector<std::array<double, 3>> bars;
+        std::vector<std::array<double, 2>> rings;
+        for (const json &b : doc["budgets"]) {
+            const double budget = b["maximumPsPerNm"];
+            if (b["at"].is_string()) {
+                for (const json &band : doc["bands"])
+                    if (band["band"] == b["at"])
+                        for (const double v : {budget, -budget})
+                            lines.push_back({{band["fromNm"], v}, {band["toNm"], v}});
+            } else {
+                bars.push_back({b["at"], budget, -budget});
+            }
+            rings.push_back({b["wavelengthNm"], b["totalDispersionPsPerNm"]});
+        }
+        ASSERT_EQ(lines.size(), drawn.curves.size());
+        for (size_t i = 0; i < lines.size(); ++i)
+            for (size_t p = 0; p < 2; ++p) {
+                EXPECT_NEAR(lines[i][p][0], drawn.curves[i][p][0], 0.5);
+                EXPECT_NEAR(lines[i][p][1], drawn.curves[i][p][1], upDown);
+            }
+        ASSERT_EQ(bars.size(), drawn.bars.size());
+        for (size_t i = 0; i < bars.size(); ++i)
+            for (size_t k = 0; k < 3; ++k)
+                EXPECT_NEAR(bars[i][k], drawn.bars[i][k], k == 0 ? 0.5 : upDown);
+        ASSERT_EQ(rings.size(), drawn.rings.size());
+        for (size_t i = 0; i < rings.size(); ++i) {
+            EXPECT_NEAR(rings[i][0], drawn.rings[i][0], 0.5);
+            EXPECT_NEAR(rings[i][1], drawn.rings[i][1], upDown);
+        }
+        // Shaded below 1310 nm and above 1625 nm; tinted over each band.
+        std::vector<std::array<double, 2>> shaded, tinted;
+        for (const std::string &rect : elements(svg, "<rect x=")) {
+            const double x = svgAttribute(rect, "x");
+            const std::array<double, 2> nm = {axes.axisValue(x),
+                                              axes.axisValue(x + svgAttribute(rect, "width"))};
+            if (rect.find(std::string("fill=\"") + tool::palette::kExtrapolated) !=
+                std::string::npos)
+                shaded.push_back(nm);
+            if (rect.find(std::string("fill=\"") + tool::palette::kBand) != std::string::npos)
+                tinted.push_back(nm);
+        }
+        const std::vector<std::array<double, 2>> extrapolated = {{1250, 1310}, {1625, 1650}},
+                                                 bands = {{1530, 1565}, {1565, 1625}};
+        for (const auto &[want, got] :
+             {std::make_pair(&extrapolated, &shaded), std::make_pair(&bands, &tinted)}) {
+            ASSERT_EQ(want->size() + 1, got->size()); // and the legend's sample, last
+            for (size_t i = 0; i < want->size(); ++i)
+                for (size_t k = 0; k < 2; ++k)
+                    EXPECT_NEAR((*want)[i][k], (*got)[i][k], 0.5);
+        }
+    }
+}
+
+// G.655.D's band on the dispersion graph, its curves read back at their breakpoints: Dmin
+// -4.2, 2.8, 5.6 and Dmax 3.29, 6.2, 11.26 ps/(nm km) at 1460, 1550 and 1625 nm.
+TEST(Plots, DrawABandsCurvesThroughItsBreakpoints) {
+    TempDir dir;
+    runAnalyzer({"cd", examplePath("nzdsf-50km.json"), "--graph", "dispersion", "--check", "g655d",
+                 "--plot", dir.file("p.svg")});
+    const std::string svg = readText(dir.file("p.svg"));
+    const Drawn drawn = readDrawn(svg, false);
+    const ChartAxes axes = readAxes(svg);
+    const double upDown = axes.valueTolerance();
+    const std::vector<std::vector<std::array<double, 2>>> breakpoints = {
+        {{1460, -4.2}, {1550, 2.8}, {1625, 5.6}}, {{1460, 3.29}, {1550, 6.2}, {1625, 11.26}}};
+    ASSERT_EQ(breakpoints.size(), drawn.curves.size());
+    for (size_t k = 0; k < breakpoints.size(); ++k) {
+        ASSERT_EQ(breakpoints[k].size(), drawn.curves[k].size());
+        for (size_t i = 0; i < breakpoints[k].size(); ++i) {
+            EXPECT_NEAR(breakpoints[k][i][0], drawn.curves[k][i][0], 0.5);
+            EXPECT_NEAR(breakpoints[k][i][1], drawn.curves[k][i][1], upDown);
+        }
     }
 }
 

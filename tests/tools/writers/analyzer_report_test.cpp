@@ -2,11 +2,14 @@
 // Chromium): the approximations and measured rows are the exports' answers, the date comes
 // from SOURCE_DATE_EPOCH, text from files cannot break the markup, and every file has its
 // row and section whatever became of it.
+#include "chart_reading.h"
 #include "sim_fixture.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <regex>
@@ -421,6 +424,127 @@ TEST(Report, TellsAFibreOutOfItsLimitsFromNoVerdict) {
     EXPECT_EQ(0u, values(own, "rmsResidual").size()) << own;
     EXPECT_EQ(3u, occurrences(own, "not evaluated</td>")) << own; // two limits and the verdict
     EXPECT_NE(std::string::npos, page.find("0 of 0 checked pass every limit, 1 not evaluated"));
+}
+
+// Each band limit's span of a check zoomed on a figure of its own, a quarter of the width
+// beside the residual graph (a second span's beside the slope graph): D over the span and a
+// tenth of its width either side, the fitted curve through the samples the check judged
+// (every 0.1 nm of the band), the limits' curves, and each worst point ringed; all read back
+// through the figure's own axes.
+TEST(Report, ZoomsEachBandOnAFigureOfItsOwn) {
+    TempDir dir;
+    writeText(dir.file("two-bands.json"), R"({"format": "dar4410-limits", "version": 1,
+        "categories": [{"name": "Two bands", "source": {"recommendation": "a test"}, "limits": [
+          {"kind": "band", "fromNm": 1530, "toNm": 1565,
+           "lower": [[1530, 14], [1565, 15.5]], "upper": [[1530, 17], [1550, 18], [1565, 19]]},
+          {"kind": "band", "fromNm": 1565, "toNm": 1625,
+           "lower": [[1565, 15], [1625, 19]], "upper": [[1565, 19.5], [1625, 22]]}]}]})");
+    const struct {
+        const char *name;
+        const char *file;
+        std::vector<std::string> check;
+        // Each zoomed figure's span and curves (their breakpoints, nm and D); empty where
+        // the curve is the window a spread leaves, read from the samples.
+        std::vector<std::array<double, 2>> spans;
+        std::vector<std::vector<std::vector<std::array<double, 2>>>> curves;
+        size_t rings;
+    } cases[] = {
+        {"G.652.D has no band", "smf-25km.json", {"--check", "g652d"}, {}, {}, 0},
+        {"G.655.D",
+         "nzdsf-50km.json",
+         {"--check", "g655d"},
+         {{1460, 1625}},
+         {{{{1460, -4.2}, {1550, 2.8}, {1625, 5.6}}, {{1460, 3.29}, {1550, 6.2}, {1625, 11.26}}}},
+         1},
+        // Three limits over one span, one figure: |D| at least 1 and at most 10, and the
+        // spread's window from the least D (at 1530 nm, D rising) to 5 above it.
+        {"G.655.C",
+         "nzdsf-50km.json",
+         {"--check", "g655c"},
+         {{1530, 1565}},
+         {{{{1530, 1}, {1565, 1}},
+           {{1530, -1}, {1565, -1}},
+           {{1530, 10}, {1565, 10}},
+           {{1530, -10}, {1565, -10}},
+           {},
+           {}}},
+         3},
+        {"two bands",
+         "smf-25km.json",
+         {"--limits", dir.file("two-bands.json")},
+         {{1530, 1565}, {1565, 1625}},
+         {{{{1530, 14}, {1565, 15.5}}, {{1530, 17}, {1550, 18}, {1565, 19}}},
+          {{{1565, 15}, {1625, 19}}, {{1565, 19.5}, {1625, 22}}}},
+         2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = examplePath(c.file);
+        std::vector<std::string> args = {"report", file, "-o", dir.file("r.html")};
+        args.insert(args.end(), c.check.begin(), c.check.end());
+        runAnalyzer(args);
+        const std::string html = readText(dir.file("r.html"));
+        // D at the band's first wavelength, where the spread's window starts.
+        std::vector<std::string> cd = {"cd", file, "--json", "--at", "1530"};
+        cd.insert(cd.end(), c.check.begin(), c.check.end());
+        const json result = json::parse(runAnalyzer(cd).out)["results"][0]["dispersion"];
+        const double d1530 = result["levels"][0]["dispersionPsPerNmKm"];
+        EXPECT_EQ(c.spans.size(), occurrences(html, "class=\"quarter band\""));
+        EXPECT_EQ(!c.spans.empty(), html.find("<div class=\"plots zoomed\">") != std::string::npos);
+        // The residual graph gives up its half's other quarter; the slope graph with a second.
+        EXPECT_EQ(!c.spans.empty(),
+                  html.find("<figure id=\"fibre-1-residual\" class=\"quarter\">") !=
+                      std::string::npos);
+        EXPECT_EQ(c.spans.size() > 1,
+                  html.find("<figure id=\"fibre-1-slope\" class=\"quarter\">") !=
+                      std::string::npos);
+        // The worst points the check names, each ringed where D was judged.
+        std::vector<double> worst, ringed;
+        for (const json &l : result["check"]["limits"])
+            if (l.contains("worstWavelengthNm")) worst.push_back(l["worstWavelengthNm"]);
+        for (size_t k = 0; k < c.spans.size(); ++k) {
+            SCOPED_TRACE(k);
+            const double from = c.spans[k][0], to = c.spans[k][1];
+            const std::string svg = reportFigure(html, "fibre-1-band-" + std::to_string(k + 1));
+            char title[64];
+            std::snprintf(title, sizeof title, ">D over %g to %g nm</strong>", from, to);
+            EXPECT_NE(std::string::npos, svg.find(title));
+            const ChartAxes axes = readAxes(svg);
+            // The span and a tenth of its width either side lie on the figure.
+            EXPECT_LE(axes.axisValue(axes.left), from - (to - from) / 10);
+            EXPECT_GE(axes.axisValue(axes.left + axes.width), to + (to - from) / 10);
+            // The curve: a point every 0.1 nm from the band's first wavelength to its last.
+            const std::vector<std::string> curve = elements(svg, "<path fill=\"none\"");
+            ASSERT_EQ(1u, curve.size());
+            const auto points = pathPoints(curve[0]);
+            EXPECT_DOUBLE_EQ((to - from) * 10 + 1, static_cast<double>(points.size()));
+            EXPECT_NEAR(from, axes.axisValue(points.front().first), 0.01);
+            EXPECT_NEAR(to, axes.axisValue(points.back().first), 0.01);
+            const Drawn drawn = readDrawn(svg, false);
+            const auto &want = c.curves[k];
+            ASSERT_EQ(want.size(), drawn.curves.size());
+            for (size_t i = 0; i < want.size(); ++i) {
+                std::vector<std::array<double, 2>> curvePoints = want[i];
+                // The spread's window: its lower line at the least D, the upper 5 above.
+                if (curvePoints.empty())
+                    curvePoints = {{from, d1530 + (i % 2) * 5.0}, {to, d1530 + (i % 2) * 5.0}};
+                ASSERT_EQ(curvePoints.size(), drawn.curves[i].size()) << i;
+                for (size_t p = 0; p < curvePoints.size(); ++p) {
+                    EXPECT_NEAR(curvePoints[p][0], drawn.curves[i][p][0], 0.05) << i;
+                    EXPECT_NEAR(curvePoints[p][1], drawn.curves[i][p][1], axes.valueTolerance())
+                        << i;
+                }
+            }
+            for (const auto &ring : drawn.rings)
+                ringed.push_back(ring[0]);
+        }
+        ASSERT_EQ(c.rings, ringed.size());
+        ASSERT_EQ(worst.size(), ringed.size());
+        std::sort(worst.begin(), worst.end());
+        std::sort(ringed.begin(), ringed.end());
+        for (size_t i = 0; i < worst.size(); ++i)
+            EXPECT_NEAR(worst[i], ringed[i], 0.05);
+    }
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 // Where the chart puts a label beside its point: clear of the lines drawn through that part
 // of the graph (the curve, a limit's curve, the marker), else clear of the labels placed
 // before, and always with a halo of the background under its letters.
+#include "tool_runner.h"
 #include "writers/chart.h"
+#include "writers/palette.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -130,6 +133,84 @@ TEST(ChartLabels, WhereEveryPlaceIsCrossedAvoidTheOtherLabels) {
     EXPECT_FALSE(first.toLeft || first.below || first.further);
     EXPECT_TRUE(second.toLeft);
     EXPECT_FALSE(second.below || second.further);
+}
+
+// A judged value's ring, without fill so that the curve through it stays visible, in the
+// limit's colour or the failure's; its +- as whiskers with caps where they reach out of the
+// ring (within it they would read as a sign inside it), up and down or, across, left and
+// right.
+TEST(ChartMarks, AJudgedValueIsARingWithItsWhiskers) {
+    // --plot's frame: 4.24 units a value, 1.69 a position; the ring's reach 8.25 units.
+    const struct {
+        const char *name;
+        double spread; // the +-, in values (positions across)
+        bool across, fails;
+        size_t lines; // whisker and its two caps
+    } cases[] = {
+        {"a +- within the ring", 1.0, false, false, 0}, {"a +- beyond it", 10.0, false, false, 3},
+        {"across, beyond it", 10.0, true, false, 3},    {"across, within it", 2.0, true, true, 0},
+        {"outside its limit", 10.0, false, true, 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Plot p = chartWith([](double) { return kValue; });
+        p.worst.clear();
+        JudgedMark m;
+        m.position = kPosition;
+        m.value = kValue;
+        m.fails = c.fails;
+        m.whiskers = true;
+        m.across = c.across;
+        m.low = (c.across ? kPosition : kValue) - c.spread;
+        m.high = (c.across ? kPosition : kValue) + c.spread;
+        p.judged.push_back(m);
+        const std::string svg = drawChart(p);
+        const std::string colour = c.fails ? palette::kFailure : palette::kLimit;
+        const std::regex ring("<circle class=\"judged\" [^>]* fill=\"none\" stroke=\"" + colour +
+                              "\"");
+        EXPECT_TRUE(std::regex_search(svg, ring)) << svg;
+        // The plot has no divisions across: its lines beside the whiskers are the five
+        // horizontal divisions' (from x = 100).
+        const std::string drawing = svg.substr(0, svg.find("<g id=\"legend\">"));
+        EXPECT_EQ(c.lines,
+                  occurrences(drawing, "<line x1=") - occurrences(drawing, "<line x1=\"100\""))
+            << svg;
+    }
+}
+
+// The legend takes a second row where its entries would run past the drawing's width, and
+// none runs past it.
+TEST(ChartLegend, WrapsOntoASecondRow) {
+    Plot p = chartWith([](double) { return kValue; });
+    p.curveLabel = "fitted curve";
+    p.points.push_back({100, 40});
+    p.pointsLabel = "measured relative delay";
+    p.marker = true;
+    p.markerPosition = 200;
+    p.markerLabel = "zero";
+    p.limitEdges.push_back(100);
+    p.judged.push_back({300, 50, ""});
+    p.shades.push_back({0, 50});
+    p.shadeLegend = "extrapolated";
+    const std::string svg = drawChart(p);
+    const std::string legend = svg.substr(svg.find("<g id=\"legend\">"));
+    std::vector<double> rows, ends;
+    const std::regex text("<text x=\"([0-9.]+)\" y=\"([0-9.]+)\">([^<]*)</text>");
+    for (auto it = std::sregex_iterator(legend.begin(), legend.end(), text);
+         it != std::sregex_iterator(); ++it) {
+        const double y = std::atof((*it)[2].str().c_str());
+        if (std::find(rows.begin(), rows.end(), y) == rows.end()) rows.push_back(y);
+        // About 7 units a character of 13-unit type.
+        ends.push_back(std::atof((*it)[1].str().c_str()) + 7.0 * (*it)[3].str().size());
+    }
+    EXPECT_EQ(2u, rows.size()) << legend;
+    for (double end : ends)
+        EXPECT_LE(end, 900.0);
+    // Both rows lie inside the drawing, under the horizontal axis's title (at 550).
+    for (double y : rows) {
+        EXPECT_GT(y, 560.0);
+        EXPECT_LT(y, 600.0);
+    }
 }
 
 } // namespace

@@ -19,7 +19,9 @@ markup. It checks that:
 - printed, no word is broken inside (every word of the printed text is one of the page's),
   and the graphs' labels print at least as large as the tables' text;
 - a customer's limits with a band: the band's curves and worst point on the dispersion
-  graph, the extrapolated stretches shaded, in a screenshot, and each fibre still on a page;
+  graph, the extrapolated stretches shaded, in a screenshot, the band zoomed on a figure of
+  its own whose labels print as large as the tables', and each fibre still on a page; three
+  band limits over one span (G.655.C) on one zoomed figure, the fibre on one page;
 - the markup from the file shows as text and no script runs;
 - with SOURCE_DATE_EPOCH the report is the same byte for byte, dated from it;
 - `report --pdf` of the bundled examples on A4 and Letter: the paper asked for, as many pages
@@ -256,6 +258,18 @@ def colour_counts(bpp, rows, targets):
     return len(counts), near
 
 
+def palette_colours(examples):
+    """The palette's colours by their names (kCurve, ...), as RGB triples: the screenshots
+    look for the colours the report draws with (tools/writers/palette.h)."""
+    header = os.path.join(os.path.dirname(os.path.abspath(examples)), "tools", "writers",
+                          "palette.h")
+    colours = {}
+    for name, value in re.findall(r'constexpr const char \*(k\w+) = "#([0-9a-fA-F]{6})";',
+                                  open(header, encoding="utf-8").read()):
+        colours[name] = tuple(int(value[i:i + 2], 16) for i in (0, 2, 4))
+    return colours
+
+
 def pdf_pages(pdf):
     info = run(["pdfinfo", pdf]).stdout.decode()
     pages = int(re.search(r"^Pages:\s+(\d+)", info, re.M).group(1))
@@ -397,14 +411,21 @@ def test(analyzer, examples, work):
     # (The summary's is broken into pieces by its line-break opportunities, <wbr>.)
     check("".join(dom.texts).count(HOSTILE) == 2, "description in summary and section")
 
-    # A screenshot of the summary and the first fibre's graphs.
+    # A screenshot of the certificates, the run, its statistics and charts, the summary and
+    # the first fibres' graphs (the attenuation measurement's, then the dispersion
+    # measurements' four each), in the palette's colours: the curves, about a pixel wide, and
+    # the marks. The bundled examples alone, on 9600 pixels, give some 2000 pixels of the
+    # curve's colour and 1550 of the measured points' (this build).
     shot = os.path.join(work, "shot.png")
-    browser.run(page, "--window-size=1280,2400", "--screenshot=" + shot)
+    browser.run(page, "--window-size=1280,12000", "--screenshot=" + shot)
     bpp, pixels = read_png(shot)
-    colours, (curve, point) = colour_counts(bpp, pixels, [(0x1f, 0x5f, 0xbf), (0xd6, 0x27, 0x28)])
+    palette = palette_colours(examples)
+    colours, (curve, point) = colour_counts(bpp, pixels, [palette["kCurve"], palette["kMeasured"]])
+    print("screenshot: %d colours, %d pixels of the curves' colour, %d of the measured points'" %
+          (colours, curve, point))
     check(colours > 50, "screenshot nearly blank: %d colours" % colours)
-    check(curve > 2000, "screenshot without the curves: %d pixels" % curve)
-    check(point > 300, "screenshot without the measured points: %d pixels" % point)
+    check(curve > 1200, "screenshot without the curves: %d pixels" % curve)
+    check(point > 600, "screenshot without the measured points: %d pixels" % point)
 
     # Printed on Letter (Chromium's default) and on A4: the summary, then one page for each
     # file, each starting with its heading and holding its whole section.
@@ -592,7 +613,13 @@ def bands(analyzer, examples, work, browser, env):
     figure = figure[:figure.index("</figure>")]
     check(figure.count('<path class="limit"') == 2, "the band's two curves on the graph")
     check(figure.count('<circle class="worst"') == 1, "the band's worst point on the graph")
-    check(figure.count('fill="#e8e8e8"/>') == 2, "the extrapolated stretches shaded")
+    check(figure.count('fill="#%02x%02x%02x"/>' % palette_colours(examples)["kExtrapolated"]) == 2,
+          "the extrapolated stretches shaded")
+    # Each dispersion measurement's band zoomed on a figure of its own, a quarter of the width.
+    for n, measured in enumerate(bundled, 1):
+        if "attenuation" not in os.path.basename(measured):
+            check('<figure id="fibre-%d-band-1" class="quarter band">' % n in text,
+                  "%s: no zoomed figure of the band" % os.path.basename(measured))
     for source, paper in ((page, "letter"), (page + ".a4.html", "A4")):
         if paper == "A4":
             open(source, "w", encoding="utf-8").write(
@@ -609,13 +636,38 @@ def bands(analyzer, examples, work, browser, env):
               (paper, len(pages), len(bundled), front))
         broken = broken_words(pdf, text)
         check(broken == [], "band report on %s: words broken inside: %s" % (paper, broken[:20]))
+        # The zoomed figures' labels (1640 nm, their last division; no other graph or table
+        # has it) print as large as the tables' text.
+        zoomed, table = word_heights(pdf, "1640"), word_heights(pdf, "yes")
+        check(zoomed and table and min(zoomed) >= min(table),
+              "band report on %s: the zoomed figures' labels print at %s, the tables' at %s" %
+              (paper, zoomed[:1], table[:1]))
+    # Three band limits over one span (G.655.C): one zoomed figure, the fibre on one page.
+    page = os.path.join(work, "g655c.html")
+    run([analyzer, "report", nzdsf, "--check", "g655c", "-o", page], env=env)
+    text = open(page, encoding="utf-8").read()
+    check(text.count('class="quarter band"') == 1, "G.655.C: one zoomed figure for its span")
+    for source, paper in ((page, "letter"), (page + ".a4.html", "A4")):
+        if paper == "A4":
+            open(source, "w", encoding="utf-8").write(
+                text.replace("</style>", "@page { size: A4; }</style>", 1))
+        pdf = source + ".pdf"
+        browser.run(source, "--no-pdf-header-footer", "--print-to-pdf=" + pdf)
+        _, pages = pdf_pages(pdf)
+        # The certificate, the run and its statistics come first; the fibre's section is
+        # the last page, whole.
+        starts = [n for n, p in enumerate(pages) if re.search(r"^\s*1 of 1 ", p, re.M)]
+        check(starts == [len(pages) - 1] and "dispersion slope" in pages[-1],
+              "G.655.C report on %s: %d pages, the fibre's not whole on the last (it starts on "
+              "%s)" % (paper, len(pages), starts))
     # The NZDSF alone: its section's graphs within the screenshot.
     alone = os.path.join(work, "nzdsf.html")
     run([analyzer, "report", nzdsf, "--limits", path, "-o", alone], env=env)
     shot = os.path.join(work, "bands.png")
     browser.run(alone, "--window-size=1280,3600", "--screenshot=" + shot)
     bpp, pixels = read_png(shot)
-    _, (limit, shade) = colour_counts(bpp, pixels, [(0xb3, 0x5c, 0x00), (0xe8, 0xe8, 0xe8)])
+    palette = palette_colours(examples)
+    _, (limit, shade) = colour_counts(bpp, pixels, [palette["kLimit"], palette["kExtrapolated"]])
     check(limit > 300, "screenshot without the band's curves: %d pixels" % limit)
     check(shade > 5000, "screenshot without the extrapolated shading: %d pixels" % shade)
 

@@ -4,6 +4,7 @@
 #include "text/text_format.h"
 #include "writers/chart.h"
 #include "writers/markup_escape.h"
+#include "writers/palette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,8 +20,6 @@ constexpr double kRow = 34.0;       // a strip plot's row
 constexpr double kBars = 150.0;     // the histogram's height
 constexpr int kBinsPerDivision = 4; // 20 bins over the axis
 constexpr size_t kLongestName = 28; // characters of a group's name shown in the 220 units
-const char *kMarkColour = "#1f5fbf", *kFailColour = "#c62828", *kMarginalColour = "#d08700",
-           *kLimitColour = "#b35c00";
 
 // One quantity: where each group holds it, and how it is shown.
 struct Quantity {
@@ -131,9 +130,9 @@ void axisLines(std::string &out, const Axis &axis, double top, double bottom) {
     for (int k = 0; k <= 5; ++k) {
         const double at = kLeft + kPlot * k / 5.0;
         appendFormat(out,
-                     "<line x1=\"%.2f\" y1=\"%.1f\" x2=\"%.2f\" y2=\"%.1f\" stroke=\"#bbb\"/>\n"
-                     "<text x=\"%.2f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"#111\">%s</text>\n",
-                     at, top, at, bottom, at, bottom + 16.0,
+                     "<line x1=\"%.2f\" y1=\"%.1f\" x2=\"%.2f\" y2=\"%.1f\" stroke=\"%s\"/>\n"
+                     "<text x=\"%.2f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"%s\">%s</text>\n",
+                     at, top, at, bottom, palette::kRule, at, bottom + 16.0, palette::kInk,
                      chartLabel(axis.offset + axis.division * k).c_str());
     }
 }
@@ -146,7 +145,7 @@ void limitLine(std::string &out, const Axis &axis, double v, double top, double 
                  "<line class=\"limit\" data-limit=\"%s\" data-value=\"%.17g\" x1=\"%.2f\" "
                  "y1=\"%.1f\" x2=\"%.2f\" y2=\"%.1f\" stroke=\"%s\" stroke-width=\"1.6\" "
                  "stroke-dasharray=\"6 3\"/>\n",
-                 which, v, axis.x(v), top, axis.x(v), bottom, kLimitColour);
+                 which, v, axis.x(v), top, axis.x(v), bottom, palette::kLimit);
 }
 
 // The limits every group with limits shares, for the histogram over all of them; false when
@@ -175,7 +174,8 @@ std::string svgStart(double height, const std::string &label) {
                   kWidth, height) +
            escapeMarkup(label) +
            "\" font-family=\"sans-serif\" font-size=\"13\">\n<rect width=\"100%\" "
-           "height=\"100%\" fill=\"white\"/>\n";
+           "height=\"100%\" fill=\"" +
+           palette::kPaper + "\"/>\n";
 }
 
 std::string histogram(const BatchStatistics &s, const Quantity &q, const Axis &axis) {
@@ -196,9 +196,9 @@ std::string histogram(const BatchStatistics &s, const Quantity &q, const Axis &a
     std::string out = svgStart(bottom + 40.0, "histogram of " + q.title);
     axisLines(out, axis, top, bottom);
     appendFormat(out,
-                 "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#111\">fibres</text>\n"
-                 "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#111\">%zu</text>\n",
-                 kLeft - 8.0, bottom, kLeft - 8.0, top + 10.0, most);
+                 "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"%s\">fibres</text>\n"
+                 "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"%s\">%zu</text>\n",
+                 kLeft - 8.0, bottom, palette::kInk, kLeft - 8.0, top + 10.0, palette::kInk, most);
     for (int b = 0; b < bins; ++b) {
         const size_t n = counts[static_cast<size_t>(b)];
         if (n == 0) continue;
@@ -207,16 +207,15 @@ std::string histogram(const BatchStatistics &s, const Quantity &q, const Axis &a
         appendFormat(out,
                      "<rect class=\"bin\" data-count=\"%zu\" x=\"%.2f\" y=\"%.2f\" width=\"%.2f\" "
                      "height=\"%.2f\" fill=\"%s\" fill-opacity=\"0.35\" stroke=\"%s\"/>\n",
-                     n, x0, bottom - h, x1 - x0, h, kMarkColour, kMarkColour);
+                     n, x0, bottom - h, x1 - x0, h, palette::kCurve, palette::kCurve);
     }
     SpecificationLimits l;
     if (sharedLimits(s, q, l)) {
         if (l.hasLow) limitLine(out, axis, l.low, top, bottom, "low");
         if (l.hasHigh) limitLine(out, axis, l.high, top, bottom, "high");
     }
-    appendFormat(out,
-                 "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"#111\">%s</text>\n",
-                 kLeft + kPlot / 2.0, bottom + 34.0, escapeMarkup(q.axis).c_str());
+    appendFormat(out, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"%s\">%s</text>\n",
+                 kLeft + kPlot / 2.0, bottom + 34.0, palette::kInk, escapeMarkup(q.axis).c_str());
     return out + "</svg>\n";
 }
 
@@ -253,7 +252,8 @@ std::string strip(const BatchStatistics &s, const Quantity &q, const Axis &axis,
         for (const NotedFibre &f : g->noted) {
             double v = 0.0;
             if (!q.valueOf(f, v) || !(f.verdict == Verdict::Fail || f.marginal)) continue;
-            const char *colour = f.verdict == Verdict::Fail ? kFailColour : kMarginalColour;
+            const char *colour =
+                f.verdict == Verdict::Fail ? palette::kFailure : palette::kMarginal;
             const std::string name = fibreLabel(f.fibre);
             const double width = 6.5 * static_cast<double>(name.size()) + 10.0;
             const double line = labels.place(axis.x(v), width);
@@ -277,18 +277,18 @@ std::string strip(const BatchStatistics &s, const Quantity &q, const Axis &axis,
                          "<circle cx=\"%.2f\" cy=\"%.1f\" r=\"3\" fill=\"none\" stroke=\"%s\" "
                          "stroke-width=\"1.2\"/>\n",
                          axis.x(r.values[i]), top + 7.0 + 4.0 * static_cast<double>(i % 5),
-                         kMarkColour);
+                         palette::kCurve);
         appendFormat(body,
-                     "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"#ddd\"/>\n",
-                     kLeft, top + height, kLeft + kPlot, top + height);
+                     "<line x1=\"%.1f\" y1=\"%.1f\" x2=\"%.1f\" y2=\"%.1f\" stroke=\"%s\"/>\n",
+                     kLeft, top + height, kLeft + kPlot, top + height, palette::kRuleLight);
         // The cable over its category, each cut whole words at a time.
-        appendFormat(body, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#111\">",
-                     kLeft - 8.0, top + 14.0);
+        appendFormat(body, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"%s\">",
+                     kLeft - 8.0, top + 14.0, palette::kInk);
         appendEscapedMarkup(body, shortName(g->hasCable ? g->cable : "no cable"));
         appendFormat(body,
-                     "</text>\n<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"#555\" "
+                     "</text>\n<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"end\" fill=\"%s\" "
                      "font-size=\"11\">",
-                     kLeft - 8.0, top + 27.0);
+                     kLeft - 8.0, top + 27.0, palette::kQuiet);
         appendEscapedMarkup(body, shortName(g->hasCategory ? g->category : "no category"));
         body += "</text>\n";
         const SpecificationLimits *l = q.limitsOf(*g);
@@ -296,17 +296,16 @@ std::string strip(const BatchStatistics &s, const Quantity &q, const Axis &axis,
         if (l != nullptr && l->hasHigh) limitLine(body, axis, l->high, top, top + kRow, "high");
         appendFormat(body,
                      "<line class=\"mean\" x1=\"%.2f\" y1=\"%.1f\" x2=\"%.2f\" y2=\"%.1f\" "
-                     "stroke=\"#111\" stroke-width=\"2.5\"/>\n",
-                     axis.x(r.mean), top + 3.0, axis.x(r.mean), top + kRow - 6.0);
+                     "stroke=\"%s\" stroke-width=\"2.5\"/>\n",
+                     axis.x(r.mean), top + 3.0, axis.x(r.mean), top + kRow - 6.0, palette::kInk);
         body += neutral + row + texts;
         y += height;
     }
     std::string out = svgStart(y + 40.0, "strip plot of " + q.title);
     axisLines(out, axis, kTop, y);
     out += body;
-    appendFormat(out,
-                 "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"#111\">%s</text>\n",
-                 kLeft + kPlot / 2.0, y + 34.0, escapeMarkup(q.axis).c_str());
+    appendFormat(out, "<text x=\"%.1f\" y=\"%.1f\" text-anchor=\"middle\" fill=\"%s\">%s</text>\n",
+                 kLeft + kPlot / 2.0, y + 34.0, palette::kInk, escapeMarkup(q.axis).c_str());
     return out + "</svg>\n";
 }
 

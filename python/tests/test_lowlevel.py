@@ -38,11 +38,11 @@ def test_exports_give_the_analysis_bits():
         _, dispersion, _ = lowlevel.a_CDCalcLevel(1550.0)
         published = lowlevel.state()
     assert [b(v) for v in graph.tolist()] == [b(v) for v in expected_graph]
-    assert b(zero) == b(result.zero_dispersion_wavelength_nm) == b(published["zeroDisp"])
+    assert b(zero) == b(result.lambda0_nm) == b(published["zeroDisp"])
     assert (kind, [b(c) for c in coef]) == (0, [b(c) for c in result.coefficients])
     level = result.levels[0]
-    assert b(total) == b(level["totalDispersionPsPerNm"]) == b(published["totalDisp"])
-    assert b(dispersion) == b(level["dispersionPsPerNmKm"])
+    assert b(total) == b(level["total_dispersion_ps_per_nm"]) == b(published["totalDisp"])
+    assert b(dispersion) == b(level["dispersion_ps_per_nm_km"])
     assert published["delaysStored"] == 1 and published["cdMaxMinStored"] == 1
 
 

@@ -108,10 +108,10 @@ def test_to_pandas_one_row_per_file(tmp_path):
     frame = dar4410.to_pandas(results)
     assert isinstance(frame, pandas.DataFrame) and len(frame) == len(DISPERSION) + 1
     for row, result in zip(frame.itertuples(), results[:-1]):
-        assert bits(row.zero_dispersion_wavelength_nm) == bits(result.zero_dispersion_wavelength_nm)
-        assert bits(row.dispersion_ps_per_nm_km_1550nm) == bits(result.levels[1]["dispersionPsPerNmKm"])
-        assert row.verdict == result.verdict
-    assert frame.iloc[-1]["status"] == "invalid" and "missing.json" in frame.iloc[-1]["error"]
+        assert bits(row.lambda0_nm) == bits(result.lambda0_nm)
+        assert bits(row.dispersion_1550nm_ps_per_nm_km) == bits(result.levels[1]["dispersion_ps_per_nm_km"])
+        assert row.check == row.overall_verdict == result.verdict
+    assert frame.iloc[-1]["status"] == "invalid" and frame.iloc[-1]["file"] == missing
 
 
 def test_to_pandas_without_pandas_says_what_to_install(monkeypatch):

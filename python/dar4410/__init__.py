@@ -885,9 +885,9 @@ class DispersionResult(_Result):
         return f"{what}: {self.verdict}{extra}"
 
     def _lambda0_text(self):
-        if self.status == "invalid":
+        if self.status != "ok" and self.lambda0_nm is None:
             return ""
-        if not self.determined and self._part.get("fit", {}).get("determined") is False:
+        if not self.determined:
             return "λ0 not determined"
         zero = self.lambda0_nm
         if zero is None:
@@ -1157,7 +1157,7 @@ def _error_row(error):
         message = message[len(error.file) + 2:]
     status = "lost" if isinstance(error, WorkerError) else (
         "failed" if isinstance(error, AnalysisError) else "invalid")
-    return [("file", error.file or ""), ("status", status), ("error", message)], {}, []
+    return [("file", error.file or "")], {}, [("status", status), ("error", message)]
 
 
 def to_pandas(results):
@@ -1186,17 +1186,20 @@ def to_pandas(results):
     rows = [_error_row(r) if isinstance(r, DarError) else _frame_row(r) for r in results]
     # The columns as the summary CSV orders them: those before the levels, the level
     # columns by ascending wavelength over every file's levels, those after; a column that
-    # only some files have (another category's limits) where it is first met.
+    # only some files have (another category's limits) where it is first met. A file not
+    # read names no columns of its own while another file gives them.
+    named = [row for row, r in zip(rows, results) if not isinstance(r, DarError) or
+             getattr(r, "result", None) is not None] or rows
     columns = {}
-    for before, _, _ in rows:
+    for before, _, _ in named:
         columns.update((n, None) for n, _ in before)
-    wavelengths = sorted({wl for _, by_level, _ in rows for wl in by_level})
+    wavelengths = sorted({wl for _, by_level, _ in named for wl in by_level})
     for wl in wavelengths:
-        for _, by_level, _ in rows:
+        for _, by_level, _ in named:
             if wl in by_level:
                 columns.update((n, None) for n, _ in by_level[wl])
                 break
-    for _, _, after in rows:
+    for _, _, after in named:
         columns.update((n, None) for n, _ in after)
     records = []
     for before, by_level, after in rows:

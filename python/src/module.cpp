@@ -400,8 +400,7 @@ void describeDispersionGraph(py::dict &d, int graph, int axisKind) {
 
 // The graph of `self` (a Run): the analysis' own when no selection is given or the
 // selections come to the analysis' own, else drawn under them.
-py::dict runGraph(py::object self, const std::string &kind, const std::string &axis,
-                  double scale) {
+py::dict runGraph(py::object self, const std::string &kind, const std::string &axis, double scale) {
     Run &run = self.cast<Run &>();
     const tool::FileReport &report = run.report;
     if (run.command == tool::Command::Attenuation) {
@@ -525,8 +524,15 @@ std::string runSvg(Run &run) {
         const tool::FileReport &f = run.report;
         tool::Plot plot = run.command == tool::Command::Dispersion ? tool::dispersionChart(f)
                                                                    : tool::attenuationChart(f);
-        plot.clipId = "dar4410-plot-" + std::to_string(run.id);
-        return tool::drawChart(plot);
+        const std::string id = std::to_string(run.id);
+        plot.clipId = "dar4410-plot-" + id;
+        std::string svg = tool::drawChart(plot);
+        // The legend's group is named too; no other part refers to it.
+        const std::string legend = "<g id=\"legend\">";
+        const size_t at = svg.find(legend);
+        if (at != std::string::npos)
+            svg.replace(at, legend.size(), "<g id=\"dar4410-legend-" + id + "\">");
+        return svg;
     });
 }
 
@@ -832,8 +838,7 @@ PYBIND11_MODULE(_core, m) {
             py::object run = a.run ? py::cast(a.run) : py::none();
             return py::make_tuple(
                 a.status, a.error, a.step, py::bytes(a.json), run,
-                py::make_tuple(a.heading, a.row, a.headCells, a.levels, a.levelCells),
-                a.analysed);
+                py::make_tuple(a.heading, a.row, a.headCells, a.levels, a.levelCells), a.analysed);
         },
         py::arg("name"), py::arg("text"), py::arg("options"),
         "(status, message, failed export, the JSON document the analyzer prints, the run, "

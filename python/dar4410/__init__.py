@@ -376,8 +376,8 @@ class Graph:
     def __init__(self, kind, unit, axis_kind, axis_unit, axis, value):
         self.kind, self.unit, self.axis_kind, self.axis_unit = kind, unit, axis_kind, axis_unit
         self.axis, self.value = axis, value
-        for array in (axis, value):
-            array.flags.writeable = False
+        axis.setflags(write=False)
+        value.setflags(write=False)
 
     def __array__(self, dtype=None, copy=None):
         if copy:
@@ -573,16 +573,16 @@ class _Result:
         # nothing came in between.
         if kind is None and axis is None and scale is None and self._own_graph is not None:
             return self._own_graph
-        found = self._core_run().graph(
-            _key(kind, "kind", GRAPHS), _key(axis, "axis", AXES),
+        found = (self._run or self._core_run()).graph(
+            "" if kind is None else _key(kind, "kind", GRAPHS),
+            "" if axis is None else _key(axis, "axis", AXES),
             0.0 if scale is None else _positive_number(scale, "scale", "nm or THz per division"))
-        name = self._measurement.name
-        if found["status"] == "invalid":
-            raise _refused(name, found["error"])
-        if found["status"] != "ok":
-            raise AnalysisError(f"{name}: {found['error']}", found["step"] or None)
-        graph = Graph(found["kind"], found["unit"], found["axis_kind"], found["axis_unit"],
-                      found["axis"], found["value"])
+        if found[0] != "ok":
+            name = self._measurement.name
+            if found[0] == "invalid":
+                raise _refused(name, found[1])
+            raise AnalysisError(f"{name}: {found[1]}", found[2] or None)
+        graph = Graph(*found[1:])
         if kind is None and axis is None and scale is None:
             self._own_graph = graph
         return graph

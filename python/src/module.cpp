@@ -279,6 +279,11 @@ std::string validate(const std::string &name, const std::string &text, const std
     });
 }
 
+py::array_t<double> readOnly(py::array_t<double> a) {
+    py::detail::array_proxy(a.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+    return a;
+}
+
 // A read-only view of `values`, kept alive by `owner` (the Run that holds them).
 py::array_t<double> viewOf(const std::vector<double> &values, py::handle owner) {
     py::array_t<double> a({static_cast<py::ssize_t>(values.size())}, {sizeof(double)},
@@ -383,42 +388,35 @@ GraphOut drawDispersion(Run &run, const tool::DispersionSettings &s) {
     return g;
 }
 
-py::dict graphDict(const std::string &status, const std::string &error, const std::string &step) {
-    py::dict d;
-    d["status"] = status;
-    d["error"] = error;
-    d["step"] = step;
-    return d;
+// What a graph gives Python: (status, message, failed export) when it is not made, else
+// ("ok", kind, unit, axis kind, axis unit, axis, value).
+py::tuple graphFailure(const std::string &status, const std::string &error,
+                       const std::string &step) {
+    return py::make_tuple(status, error, step);
 }
 
-void describeDispersionGraph(py::dict &d, int graph, int axisKind) {
-    d["kind"] = tool::graphInfo(graph).key;
-    d["unit"] = tool::graphInfo(graph).unit;
-    d["axis_kind"] = tool::axisInfo(axisKind).key;
-    d["axis_unit"] = tool::axisInfo(axisKind).unit;
+py::tuple dispersionGraphTuple(int graph, int axisKind, py::array_t<double> axis,
+                               py::array_t<double> value) {
+    return py::make_tuple("ok", tool::graphInfo(graph).key, tool::graphInfo(graph).unit,
+                          tool::axisInfo(axisKind).key, tool::axisInfo(axisKind).unit, axis, value);
 }
 
 // The graph of `self` (a Run): the analysis' own when no selection is given or the
 // selections come to the analysis' own, else drawn under them.
-py::dict runGraph(py::object self, const std::string &kind, const std::string &axis, double scale) {
+py::tuple runGraph(py::object self, const std::string &kind, const std::string &axis,
+                   double scale) {
     Run &run = self.cast<Run &>();
     const tool::FileReport &report = run.report;
     if (run.command == tool::Command::Attenuation) {
         const tool::AttenuationResult &r = report.attenuation;
-        if (!r.graphed) return graphDict("failed", report.error, r.failure.step);
-        py::dict d = graphDict("ok", "", "");
-        d["kind"] = "attenuation";
-        d["unit"] = "dB/km";
-        d["axis_kind"] = "wavelength";
-        d["axis_unit"] = "nm";
+        if (!r.graphed) return graphFailure("failed", report.error, r.failure.step);
         // The stand-in's rule for the positions' wavelengths, as the analyzer's --csv writes
         // them.
         std::unique_ptr<std::vector<double>> wavelengths(new std::vector<double>());
         for (size_t p = 0; p < r.graph.size(); ++p)
             wavelengths->push_back(r.graphStartNm + p * r.graphNmPerPosition);
-        d["axis"] = arrayOfShared(std::move(wavelengths));
-        d["value"] = viewOf(r.graph, self);
-        return d;
+        return py::make_tuple("ok", "attenuation", "dB/km", "wavelength", "nm",
+                              arrayOfShared(std::move(wavelengths)), viewOf(r.graph, self));
     }
     const tool::DispersionResult &own = report.dispersion;
     GraphOut g;
@@ -458,20 +456,16 @@ py::dict runGraph(py::object self, const std::string &kind, const std::string &a
             s.scale = chosen.scale;
             return drawDispersion(run, s);
         });
-    if (g.status != "ok") return graphDict(g.status, g.error, g.step);
-    py::dict d = graphDict("ok", "", "");
+    if (g.status != "ok") return graphFailure(g.status, g.error, g.step);
     if (ownGraph) {
         if (!own.graphed)
-            return graphDict(tool::statusKey(report.status), report.error, own.failure.step);
-        describeDispersionGraph(d, own.settings.graph, own.settings.axisKind);
-        d["axis"] = viewOf(own.graph.axisValue, self);
-        d["value"] = viewOf(own.graph.value, self);
-        return d;
+            return graphFailure(tool::statusKey(report.status), report.error, own.failure.step);
+        return dispersionGraphTuple(own.settings.graph, own.settings.axisKind,
+                                    viewOf(own.graph.axisValue, self),
+                                    viewOf(own.graph.value, self));
     }
-    describeDispersionGraph(d, g.graph, g.axisKind);
-    d["axis"] = arrayOfShared(std::move(g.axis));
-    d["value"] = arrayOver(std::move(g.value));
-    return d;
+    return dispersionGraphTuple(g.graph, g.axisKind, arrayOfShared(std::move(g.axis)),
+                                readOnly(arrayOver(std::move(g.value))));
 }
 
 // Each check's bands as arrays, in the order of the JSON's checks and their limits: for a

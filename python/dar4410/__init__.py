@@ -477,15 +477,15 @@ class _Result:
     # worker's pipe, or is counted, is not parsed twice. The analyzer's own record of the run
     # (_run) stays with the result for its graphs, band curves and drawing; a result from a
     # pickle makes it again at the first need, by the same analysis.
-    __slots__ = ("_text", "_parsed", "_measurement", "_options", "_summary", "_analysed",
-                 "_run", "_own_graph")
+    __slots__ = ("_text", "_parsed", "_measurement", "_options", "_summary", "_run",
+                 "_own_graph")
     _command = ""
     _section = ""
 
-    def __init__(self, text, measurement, options, summary=None, analysed=False, run=None):
+    def __init__(self, text, measurement, options, summary=None, run=None):
         self._text, self._parsed = text, None
         self._measurement, self._options = measurement, options
-        self._summary, self._analysed, self._run, self._own_graph = summary, analysed, run, None
+        self._summary, self._run, self._own_graph = summary, run, None
 
     @property
     def _doc(self):
@@ -587,13 +587,21 @@ class _Result:
             self._own_graph = graph
         return graph
 
+    def _summary_data(self):
+        # The summary CSV's row, made by the analyzer's record when first asked for (and
+        # before a pickle, which does not carry the record).
+        if self._summary is None:
+            self._summary = tuple(self._core_run().summary())
+        return self._summary
+
     def _summary_row(self):
-        """The summary CSV's heading and row for this file, each as its cells."""
+        """The summary CSV's heading and row for this file, each as its cells, and whether
+        the statistics take its values."""
         import csv
-        heading, row, head, levels, per_level = self._summary
+        heading, row, head, levels, per_level, analysed = self._summary_data()
         names = next(csv.reader([heading]))
         cells = next(csv.reader([row]))
-        return names, cells, head, levels, per_level
+        return names, cells, head, levels, per_level, analysed
 
     def _svg(self):
         run = self._core_run()
@@ -630,8 +638,8 @@ class _Result:
         return (f"<div class=\"dar4410-result\"><table>{cells}</table>{figure}</div>")
 
     def __reduce__(self):
-        return (type(self), (self._text, self._measurement, self._options, self._summary,
-                             self._analysed))
+        return (type(self), (self._text, self._measurement, self._options,
+                             self._summary_data()))
 
     def __eq__(self, other):
         return type(other) is type(self) and self._text == other._text
@@ -965,8 +973,7 @@ class AttenuationResult(_Result):
 
 def _run(result_type, measurement, options):
     o = _core_options(result_type._command, **options)
-    status, message, step, text, run, summary, analysed = _core.analyze(
-        measurement.name, measurement.text, o)
+    status, message, step, text, run = _core.analyze(measurement.name, measurement.text, o)
     if status == "invalid":
         # A limits file's message names the limits file.
         if not text:
@@ -974,7 +981,7 @@ def _run(result_type, measurement, options):
             error.file = o.limits_name or None
             raise error
         raise _refused(measurement.name, message)
-    result = result_type(text, measurement, options, summary, analysed, run)
+    result = result_type(text, measurement, options, None, run)
     if status == "failed":
         raise AnalysisError(f"{measurement.name}: {message}", step or None, result)
     return result
@@ -1114,9 +1121,8 @@ def _member(document, path):
 def _frame_row(result):
     """(columns before the levels, {wavelength: level columns}, columns after) of a result,
     as (name, value) pairs."""
-    names, cells, head, levels, per_level = result._summary_row()
+    names, cells, head, levels, per_level, statistics = result._summary_row()
     record = result._file
-    statistics = result._analysed
     values = []
     for name, cell in zip(names, cells):
         if name in _FILE_TEXT:

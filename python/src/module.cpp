@@ -184,6 +184,7 @@ struct Run {
     std::string aprox, graph, axis;
     double scale = 0.0;
     tool::FileReport report;
+    tool::RunOptions options; // for the summary CSV's limit columns
     bool read = false;
     tool::Measurement measurement;
 };
@@ -191,17 +192,12 @@ struct Run {
 std::atomic<uint64_t> gNextRun{1};
 
 // What a run gives Python: its status, the failed export as a field of its own, the JSON
-// document, the summary CSV's heading and row over the file's own levels, and whether the
-// statistics by cable take its values.
+// document and the run.
 struct Analysis {
     std::string status; // ok, failed, invalid (the JSON's words)
     std::string error;  // the analyzer's message, when not ok
     std::string step;   // the export that returned -1 (or was not called), when failed
     std::string json;   // the document `dar4410 cd --json` / `sa --json` prints
-    std::string heading, row;
-    size_t headCells = 0, levelCells = 0;
-    std::vector<double> levels;
-    bool analysed = false;
     std::shared_ptr<Run> run;
 };
 
@@ -232,19 +228,6 @@ Analysis analyze(const std::string &name, const std::string &text, const Options
             a.step = o.command == tool::Command::Dispersion ? report.dispersion.failure.step
                                                             : report.attenuation.failure.step;
         a.json = tool::jsonReport(o.command, {report});
-        // The summary CSV's row by the analyzer's writer, its heading over the file's levels.
-        const std::vector<tool::Category> categories = tool::csvCategories(o);
-        const tool::CsvRow row = tool::summaryCsvRow(o.command, report, categories);
-        for (const auto &level : row.levels)
-            if (std::find(a.levels.begin(), a.levels.end(), level.first) == a.levels.end())
-                a.levels.push_back(level.first);
-        std::sort(a.levels.begin(), a.levels.end());
-        a.heading = tool::summaryCsvHeading(o.command, a.levels, categories);
-        a.row = tool::summaryCsvLine(row, a.levels);
-        a.headCells = csvCellCount(row.head);
-        a.levelCells = row.levelCells;
-        a.analysed = o.command == tool::Command::Dispersion &&
-                     tool::statisticsSample(report, report.status == tool::Status::Ok).analysed;
         // What only the checks needed: the curve at every wavelength of the bands and the
         // re-fits' samples, the largest part of a checked record.
         tool::DispersionResult &r = report.dispersion;
@@ -252,9 +235,37 @@ Analysis analyze(const std::string &name, const std::string &text, const Options
         r.settings.limitSamplesAtNm = {};
         r.settings.spreadAtNm = {};
         r.spread.refitSamples = {};
+        run->options = std::move(o);
         if (report.status != tool::Status::Invalid) a.run = run;
         return a;
     });
+}
+
+// The summary CSV's heading and row of the run by the analyzer's writer, the heading over
+// the file's own levels: (heading, row, cells before the levels, the level wavelengths,
+// cells per level, whether the statistics by cable take the file's values). Made when asked
+// for (a DataFrame, a pickle), not with every analysis.
+py::tuple runSummary(Run &run) {
+    std::string heading, row;
+    std::vector<double> levels;
+    size_t headCells = 0, levelCells = 0;
+    bool analysed = false;
+    exclusive([&] {
+        const tool::FileReport &report = run.report;
+        const std::vector<tool::Category> categories = tool::csvCategories(run.options);
+        const tool::CsvRow csv = tool::summaryCsvRow(run.command, report, categories);
+        for (const auto &level : csv.levels)
+            if (std::find(levels.begin(), levels.end(), level.first) == levels.end())
+                levels.push_back(level.first);
+        std::sort(levels.begin(), levels.end());
+        heading = tool::summaryCsvHeading(run.command, levels, categories);
+        row = tool::summaryCsvLine(csv, levels);
+        headCells = csvCellCount(csv.head);
+        levelCells = csv.levelCells;
+        analysed = run.command == tool::Command::Dispersion &&
+                   tool::statisticsSample(report, report.status == tool::Status::Ok).analysed;
+    });
+    return py::make_tuple(heading, row, headCells, levels, levelCells, analysed);
 }
 
 // The file's text, or the analyzer's message about why it cannot be read.
@@ -823,6 +834,7 @@ PYBIND11_MODULE(_core, m) {
         .def("graph", &runGraph, py::arg("kind"), py::arg("axis"), py::arg("scale"),
              "The graph under these selections (empty, 0: the analysis' own)")
         .def("band_curves", &runBandCurves)
+        .def("summary", &runSummary)
         .def("svg", &runSvg)
         .def("graphed", &runGraphed);
     m.def(
@@ -830,14 +842,10 @@ PYBIND11_MODULE(_core, m) {
         [](const std::string &name, const std::string &text, const Options &o) {
             const Analysis a = analyze(name, text, o);
             py::object run = a.run ? py::cast(a.run) : py::none();
-            return py::make_tuple(
-                a.status, a.error, a.step, py::bytes(a.json), run,
-                py::make_tuple(a.heading, a.row, a.headCells, a.levels, a.levelCells), a.analysed);
+            return py::make_tuple(a.status, a.error, a.step, py::bytes(a.json), run);
         },
         py::arg("name"), py::arg("text"), py::arg("options"),
-        "(status, message, failed export, the JSON document the analyzer prints, the run, "
-        "the summary CSV's heading and row with its head cells, level wavelengths and cells "
-        "per level, whether the statistics take the file's values)");
+        "(status, message, failed export, the JSON document the analyzer prints, the run)");
     m.def("aprox_keys", &tool::aproxKeys);
     m.def("graph_keys", &tool::graphKeys);
     m.def("axis_keys", &tool::axisKeys);

@@ -10,14 +10,13 @@ import math
 import pickle
 import re
 import struct
-import warnings
 
 import numpy
 import pytest
 
 import dar4410
 from dar4410 import lowlevel
-from conftest import ANALYZER, EXAMPLES, LIMITS, bits, example_files, run_analyzer
+from conftest import EXAMPLES, LIMITS, bits, example_files, run_analyzer
 
 DISPERSION = example_files("dispersion")
 SMF = str(EXAMPLES / "smf-25km.json")

@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
 # Installs, as root with apt-get, the Debian packages that the build and the tests need,
-# and fails loudly when one cannot be had. Stages: "base" (Linux build and tests) and
-# "all" (adds what the other test stages use). Usage: install-deps.sh [base|all]
+# and fails loudly when one cannot be had. Stages: "base" (Linux build and tests), "python"
+# (adds what scripts/test-python.sh uses: pandas, matplotlib, dask, the notebook's runner,
+# venv, pip and build) and "all" (adds what every other test stage uses).
+# Usage: install-deps.sh [base|python|all]
 set -euo pipefail
 stage=${1:-all}
 
 base=(cmake make g++ googletest libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev
       librsvg2-bin python3-jsonschema pkg-config dpkg-dev file strace man-db groff-base
       pybind11-dev python3-dev python3-numpy python3-pytest)
+python=(python3-pandas python3-matplotlib python3-dask python3-distributed jupyter-nbconvert
+        python3-ipykernel python3-venv python3-pip python3-setuptools python3-wheel python3-build)
 extra=(clang libclang-rt-14-dev llvm lld libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386 lintian
-       chromium poppler-utils valgrind python3-pandas python3-matplotlib python3-dask
-       python3-distributed)
+       chromium poppler-utils valgrind)
 
-want=("${base[@]}")
-[ "$stage" = all ] && want+=("${extra[@]}")
+case "$stage" in
+  base) want=("${base[@]}") ;;
+  python) want=("${base[@]}" "${python[@]}") ;;
+  all) want=("${base[@]}" "${python[@]}" "${extra[@]}") ;;
+  *) echo "error: unknown stage $stage (base, python or all)" >&2; exit 2 ;;
+esac
 
 missing=()
 for pkg in "${want[@]}"; do

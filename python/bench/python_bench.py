@@ -4,8 +4,15 @@
   2. against a hand-written numpy script of the same analysis (three-term Sellmeier fit,
      lambda0, S0, levels, total dispersion, the 451-point delay graph, the 16 re-fits at
      half a marker step);
-  3. analyze_many over 10^4 copies of the file with 1 and with 8 worker processes.
+  3. analyze_many over 10^4 copies of the file with 1 and with 8 worker processes;
+  4. result.graph() for each graph and axis against the library's own graph call, the
+     export a_CDMakeGraph called from Python (dar4410.lowlevel, the measurement loaded and
+     a buffer bound, so that nothing but the export runs): the analysis' own graph, another
+     graph of the same result (the library still holding its fit), and one after another
+     result's graph (a fit first), with the cost of calling an export that does nothing
+     (a_WlenToFreq) for the share of the call itself.
 Each in-process figure is the fastest of 5 repetitions of 1000 calls; the batches run once.
+`python_bench.py ANALYZER EXAMPLE --graphs` runs part 4 alone.
 """
 import itertools
 import os
@@ -61,12 +68,55 @@ def numpy_analysis(d, levels):
     return zero, s0, total, graph, max(max(zeros) - zero, zero - min(zeros))
 
 
-def main():
+def graphs():
+    from dar4410 import lowlevel
     m = dar4410.read(EXAMPLE)
-    python = best_of(lambda: dar4410.analyze(m).zero_dispersion_wavelength_nm)
+    d = m.to_dict()["dispersion"]
+    # Two results of one file and fit: each graph of one after the other's needs a fit.
+    result, other = dar4410.analyze(m), dar4410.analyze(m)
+    kinds = {"delay": lowlevel.CD_GRAPH_DELAY, "dispersion": lowlevel.CD_GRAPH_DISPERSION,
+             "slope": lowlevel.CD_GRAPH_SLOPE}
+    axes = {"wavelength": (lowlevel.AXIS_WAVELENGTH, 50.0), "frequency": (lowlevel.AXIS_FREQUENCY, 10.0)}
+    with lowlevel.session():
+        lowlevel.reset()
+        lowlevel.set(aprox=lowlevel.APROX_SELLMEIER3, wavelenNo=d["referenceIndex"],
+                     wavelength=[int(round(nm * 1000)) for nm in d["wavelengthsNm"]],
+                     marker=d["markers"], mark=[int(t) for t in d["takesPart"]],
+                     lengthFactor=d["fibreLengthKm"] * 100000.0)
+        lowlevel.a_CDCalcCoef()
+        noop = best_of(lambda: lowlevel.a_WlenToFreq(1550.0, 6))
+        library, fresh = {}, {}
+        for kind, code in kinds.items():
+            for axis, (axis_kind, scale) in axes.items():
+                lowlevel.set(graph=code)
+                lowlevel.bind_graph(axis_kind, scale)
+                library[kind, axis] = best_of(lowlevel.a_CDMakeGraph)
+                # A new array from the library: a buffer bound, then the export.
+                fresh[kind, axis] = best_of(lambda: (lowlevel.bind_graph(axis_kind, scale),
+                                                     lowlevel.a_CDMakeGraph()))
+    print(f"an export that does nothing, from Python: {noop * 1e6:.2f} us")
+    own = best_of(result.graph)
+    print(f"result.graph(), the analysis' own (delay over wavelength): {own * 1e6:.2f} us, "
+          f"{own / library['delay', 'wavelength']:.2f} x a_CDMakeGraph's "
+          f"{library['delay', 'wavelength'] * 1e6:.2f} us")
+    for (kind, axis), call in library.items():
+        held = best_of(lambda: result.graph(kind=kind, axis=axis))
+        refit = best_of(lambda: (other.graph(kind=kind, axis=axis), result.graph(kind=kind, axis=axis))) / 2
+        print(f"result.graph(kind={kind!r}, axis={axis!r}): a_CDMakeGraph {call * 1e6:.2f} us "
+              f"(with bind_graph {fresh[kind, axis] * 1e6:.2f} us); fit held {held * 1e6:.2f} us "
+              f"({held / call:.2f} x), after another result's {refit * 1e6:.2f} us "
+              f"({refit / call:.2f} x)")
+
+
+def main():
+    if "--graphs" in sys.argv[3:]:
+        graphs()
+        return
+    m = dar4410.read(EXAMPLE)
+    python = best_of(lambda: dar4410.analyze(m).lambda0_nm)
     result = dar4410.analyze(m)
     d = m.to_dict()["dispersion"]
-    levels = [lv["wavelengthNm"] for lv in result.levels]
+    levels = [lv["wavelength_nm"] for lv in result.levels]
     hand = best_of(lambda: numpy_analysis(d, levels))
     zero = numpy_analysis(d, levels)[0]
     with tempfile.TemporaryDirectory() as folder:
@@ -94,9 +144,10 @@ def main():
     print(f"analyzer batch cd --json (10^3 files): {batch * 1e6:.0f} us per file; "
           f"ratio {python / batch:.2f}")
     print(f"numpy by hand: {hand * 1e6:.0f} us per analysis; dar4410 / numpy {python / hand:.2f}; "
-          f"lambda0 {zero!r} nm against the library's {result.zero_dispersion_wavelength_nm!r}")
+          f"lambda0 {zero!r} nm against the library's {result.lambda0_nm!r}")
     for jobs, seconds in many.items():
         print(f"analyze_many, 10^4 files, jobs={jobs}: {seconds:.2f} s")
+    graphs()
 
 
 if __name__ == "__main__":

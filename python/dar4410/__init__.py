@@ -16,11 +16,15 @@ dask); results are picklable.
 """
 
 import copy as _copy
+import html as _html
 import json as _json
 import math as _math
 import numbers as _numbers
 import os as _os
 import re as _re
+import warnings as _warnings
+
+import numpy as _numpy
 
 from . import _core
 
@@ -30,9 +34,10 @@ _os.register_at_fork(before=_core.before_fork, after_in_parent=_core.after_fork,
                      after_in_child=_core.after_fork)
 
 __all__ = [
-    "DarError", "MeasurementError", "AnalysisError", "Measurement", "DispersionResult",
-    "AttenuationResult", "Graph", "read", "analyze", "analyze_attenuation", "analyze_many",
-    "to_pandas", "APPROXIMATIONS", "GRAPHS", "AXES", "STANDARDS", "DECISION_RULES", "__version__",
+    "DarError", "MeasurementError", "AnalysisError", "WorkerError", "Measurement",
+    "DispersionResult", "AttenuationResult", "Graph", "Check", "Limit", "read", "analyze",
+    "analyze_attenuation", "analyze_many", "to_pandas", "APPROXIMATIONS", "GRAPHS", "AXES",
+    "STANDARDS", "DECISION_RULES", "__version__",
 ]
 
 __version__ = _core.version()
@@ -53,7 +58,10 @@ _DEFAULT_NAME = "<measurement>"
 
 
 class DarError(Exception):
-    """Base of the module's errors."""
+    """Base of the module's errors. ``file`` names the measurement (or limits) file the error
+    is about, where one is known, else None."""
+
+    file = None
 
 
 class MeasurementError(DarError, ValueError):
@@ -63,17 +71,40 @@ class MeasurementError(DarError, ValueError):
 class AnalysisError(DarError, RuntimeError):
     """A library export returned -1.
 
-    ``export`` names it (``a_CDCalcCoef``, ...); ``result`` holds what the run reached, its
-    ``to_dict()`` being the document ``dar4410 --json`` prints for the failed file.
+    ``export`` names it (``a_CDCalcCoef``, ...), as the analyzer's record of the failed step
+    holds it; ``result`` holds what the run reached, its ``to_dict()`` being the document
+    ``dar4410 --json`` prints for the failed file.
     """
 
     def __init__(self, message, export=None, result=None):
         super().__init__(message)
         self.export = export
         self.result = result
+        if result is not None:
+            self.file = result.file
 
     def __reduce__(self):
-        return (AnalysisError, (str(self), self.export, self.result))
+        return (AnalysisError, (str(self), self.export, self.result), self.__dict__)
+
+
+class WorkerError(DarError, RuntimeError):
+    """A worker process of :func:`analyze_many` ended before it returned the file's result
+    (killed, or out of memory): the file was not analysed. ``returncode`` is the process'
+    exit status, negative for the signal that ended it."""
+
+    def __init__(self, message, file=None, returncode=None):
+        super().__init__(message)
+        self.file = file
+        self.returncode = returncode
+
+    def __reduce__(self):
+        return (WorkerError, (str(self), self.file, self.returncode))
+
+
+def _refused(name, message):
+    error = MeasurementError(f"{name}: {message}")
+    error.file = name
+    return error
 
 
 # --- arguments -------------------------------------------------------------------------
@@ -89,7 +120,13 @@ def _path_text(path, what):
 
 
 def _is_real(value):
-    return isinstance(value, _numbers.Real) and not isinstance(value, bool)
+    """A real number: Python's or numpy's (any integer or floating kind, a 0-d array of one),
+    not a bool."""
+    if isinstance(value, (bool, _numpy.bool_)):
+        return False
+    if isinstance(value, _numbers.Real):
+        return True
+    return isinstance(value, _numpy.ndarray) and value.ndim == 0 and value.dtype.kind in "iuf"
 
 
 def _positive_number(value, what, unit):
@@ -159,21 +196,33 @@ def _non_negative(value, what, unit):
     return number
 
 
+def _camel(name):
+    """A member named in snake_case (fibre_length_km) as the file format names it
+    (fibreLengthKm)."""
+    first, *rest = name.split("_")
+    return first + "".join(part[:1].upper() + part[1:] for part in rest)
+
+
 def _plain(value, where, depth=0):
     """A measurement's value as JSON's types, numpy values as Python's; refuses what JSON
-    cannot hold (NaN, infinities, other objects) naming the member."""
+    cannot hold (NaN, infinities, other objects) naming the member. Members named in
+    snake_case take the format's camelCase name."""
     if depth > 200:
         raise MeasurementError(f"{where or 'the measurement'}: nested too deeply")
     if value is None or isinstance(value, (bool, str)):
         return value
-    if hasattr(value, "dtype") and hasattr(value, "tolist") and getattr(value, "ndim", 0) >= 0:
+    if hasattr(value, "dtype") and hasattr(value, "tolist"):
         kind = value.dtype.kind
         if kind not in "biuf":
             raise MeasurementError(f"{where}: an array of dtype {value.dtype}; the measurement's "
                                    "values are numbers, text, true or false")
-        value = value.tolist()
-        if not isinstance(value, list):
-            return _plain(value, where, depth + 1)
+        if getattr(value, "ndim", 0) > 0:
+            return _plain(value.tolist(), where, depth + 1)
+        # A numpy scalar (or 0-d array) as its number: np.longdouble to the nearest double,
+        # whose tolist() would give the long double itself.
+        value = bool(value) if kind == "b" else int(value) if kind in "iu" else float(value)
+        if isinstance(value, bool):
+            return value
     if isinstance(value, _numbers.Integral):
         return int(value)
     if isinstance(value, _numbers.Real):
@@ -187,7 +236,11 @@ def _plain(value, where, depth=0):
             if not isinstance(k, str):
                 raise MeasurementError(f"{where or 'the measurement'}: member name {k!r} is "
                                        "not text")
-            out[k] = _plain(v, f"{where}.{k}" if where else k, depth + 1)
+            name = _camel(k) if "_" in k.strip("_") and not k.startswith("$") else k
+            if name in out or (name != k and name in value):
+                raise MeasurementError(f"{where or 'the measurement'}: {k!r} and {name!r} name "
+                                       "one member; give it once")
+            out[name] = _plain(v, f"{where}.{name}" if where else name, depth + 1)
         return out
     if isinstance(value, (list, tuple)):
         return [_plain(v, f"{where}[{i}]", depth + 1) for i, v in enumerate(value)]
@@ -226,7 +279,7 @@ class Measurement:
     def _init(self, name, text):
         message = _core.validate(name, text, "either")
         if message:
-            raise MeasurementError(f"{name}: {message}")
+            raise _refused(name, message)
         self._name = name
         self._text = text
         self._data = None
@@ -292,7 +345,7 @@ def read(path):
     name = _path_text(path, "path")
     ok, payload = _core.read_file(name, False)
     if not ok:
-        raise MeasurementError(f"{name}: {payload}")
+        raise _refused(name, payload)
     return Measurement._from_text(name, payload)
 
 
@@ -311,7 +364,8 @@ def _measurement(value):
 
 class Graph:
     """A graph as the library filled it: ``value`` (float64, in ``unit``) at each position,
-    over ``axis`` (float64, in ``axis_unit``: nm or THz). Unpacks as ``axis, value``.
+    over ``axis`` (float64, in ``axis_unit``: nm or THz). ``numpy.asarray(graph)`` is
+    ``value``; ``axis, value = graph`` unpacks both; ``len(graph)`` counts the positions.
 
     The dispersion graph's ``value`` is the buffer the library wrote, not a copy; both
     arrays are read-only.
@@ -322,8 +376,13 @@ class Graph:
     def __init__(self, kind, unit, axis_kind, axis_unit, axis, value):
         self.kind, self.unit, self.axis_kind, self.axis_unit = kind, unit, axis_kind, axis_unit
         self.axis, self.value = axis, value
-        for array in (axis, value):
-            array.flags.writeable = False
+        axis.setflags(write=False)
+        value.setflags(write=False)
+
+    def __array__(self, dtype=None, copy=None):
+        if copy:
+            return _numpy.array(self.value, dtype=dtype, copy=True)
+        return self.value if dtype is None else self.value.astype(dtype)
 
     def __iter__(self):
         return iter((self.axis, self.value))
@@ -340,9 +399,17 @@ class Graph:
                 f"({self.axis_unit}), {len(self.value)} points>")
 
 
-def _export_of(message):
-    found = _re.search(r"\((a_[A-Za-z]+)\)", message)
-    return found.group(1) if found else None
+class _LimitsFile:
+    """A limits file's path and its text as read when the analysis asked for it: a result
+    made again (after a pickle, in a worker) holds the file against the same limits."""
+
+    __slots__ = ("name", "text")
+
+    def __init__(self, name, text):
+        self.name, self.text = name, text
+
+    def __reduce__(self):
+        return (_LimitsFile, (self.name, self.text))
 
 
 def _core_options(command, approximation=None, graph=None, axis=None, scale=None, at=None,
@@ -367,11 +434,13 @@ def _core_options(command, approximation=None, graph=None, axis=None, scale=None
         if isinstance(limits, dict):
             o.limits_name = "<limits>"
             o.limits_text = _json.dumps(_plain(limits, ""), allow_nan=False).encode("utf-8")
+        elif isinstance(limits, _LimitsFile):
+            o.limits_name, o.limits_text = limits.name, limits.text
         else:
             o.limits_name = _path_text(limits, "limits")
             ok, payload = _core.read_file(o.limits_name, True)
             if not ok:
-                raise MeasurementError(f"{o.limits_name}: {payload}")
+                raise _refused(o.limits_name, payload)
             o.limits_text = payload
     if limits_category is not None:
         if limits is None:
@@ -382,22 +451,54 @@ def _core_options(command, approximation=None, graph=None, axis=None, scale=None
     return o
 
 
+_CAMEL_HUMP = _re.compile(r"(?<=[a-z0-9])([A-Z])")
+
+
+def _snake(name):
+    """A JSON member's name (slopePsPerNm2Km) as the module names it (slope_ps_per_nm2_km)."""
+    return _CAMEL_HUMP.sub(r"_\1", name).lower()
+
+
+def _snaked(value):
+    """A part of the JSON document with every member named in snake_case."""
+    if isinstance(value, dict):
+        return {_snake(k): _snaked(v) for k, v in value.items()}
+    if isinstance(value, list):
+        return [_snaked(v) for v in value]
+    return value
+
+
+def _deprecated(old, new):
+    _warnings.warn(f"{old} is deprecated; use {new}", DeprecationWarning, stacklevel=3)
+
+
 class _Result:
     # The analyzer's JSON text, parsed at the first look: a result that only passes through a
-    # worker's pipe, or is counted, is not parsed twice.
-    __slots__ = ("_text", "_parsed", "_measurement", "_options")
+    # worker's pipe, or is counted, is not parsed twice. The analyzer's own record of the run
+    # (_run) stays with the result for its graphs, band curves and drawing; a result from a
+    # pickle makes it again at the first need, by the same analysis.
+    __slots__ = ("_text", "_parsed", "_measurement", "_options", "_summary", "_run",
+                 "_own_graph")
     _command = ""
     _section = ""
 
-    def __init__(self, text, measurement, options):
+    def __init__(self, text, measurement, options, summary=None, run=None):
         self._text, self._parsed = text, None
         self._measurement, self._options = measurement, options
+        self._summary, self._run, self._own_graph = summary, run, None
 
     @property
     def _doc(self):
         if self._parsed is None:
             self._parsed = _json.loads(self._text)
         return self._parsed
+
+    def _core_run(self):
+        if self._run is None:
+            o = _core_options(self._command, **self._options)
+            m = self._measurement
+            self._run = _core.analyze(m.name, m.text, o)[4]
+        return self._run
 
     def to_dict(self):
         """The document ``dar4410 cd --json`` (``sa --json``) prints for this file."""
@@ -430,16 +531,115 @@ class _Result:
         return self._file["status"]
 
     @property
+    def error(self):
+        """The analyzer's message when the status is not ok, else None."""
+        return self._file.get("error")
+
+    @property
     def description(self):
         return self._file.get("description", "")
 
     @property
     def fibre(self):
-        """The file's fibre object (identifier, cable, ...), empty when it has none."""
-        return _copy.deepcopy(self._file.get("fibre", {}))
+        """The file's fibre record: identifier, cable, operator, date, instrument,
+        temperature_c, notes, category, those it gives (empty when it has none)."""
+        return _snaked(self._file.get("fibre", {}))
+
+    @property
+    def fibre_identifier(self):
+        return self._file.get("fibre", {}).get("identifier", "")
+
+    @property
+    def cable(self):
+        return self._file.get("fibre", {}).get("cable", "")
+
+    @property
+    def date(self):
+        return self._file.get("fibre", {}).get("date", "")
+
+    @property
+    def temperature_c(self):
+        """The fibre's temperature, degrees Celsius, None when the file gives none."""
+        return self._file.get("fibre", {}).get("temperatureC")
+
+    @property
+    def category(self):
+        """The fibre's category as the file names it (G.652.D), "" when none."""
+        return self._file.get("fibre", {}).get("category", "")
+
+    def _graph(self, kind, axis, scale):
+        # The analysis' own graph is made once and kept; under other selections a graph is
+        # drawn from the measurement already read, by the fit the library still holds where
+        # nothing came in between.
+        if kind is None and axis is None and scale is None and self._own_graph is not None:
+            return self._own_graph
+        found = (self._run or self._core_run()).graph(
+            "" if kind is None else _key(kind, "kind", GRAPHS),
+            "" if axis is None else _key(axis, "axis", AXES),
+            0.0 if scale is None else _positive_number(scale, "scale", "nm or THz per division"))
+        if found[0] != "ok":
+            name = self._measurement.name
+            if found[0] == "invalid":
+                raise _refused(name, found[1])
+            raise AnalysisError(f"{name}: {found[1]}", found[2] or None)
+        graph = Graph(*found[1:])
+        if kind is None and axis is None and scale is None:
+            self._own_graph = graph
+        return graph
+
+    def _summary_data(self):
+        # The summary CSV's row, made by the analyzer's record when first asked for (and
+        # before a pickle, which does not carry the record).
+        if self._summary is None:
+            self._summary = tuple(self._core_run().summary())
+        return self._summary
+
+    def _summary_row(self):
+        """The summary CSV's heading and row for this file, each as its cells, and whether
+        the statistics take its values."""
+        import csv
+        heading, row, head, levels, per_level, analysed = self._summary_data()
+        names = next(csv.reader([heading]))
+        cells = next(csv.reader([row]))
+        return names, cells, head, levels, per_level, analysed
+
+    def _svg(self):
+        run = self._core_run()
+        if run is None or not run.graphed():
+            return ""
+        svg = run.svg()
+        if "<svg" not in svg:
+            return ""
+        # Drawn at the page's width, not the file's 900 units.
+        return svg[svg.index("<svg"):].replace("<svg ", "<svg style=\"width:100%;height:auto\" ", 1)
+
+    def _html_rows(self):
+        rows = [("file", self.file)]
+        fibre = self._file.get("fibre", {})
+        for key, label in (("identifier", "fibre"), ("cable", "cable"), ("date", "date"),
+                           ("category", "category")):
+            if fibre.get(key):
+                rows.append((label, fibre[key]))
+        if "temperatureC" in fibre:
+            rows.append(("temperature", f"{fibre['temperatureC']:g} °C"))
+        rows.append(("status", self.status if self.error is None else
+                     f"{self.status}: {self.error}"))
+        return rows
+
+    def _repr_html_(self):
+        """A compact table of the result and its graph, for a notebook. Every text from the
+        file (names, fibre record, messages) is escaped; the drawing is the analyzer's."""
+        cells = "".join(
+            f"<tr><th style=\"text-align:left;padding-right:1em\">{_html.escape(k)}</th>"
+            f"<td style=\"text-align:left\">{_html.escape(str(v))}</td></tr>"
+            for k, v in self._html_rows())
+        svg = self._svg()
+        figure = (f"<div style=\"max-width:640px\">{svg}</div>" if svg else "")
+        return (f"<div class=\"dar4410-result\"><table>{cells}</table>{figure}</div>")
 
     def __reduce__(self):
-        return (type(self), (self._text, self._measurement, self._options))
+        return (type(self), (self._text, self._measurement, self._options,
+                             self._summary_data()))
 
     def __eq__(self, other):
         return type(other) is type(self) and self._text == other._text
@@ -447,20 +647,83 @@ class _Result:
     def __hash__(self):
         return hash(self._text)
 
+
+def _number(value, format_spec):
+    return "-" if value is None else format(value, format_spec)
+
+
+class Limit:
+    """One limit of a :class:`Check` and the file's result against it: the JSON's limit
+    object with its members in snake_case (``kind``, ``quantity``, ``limit`` in words,
+    ``value``, ``plus_minus``, ``margin``, ``worst_wavelength_nm``, ``verdict``,
+    ``qualifiers``, ...; ``passes`` for its ``pass``), ``min`` and ``max`` of a limit at one
+    value (None where it has none), ``extrapolated_nm`` as an (n, 2) array, and for a band:
+    ``wavelengths_nm``, where it is judged, with ``lower`` and ``upper``, the bounds on D
+    there (ps/(nm km); NaN where the band has none; a |D| at most v: -v and v), as arrays
+    ready for ``matplotlib`` (None for a limit at one value)."""
+
+    def __init__(self, member, curves):
+        for key, value in _snaked(member).items():
+            setattr(self, "passes" if key == "pass" else key, value)
+        bounds = getattr(self, "bounds", {})
+        self.min, self.max = bounds.get("min"), bounds.get("max")
+        self.extrapolated_nm = _numpy.array(getattr(self, "extrapolated_nm", []),
+                                            dtype=float).reshape(-1, 2)
+        self.wavelengths_nm, self.lower, self.upper = curves if curves is not None else (
+            None, None, None)
+
     def __repr__(self):
-        return f"<dar4410.{type(self).__name__} {self.file!r} {self.status}>"
+        return (f"<dar4410.Limit {self.quantity} {self.limit}: {_number(self.value, 'g')}, "
+                f"{self.verdict}>")
+
+
+class Check:
+    """The file held against one category: the JSON's check object with its members in
+    snake_case (``standard``, ``title``, ``verdict``, ``qualifiers``, ``decision_rule``,
+    ``delay_uncertainty_ps``, ``source``, ``passes`` for its ``pass``, ...) and its
+    ``limits`` as :class:`Limit` objects. ``value``, ``plus_minus`` and ``margin`` are float64
+    arrays over the limits, in their order (NaN where a limit has none)."""
+
+    def __init__(self, member, curves):
+        member = dict(member)
+        limits = member.pop("limits", [])
+        for key, value in _snaked(member).items():
+            setattr(self, "passes" if key == "pass" else key, value)
+        self.limits = [Limit(m, c) for m, c in zip(limits, curves or [None] * len(limits))]
+
+    def _array(self, name):
+        return _numpy.array([_numpy.nan if getattr(l, name) is None else getattr(l, name)
+                             for l in self.limits], dtype=float)
+
+    @property
+    def value(self):
+        return self._array("value")
+
+    @property
+    def plus_minus(self):
+        return self._array("plus_minus")
+
+    @property
+    def margin(self):
+        return self._array("margin")
+
+    def __repr__(self):
+        return f"<dar4410.Check {self.title}: {self.verdict}, {len(self.limits)} limits>"
 
 
 class DispersionResult(_Result):
     """The chromatic-dispersion analysis of one measurement; ``to_dict()`` is the document
-    ``dar4410 cd --json`` prints, and every property reads from it."""
+    ``dar4410 cd --json`` prints, and every property reads from it. Where the summary CSV
+    has a column for a value, the property has the column's name (``lambda0_nm``,
+    ``s0_ps_per_nm2_km``, ...)."""
 
     __slots__ = ()
     _command = "cd"
     _section = "dispersion"
 
     def __getitem__(self, key):
-        """A member of the file's ``dispersion`` object in the JSON document."""
+        """A member of the file's ``dispersion`` object in the JSON document, by the JSON's
+        name."""
         return _copy.deepcopy(self._part[key])
 
     @property
@@ -471,14 +734,25 @@ class DispersionResult(_Result):
         return bool(self._part.get("fit", {}).get("determined", False))
 
     @property
-    def zero_dispersion_wavelength_nm(self):
-        """lambda0, nm (None when not found, or when the fit is not determined)."""
+    def model(self):
+        """The approximation: sellmeier3, quadratic or sellmeier5."""
+        return self._part.get("approximation", {}).get("key")
+
+    @property
+    def length_km(self):
+        """The fibre's length, km."""
+        return self._part.get("reference", {}).get("fibreLengthKm")
+
+    @property
+    def lambda0_nm(self):
+        """lambda0, the zero-dispersion wavelength, nm (None when not found, or when the fit is
+        not determined)."""
         if not self.determined:
             return None
         return self._part.get("zeroDispersion", {}).get("wavelengthNm")
 
     @property
-    def zero_dispersion_slope(self):
+    def s0_ps_per_nm2_km(self):
         """S0, the slope at lambda0, ps/(nm^2 km) (None when not found, or when the fit is
         not determined)."""
         if not self.determined:
@@ -486,16 +760,48 @@ class DispersionResult(_Result):
         return self._part.get("zeroDispersion", {}).get("slopePsPerNm2Km")
 
     @property
-    def zero_dispersion_plus_minus_nm(self):
+    def lambda0_marker_resolution_nm(self):
         """lambda0's +- from marker resolution, nm (None when not available)."""
         spread = self._part.get("markerResolution", {})
         return spread.get("zeroDispersionWavelengthNm", {}).get("plusMinus")
 
     @property
-    def slope_plus_minus(self):
+    def s0_marker_resolution_ps_per_nm2_km(self):
         """S0's +- from marker resolution, ps/(nm^2 km) (None when not available)."""
         spread = self._part.get("markerResolution", {})
         return spread.get("slopePsPerNm2Km", {}).get("plusMinus")
+
+    @property
+    def rms_residual_ps_per_km(self):
+        """The fit's RMS residual, ps/km (None when the fit is not determined or did not
+        complete)."""
+        if not self.determined:
+            return None
+        return self._part.get("fitQuality", {}).get("rmsResidualPsPerKm")
+
+    @property
+    def zero_dispersion_wavelength_nm(self):
+        """Deprecated: :attr:`lambda0_nm`."""
+        _deprecated("zero_dispersion_wavelength_nm", "lambda0_nm")
+        return self.lambda0_nm
+
+    @property
+    def zero_dispersion_slope(self):
+        """Deprecated: :attr:`s0_ps_per_nm2_km`."""
+        _deprecated("zero_dispersion_slope", "s0_ps_per_nm2_km")
+        return self.s0_ps_per_nm2_km
+
+    @property
+    def zero_dispersion_plus_minus_nm(self):
+        """Deprecated: :attr:`lambda0_marker_resolution_nm`."""
+        _deprecated("zero_dispersion_plus_minus_nm", "lambda0_marker_resolution_nm")
+        return self.lambda0_marker_resolution_nm
+
+    @property
+    def slope_plus_minus(self):
+        """Deprecated: :attr:`s0_marker_resolution_ps_per_nm2_km`."""
+        _deprecated("slope_plus_minus", "s0_marker_resolution_ps_per_nm2_km")
+        return self.s0_marker_resolution_ps_per_nm2_km
 
     @property
     def coefficients(self):
@@ -504,29 +810,42 @@ class DispersionResult(_Result):
 
     @property
     def levels(self):
-        """Per level wavelength: wavelengthNm, delayPsPerKm, dispersionPsPerNmKm,
-        slopePsPerNm2Km, totalDispersionPsPerNm, extrapolated."""
-        return _copy.deepcopy(self._part.get("levels", []))
+        """Per level wavelength: wavelength_nm, delay_ps_per_km, dispersion_ps_per_nm_km,
+        slope_ps_per_nm2_km, total_dispersion_ps_per_nm, extrapolated."""
+        return _snaked(self._part.get("levels", []))
 
     @property
     def fit_quality(self):
-        """rmsResidualPsPerKm, maxAbsResidualPsPerKm (ps/km), wavelengths."""
-        return _copy.deepcopy(self._part.get("fitQuality", {}))
+        """rms_residual_ps_per_km, max_abs_residual_ps_per_km (ps/km), wavelengths."""
+        return _snaked(self._part.get("fitQuality", {}))
 
     @property
     def warnings(self):
         return list(self._part.get("warnings", []))
 
-    @property
-    def check(self):
-        """The check against ``check`` or ``limits``; None when not asked for."""
-        return _copy.deepcopy(self._part.get("check"))
+    def _check_members(self):
+        part = self._part
+        return part["checks"] if "checks" in part else [part["check"]] if "check" in part else []
 
     @property
     def checks(self):
-        """Each check of several categories or of ``check="auto"``, as the JSON's ``checks``;
-        None for one category or none."""
-        return _copy.deepcopy(self._part.get("checks"))
+        """Every check the file was held against, in the order ``check`` names them, as
+        :class:`Check` objects: limits, values, margins and +- as numbers and numpy arrays,
+        a band's bounds as arrays. Empty when not checked."""
+        members = self._check_members()
+        banded = any(_snake(l.get("kind", "")) not in ("lambda0", "s0", "dispersion", "slope",
+                                                      "total_dispersion")
+                     for c in members for l in c.get("limits", []))
+        curves = self._core_run().band_curves() if banded else [None] * len(members)
+        return [Check(c, k) for c, k in zip(members, curves)]
+
+    @property
+    def check(self):
+        """The :class:`Check` of a run against one category (``check`` naming one, or
+        ``limits``); None without a check and with several (see :attr:`checks`)."""
+        if "check" not in self._part:
+            return None
+        return self.checks[0]
 
     @property
     def verdict(self):
@@ -550,9 +869,7 @@ class DispersionResult(_Result):
     @property
     def decision_rule(self):
         """simple or guarded: the rule the checks were decided by; None when not checked."""
-        checks = self._part.get("checks") or ([self._part["check"]] if "check" in self._part
-                                               else [])
-        for c in checks:
+        for c in self._check_members():
             if "decisionRule" in c:
                 return c["decisionRule"]
         return None
@@ -562,16 +879,59 @@ class DispersionResult(_Result):
 
         kind: delay (ps/km), dispersion (ps/(nm km)) or slope (ps/(nm^2 km));
         axis: wavelength (nm) or frequency (THz); scale: per division, nm or THz.
-        Returns a :class:`Graph`, the library's buffer as a float64 array.
+        Returns a :class:`Graph`, the library's buffer as a float64 array. The analysis'
+        own graph costs nothing; another is drawn by the library from the fit it holds.
         """
-        options = dict(self._options)
-        for name, value in (("graph", kind), ("axis", axis), ("scale", scale)):
-            if value is not None:
-                options[name] = value
-        for name in ("check", "limits", "limits_category", "decision_rule", "delay_uncertainty",
-                     "max_rms"):
-            options.pop(name, None)
-        return _graph(self._measurement, "cd", options)
+        return self._graph(kind, axis, scale)
+
+    def _verdict_text(self):
+        if self.verdict is None:
+            return ""
+        members = self._check_members()
+        what = members[0].get("title", "") if len(members) == 1 else "checks"
+        extra = f" ({', '.join(self.qualifiers)})" if self.qualifiers else ""
+        return f"{what}: {self.verdict}{extra}"
+
+    def _lambda0_text(self):
+        if self.status != "ok" and self.lambda0_nm is None:
+            return ""
+        if not self.determined:
+            return "λ0 not determined"
+        zero = self.lambda0_nm
+        if zero is None:
+            return ""
+        plus_minus = self.lambda0_marker_resolution_nm
+        return f"λ0 {zero:.3f}" + ("" if plus_minus is None else f" ± {plus_minus:.3f}") + " nm"
+
+    def __repr__(self):
+        parts = [repr(self.file)]
+        if self.fibre_identifier:
+            parts.append(f"fibre {self.fibre_identifier!r}")
+        parts.extend(p for p in (self._lambda0_text(), self._verdict_text()) if p)
+        if self.status != "ok":
+            parts.append(self.status)
+        return f"<dar4410.DispersionResult {', '.join(parts)}>"
+
+    def _html_rows(self):
+        rows = _Result._html_rows(self)
+        if self.status == "invalid":
+            return rows
+        rows[-1:-1] = [("length", f"{self.length_km:g} km"), ("model", self.model)]
+        if self._lambda0_text():
+            rows.insert(-1, ("λ0", self._lambda0_text()[3:]))
+        if self.s0_ps_per_nm2_km is not None:
+            pm = self.s0_marker_resolution_ps_per_nm2_km
+            rows.insert(-1, ("S0", f"{self.s0_ps_per_nm2_km:.5f}" +
+                             ("" if pm is None else f" ± {pm:.5f}") + " ps/(nm² km)"))
+        if self.rms_residual_ps_per_km is not None:
+            rows.insert(-1, ("RMS residual", f"{self.rms_residual_ps_per_km:.3f} ps/km"))
+        for c in self._check_members():
+            extra = f" ({', '.join(c.get('qualifiers', []))})" if c.get("qualifiers") else ""
+            rows.insert(-1, (c.get("title", "check"), f"{c.get('verdict')}{extra}, "
+                             f"{c.get('decisionRule', 'simple')} rule"))
+        for w in self.warnings:
+            rows.insert(-1, ("warning", w))
+        return rows
 
 
 class AttenuationResult(_Result):
@@ -583,46 +943,61 @@ class AttenuationResult(_Result):
     _section = "attenuation"
 
     def __getitem__(self, key):
-        """A member of the file's ``attenuation`` object in the JSON document."""
+        """A member of the file's ``attenuation`` object in the JSON document, by the JSON's
+        name."""
         return _copy.deepcopy(self._part[key])
 
     @property
     def outputs(self):
-        """Per output wavelength: wavelengthNm, attenuationDbPerKm (dB/km)."""
-        return _copy.deepcopy(self._part.get("outputs", []))
+        """Per output wavelength: wavelength_nm, attenuation_db_per_km (dB/km)."""
+        return _snaked(self._part.get("outputs", []))
 
     @property
     def levels(self):
-        """Per level wavelength: wavelengthNm and the attenuation, dB/km."""
-        return _copy.deepcopy(self._part.get("levels", []))
+        """Per level wavelength: wavelength_nm and attenuation_db_per_km (dB/km)."""
+        return _snaked(self._part.get("levels", []))
 
     def graph(self):
         """The 451-position attenuation graph (dB/km) over its wavelengths (nm)."""
-        return _graph(self._measurement, "sa", dict(self._options))
+        return self._graph(None, None, None)
 
-
-def _graph(measurement, command, options):
-    o = _core_options(command, **options)
-    found = _core.graph(measurement.name, measurement.text, o)
-    if found["status"] == "invalid":
-        raise MeasurementError(f"{measurement.name}: {found['error']}")
-    if found["status"] != "ok":
-        message = found["error"]
-        raise AnalysisError(f"{measurement.name}: {message}", _export_of(message))
-    return Graph(found["kind"], found["unit"], found["axis_kind"], found["axis_unit"],
-                 found["axis"], found["value"])
+    def __repr__(self):
+        parts = [repr(self.file)]
+        if self.fibre_identifier:
+            parts.append(f"fibre {self.fibre_identifier!r}")
+        parts.append(f"{len(self._part.get('levels', []))} levels")
+        if self.status != "ok":
+            parts.append(self.status)
+        return f"<dar4410.AttenuationResult {', '.join(parts)}>"
 
 
 def _run(result_type, measurement, options):
     o = _core_options(result_type._command, **options)
-    status, message, text = _core.analyze(measurement.name, measurement.text, o)
+    status, message, step, text, run = _core.analyze(measurement.name, measurement.text, o)
     if status == "invalid":
         # A limits file's message names the limits file.
-        raise MeasurementError(message if not text else f"{measurement.name}: {message}")
-    result = result_type(text, measurement, options)
+        if not text:
+            error = MeasurementError(message)
+            error.file = o.limits_name or None
+            raise error
+        raise _refused(measurement.name, message)
+    result = result_type(text, measurement, options, None, run)
     if status == "failed":
-        raise AnalysisError(f"{measurement.name}: {message}", _export_of(message), result)
+        raise AnalysisError(f"{measurement.name}: {message}", step or None, result)
     return result
+
+
+def _stored_limits(options):
+    # A limits file read once, here: the result and every worker hold the file against the
+    # limits the analysis read.
+    limits = options.get("limits")
+    if limits is None or isinstance(limits, (dict, _LimitsFile)):
+        return options
+    name = _path_text(limits, "limits")
+    ok, payload = _core.read_file(name, True)
+    if not ok:
+        raise _refused(name, payload)
+    return dict(options, limits=_LimitsFile(name, payload))
 
 
 def analyze(measurement, approximation=None, at=None, check=None, limits=None, *, graph=None,
@@ -654,9 +1029,9 @@ def analyze(measurement, approximation=None, at=None, check=None, limits=None, *
                                      decision_rule=decision_rule,
                                      delay_uncertainty=delay_uncertainty,
                                      max_rms=max_rms).items() if v is not None}
-    if isinstance(options.get("limits"), _os.PathLike):
-        options["limits"] = _os.fspath(options["limits"])
-    return _run(DispersionResult, _measurement(measurement), options)
+    if check is not None and limits is not None:
+        raise MeasurementError("check and limits exclude each other: give one")
+    return _run(DispersionResult, _measurement(measurement), _stored_limits(options))
 
 
 def analyze_attenuation(measurement, at=None):
@@ -672,15 +1047,14 @@ def analyze_attenuation(measurement, at=None):
 
 
 def _analyze_one(task):
-    path, attenuation, options, keep = task
+    """A file's result, or its MeasurementError or AnalysisError."""
+    path, attenuation, options = task
     try:
         if attenuation:
             return analyze_attenuation(path, **options)
         return analyze(path, **options)
     except DarError as error:
-        if keep:
-            return error
-        raise
+        return error
 
 
 def analyze_many(paths, jobs=1, *, attenuation=False, errors="raise", **options):
@@ -688,73 +1062,125 @@ def analyze_many(paths, jobs=1, *, attenuation=False, errors="raise", **options)
 
     options: those of :func:`analyze` (or ``at`` with ``attenuation=True``, which runs
     :func:`analyze_attenuation`). errors: "raise" raises the first file's error in input
-    order; "keep" puts the exception (MeasurementError, AnalysisError) in the file's place.
-    The workers are processes (spawned), the library's state being per process.
+    order; "keep" puts the exception (MeasurementError, AnalysisError, or WorkerError for a
+    file whose worker process ended before it returned its result) in the file's place.
+    The workers are new Python processes running the module alone (the library's state being
+    per process); they never import the calling script, so no ``if __name__ == "__main__":``
+    guard is needed.
     """
-    if isinstance(jobs, bool) or not isinstance(jobs, int) or not 1 <= jobs <= 256:
+    if isinstance(jobs, bool) or not isinstance(jobs, _numbers.Integral) or not 1 <= jobs <= 256:
         raise ValueError(f"jobs: a whole number of worker processes, 1 to 256, not {jobs!r}")
     if errors not in ("raise", "keep"):
         raise ValueError(f"errors: 'raise' or 'keep', not {errors!r}")
     if isinstance(paths, (str, bytes, _os.PathLike)):
         raise TypeError("paths: a sequence of paths; for one file use analyze()")
     names = [_path_text(p, f"paths[{i}]") for i, p in enumerate(paths)]
-    # Checked once here rather than in every worker.
+    if attenuation and set(options) - {"at"}:
+        raise TypeError(f"attenuation=True takes at alone, not {', '.join(sorted(set(options) - {'at'}))}")
+    # Checked once here rather than in every worker, and the limits file read once.
+    if options.get("check") is not None and options.get("limits") is not None:
+        raise MeasurementError("check and limits exclude each other: give one")
+    options = _stored_limits(options)
     _core_options("sa" if attenuation else "cd", **options)
-    tasks = [(name, attenuation, options, errors == "keep") for name in names]
-    if jobs == 1 or len(tasks) <= 1:
-        return [_analyze_one(t) for t in tasks]
-    import concurrent.futures
-    import multiprocessing
-    context = multiprocessing.get_context("spawn")
-    with concurrent.futures.ProcessPoolExecutor(max_workers=jobs, mp_context=context) as pool:
-        chunk = max(1, min(64, len(tasks) // (jobs * 4)))
-        return list(pool.map(_analyze_one, tasks, chunksize=chunk))
+    tasks = [(name, attenuation, options) for name in names]
+    if int(jobs) == 1 or len(tasks) <= 1:
+        outcomes = []
+        for task in tasks:
+            outcomes.append(_analyze_one(task))
+            if errors == "raise" and isinstance(outcomes[-1], DarError):
+                raise outcomes[-1]
+        return outcomes
+    from . import _workers
+    return _workers.run(tasks, int(jobs), errors == "keep")
 
 
-def _row(result):
-    if isinstance(result, DarError):
-        inner = getattr(result, "result", None)
-        if inner is not None:
-            row = _row(inner)
-            row["error"] = str(result)
-            return row
-        return {"status": "failed" if isinstance(result, AnalysisError) else "invalid",
-                "error": str(result)}
-    row = {"file": result.file, "identifier": result.fibre.get("identifier"),
-           "description": result.description, "status": result.status}
+# --- DataFrames ------------------------------------------------------------------------
+
+# The summary CSV's columns that hold numbers: those named with their unit, and a limit's
+# value, +- and margin; every other column holds text.
+_NUMBER_COLUMNS = _re.compile(r".*_(nm|km|c|ps_per_nm|ps_per_km|value|plus_minus|margin)$")
+# The statistics' quantities, which a file gives only where the statistics take its values.
+_STATISTICS_COLUMNS = ("lambda0_nm", "s0_ps_per_nm2_km", "rms_residual_ps_per_km")
+# Text cells that come from the file: taken from the record itself, not from the CSV cell,
+# which a spreadsheet's formula escape may have changed ("'=..."). By the JSON's members.
+_FILE_TEXT = {"file": ("file",), "fibre_identifier": ("fibre", "identifier"),
+              "description": ("description",), "error": ("error",), "date": ("fibre", "date"),
+              "cable": ("fibre", "cable"), "category": ("fibre", "category")}
+# After the CSV's columns: the rest of the fibre's record, and what the CSV leaves out.
+_EXTRA_FIBRE = ("operator", "instrument", "notes")
+
+
+def _member(document, path):
+    for key in path:
+        if not isinstance(document, dict) or key not in document:
+            return ""
+        document = document[key]
+    return document
+
+
+def _frame_row(result):
+    """(columns before the levels, {wavelength: level columns}, columns after) of a result,
+    as (name, value) pairs."""
+    names, cells, head, levels, per_level, statistics = result._summary_row()
+    record = result._file
+    values = []
+    for name, cell in zip(names, cells):
+        if name in _FILE_TEXT:
+            value = _member(record, _FILE_TEXT[name])
+        elif _NUMBER_COLUMNS.match(name):
+            value = float(cell) if cell else _math.nan
+        else:
+            value = cell
+        values.append((name, value))
+    before = values[:head]
+    level_end = head + per_level * len(levels)
+    by_level = {wl: values[head + i * per_level:head + (i + 1) * per_level]
+                for i, wl in enumerate(levels)}
+    after = values[level_end:]
+    if isinstance(result, DispersionResult) and not statistics:
+        masked = lambda pairs: [(n, _math.nan if n in _STATISTICS_COLUMNS else v)
+                                for n, v in pairs]
+        before, after = masked(before), masked(after)
+        by_level = {wl: [(n, _math.nan) for n, _ in pairs] for wl, pairs in by_level.items()}
+    fibre = record.get("fibre", {})
+    after = after + [(k, fibre.get(k, "")) for k in _EXTRA_FIBRE]
     if isinstance(result, DispersionResult):
-        quality = result.fit_quality
-        row.update({
-            "zero_dispersion_wavelength_nm": result.zero_dispersion_wavelength_nm,
-            "zero_dispersion_wavelength_plus_minus_nm": result.zero_dispersion_plus_minus_nm,
-            "zero_dispersion_slope_ps_per_nm2_km": result.zero_dispersion_slope,
-            "zero_dispersion_slope_plus_minus": result.slope_plus_minus,
-            "determined": result.determined,
-            "rms_residual_ps_per_km": quality.get("rmsResidualPsPerKm") if result.determined
-            else None,
-            "max_abs_residual_ps_per_km": quality.get("maxAbsResidualPsPerKm")
-            if result.determined else None,
-            "verdict": result.verdict,
-            "qualifiers": " ".join(result.qualifiers),
-            "warnings": len(result.warnings),
-        })
-        for level in result.levels:
-            at = f"{level['wavelengthNm']:g}nm"
-            row[f"dispersion_ps_per_nm_km_{at}"] = level.get("dispersionPsPerNmKm")
-            row[f"total_dispersion_ps_per_nm_{at}"] = level.get("totalDispersionPsPerNm")
-    else:
-        for level in result.levels:
-            row[f"attenuation_db_per_km_{level['wavelengthNm']:g}nm"] = level.get(
-                "attenuationDbPerKm")
-    row["error"] = None
-    return row
+        quality = record.get("dispersion", {}).get("fitQuality", {})
+        largest = quality.get("maxAbsResidualPsPerKm") if statistics else None
+        pm = result.s0_marker_resolution_ps_per_nm2_km
+        after += [("s0_marker_resolution_ps_per_nm2_km", _math.nan if pm is None else pm),
+                  ("max_abs_residual_ps_per_km", _math.nan if largest is None else largest),
+                  ("determined", result.determined), ("analysed", statistics)]
+    return before, by_level, after
+
+
+def _error_row(error):
+    inner = getattr(error, "result", None)
+    if inner is not None:
+        return _frame_row(inner)
+    message = str(error)
+    if error.file and message.startswith(f"{error.file}: "):
+        message = message[len(error.file) + 2:]
+    status = "lost" if isinstance(error, WorkerError) else (
+        "failed" if isinstance(error, AnalysisError) else "invalid")
+    return [("file", error.file or "")], {}, [("status", status), ("error", message)]
 
 
 def to_pandas(results):
-    """A pandas DataFrame, one row per result (or kept error) of :func:`analyze_many`:
-    the file, the fibre's identifier, the status, lambda0 (nm) and S0 (ps/(nm^2 km)) with
-    their +-, the fit's residuals (ps/km), the verdict, and D (ps/(nm km)) and the total
-    dispersion (ps/nm) at each level; for attenuation the level at each wavelength (dB/km).
+    """A pandas DataFrame, one row per result (or kept error) of :func:`analyze_many`, with
+    the summary CSV's columns by their names and in their order (``dar4410 cd
+    --summary-csv``: the file, the fibre's identifier, the model, lambda0 and S0, D and the
+    total dispersion at each level, the RMS residual, the verdict, the status and the
+    error, the fibre's length, date, temperature, cable and category, every limit's value,
+    +-, margin, verdict and qualifiers, the overall verdict, warnings, decision rule and
+    qualifiers), then the fibre's operator, instrument and notes, S0's +-, the largest
+    residual, ``determined`` and ``analysed``.
+
+    Numbers are the analyzer's, NaN where its CSV cell is empty; text as the file gives it,
+    "" where the CSV's cell is empty. lambda0, S0, D, the total dispersion and the RMS
+    residual are NaN where the statistics by cable leave the file's values out (``analysed``
+    False: a failed analysis, a fit the measurement does not determine, a check without a
+    verdict), so that ``frame.groupby("cable")`` aggregates what the statistics do.
     """
     try:
         import pandas
@@ -763,4 +1189,33 @@ def to_pandas(results):
                           "python3-pandas)") from error
     if isinstance(results, (DispersionResult, AttenuationResult)):
         results = [results]
-    return pandas.DataFrame([_row(r) for r in results])
+    rows = [_error_row(r) if isinstance(r, DarError) else _frame_row(r) for r in results]
+    # The columns as the summary CSV orders them: those before the levels, the level
+    # columns by ascending wavelength over every file's levels, those after; a column that
+    # only some files have (another category's limits) where it is first met. A file not
+    # read names no columns of its own while another file gives them.
+    named = [row for row, r in zip(rows, results) if not isinstance(r, DarError) or
+             getattr(r, "result", None) is not None] or rows
+    columns = {}
+    for before, _, _ in named:
+        columns.update((n, None) for n, _ in before)
+    wavelengths = sorted({wl for _, by_level, _ in named for wl in by_level})
+    for wl in wavelengths:
+        for _, by_level, _ in named:
+            if wl in by_level:
+                columns.update((n, None) for n, _ in by_level[wl])
+                break
+    for _, _, after in named:
+        columns.update((n, None) for n, _ in after)
+    records = []
+    for before, by_level, after in rows:
+        record = dict(before)
+        for pairs in by_level.values():
+            record.update(pairs)
+        record.update(after)
+        records.append(record)
+    frame = pandas.DataFrame.from_records(records, columns=list(columns))
+    for name in frame.columns:
+        if not _NUMBER_COLUMNS.match(name) and name not in ("determined", "analysed"):
+            frame[name] = frame[name].where(frame[name].notna(), "")
+    return frame

@@ -18,7 +18,8 @@ Verdict = Literal["pass", "fail", "undecided", "model-dependent", "not evaluated
 PathType = Union[str, bytes, os.PathLike[str]]
 Wavelengths = Union[float, Sequence[float], numpy.typing.NDArray[numpy.floating[Any]]]
 
-class DarError(Exception): ...
+class DarError(Exception):
+    file: str | None
 class MeasurementError(DarError, ValueError): ...
 
 class AnalysisError(DarError, RuntimeError):
@@ -26,6 +27,11 @@ class AnalysisError(DarError, RuntimeError):
     result: DispersionResult | AttenuationResult | None
     def __init__(self, message: str, export: str | None = ...,
                  result: DispersionResult | AttenuationResult | None = ...) -> None: ...
+
+class WorkerError(DarError, RuntimeError):
+    returncode: int | None  # negative: the signal that ended the worker
+    def __init__(self, message: str, file: str | None = ...,
+                 returncode: int | None = ...) -> None: ...
 
 class Measurement:
     def __init__(self, document: dict[str, Any] | None = ..., /, *, name: str = ...,
@@ -47,8 +53,47 @@ class Graph:
     axis_unit: str  # nm or THz
     axis: numpy.typing.NDArray[numpy.float64]
     value: numpy.typing.NDArray[numpy.float64]
+    def __array__(self, dtype: Any = ..., copy: bool | None = ...) -> numpy.typing.NDArray[Any]: ...
     def __iter__(self) -> Iterator[numpy.typing.NDArray[numpy.float64]]: ...
     def __len__(self) -> int: ...
+
+FloatArray = numpy.typing.NDArray[numpy.float64]
+
+class Limit:
+    # The JSON's limit members in snake_case; the common ones:
+    quantity: str
+    kind: str       # as limits files name it: lambda0, s0, dispersion, band, maxAbsDispersion, ...
+    limit: str      # in words, with the unit
+    value: float | None
+    plus_minus: float | None
+    margin: float | None
+    passes: bool
+    verdict: Verdict
+    qualifiers: list[str]
+    min: float | None  # a limit at one value
+    max: float | None
+    extrapolated_nm: FloatArray   # (n, 2)
+    wavelengths_nm: FloatArray | None  # a band: where it is judged, nm
+    lower: FloatArray | None  # a band: the bound on D there, ps/(nm km); NaN: none
+    upper: FloatArray | None
+    def __init__(self, member: dict[str, Any], curves: Any) -> None: ...
+
+class Check:
+    standard: str
+    title: str
+    passes: bool
+    verdict: Verdict
+    qualifiers: list[str]
+    decision_rule: Literal["simple", "guarded"]
+    delay_uncertainty_ps: float
+    limits: list[Limit]
+    def __init__(self, member: dict[str, Any], curves: Any) -> None: ...
+    @property
+    def value(self) -> FloatArray: ...
+    @property
+    def plus_minus(self) -> FloatArray: ...
+    @property
+    def margin(self) -> FloatArray: ...
 
 class _Result:
     def to_dict(self) -> dict[str, Any]: ...
@@ -60,34 +105,62 @@ class _Result:
     @property
     def status(self) -> Literal["ok", "failed", "invalid"]: ...
     @property
+    def error(self) -> str | None: ...
+    @property
     def description(self) -> str: ...
     @property
-    def fibre(self) -> dict[str, Any]: ...
+    def fibre(self) -> dict[str, Any]: ...  # identifier, cable, ..., temperature_c, notes, category
+    @property
+    def fibre_identifier(self) -> str: ...
+    @property
+    def cable(self) -> str: ...
+    @property
+    def date(self) -> str: ...
+    @property
+    def temperature_c(self) -> float | None: ...  # degrees Celsius
+    @property
+    def category(self) -> str: ...
     def __getitem__(self, key: str) -> Any: ...
+    def _repr_html_(self) -> str: ...
 
 class DispersionResult(_Result):
     @property
     def determined(self) -> bool: ...
     @property
-    def zero_dispersion_wavelength_nm(self) -> float | None: ...  # nm; None: not determined
+    def model(self) -> Literal["sellmeier3", "quadratic", "sellmeier5"]: ...
     @property
-    def zero_dispersion_slope(self) -> float | None: ...  # ps/(nm^2 km); None: not determined
+    def length_km(self) -> float: ...
     @property
-    def zero_dispersion_plus_minus_nm(self) -> float | None: ...  # nm
+    def lambda0_nm(self) -> float | None: ...  # nm; None: not determined
     @property
-    def slope_plus_minus(self) -> float | None: ...  # ps/(nm^2 km)
+    def s0_ps_per_nm2_km(self) -> float | None: ...  # None: not determined
+    @property
+    def lambda0_marker_resolution_nm(self) -> float | None: ...  # the +- of lambda0, nm
+    @property
+    def s0_marker_resolution_ps_per_nm2_km(self) -> float | None: ...
+    @property
+    def rms_residual_ps_per_km(self) -> float | None: ...
+    # Deprecated names of lambda0_nm, s0_ps_per_nm2_km and their +- (a DeprecationWarning).
+    @property
+    def zero_dispersion_wavelength_nm(self) -> float | None: ...
+    @property
+    def zero_dispersion_slope(self) -> float | None: ...
+    @property
+    def zero_dispersion_plus_minus_nm(self) -> float | None: ...
+    @property
+    def slope_plus_minus(self) -> float | None: ...
     @property
     def coefficients(self) -> list[float]: ...
     @property
-    def levels(self) -> list[dict[str, Any]]: ...
+    def levels(self) -> list[dict[str, Any]]: ...  # wavelength_nm, delay_ps_per_km, ...
     @property
-    def fit_quality(self) -> dict[str, Any]: ...  # residuals in ps/km
+    def fit_quality(self) -> dict[str, Any]: ...  # rms_residual_ps_per_km, ...
     @property
     def warnings(self) -> list[str]: ...
     @property
-    def check(self) -> dict[str, Any] | None: ...
+    def check(self) -> Check | None: ...
     @property
-    def checks(self) -> list[dict[str, Any]] | None: ...
+    def checks(self) -> list[Check]: ...
     @property
     def verdict(self) -> Verdict | None: ...
     @property
@@ -100,7 +173,7 @@ class DispersionResult(_Result):
 
 class AttenuationResult(_Result):
     @property
-    def outputs(self) -> list[dict[str, Any]]: ...  # wavelengthNm, attenuationDbPerKm
+    def outputs(self) -> list[dict[str, Any]]: ...  # wavelength_nm, attenuation_db_per_km
     @property
     def levels(self) -> list[dict[str, Any]]: ...
     def graph(self) -> Graph: ...
@@ -120,6 +193,7 @@ def analyze(measurement: Measurement | dict[str, Any] | PathType,
             max_rms: float | None = ...) -> DispersionResult: ...  # ps/km
 def analyze_attenuation(measurement: Measurement | dict[str, Any] | PathType,
                         at: Wavelengths | None = ...) -> AttenuationResult: ...
+# With errors="keep" a file's MeasurementError, AnalysisError or WorkerError in its place.
 def analyze_many(paths: Sequence[PathType], jobs: int = ..., *, attenuation: bool = ...,
                  errors: Literal["raise", "keep"] = ...,
                  **options: Any) -> list[Any]: ...

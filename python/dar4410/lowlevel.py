@@ -28,6 +28,9 @@ Example::
 """
 
 import contextlib as _contextlib
+import warnings as _warnings
+
+import numpy as _numpy
 
 from . import AnalysisError
 from ._core import lowlevel as _low
@@ -63,16 +66,49 @@ def reset():
     _low.reset()
 
 
+def _shape(value):
+    """The shape of a sequence or array, None when it has none (ragged, or no sequence)."""
+    if isinstance(value, (str, bytes)):
+        return None
+    try:
+        with _warnings.catch_warnings():
+            _warnings.simplefilter("error")
+            return _numpy.shape(value)
+    except Exception:  # ragged nesting: numpy refuses or warns, by version
+        return None
+
+
+_FOUR = ("wavelength", "marker", "mark", "attenuation")
+
+
 def set(**answers):
     """Sets the data library's answers by their names: aprox, graph, wavelenNo (int);
     wavelength (4 ints, thousandths of a nm), marker (4 ints), mark (4 ints, non-zero takes
-    part); lengthFactor (cm); attenuation (4 floats, dB/km); saStartNm, saNmPerPosition."""
+    part); lengthFactor (cm); attenuation (4 floats, dB/km); saStartNm, saNmPerPosition.
+    A list of another shape than four values is a ValueError naming its shape."""
+    for name in _FOUR:
+        if name in answers:
+            shape = _shape(answers[name])
+            if shape is not None and shape != (4,):
+                raise ValueError(f"{name}: shape {shape}; the data library holds four values, "
+                                 "shape (4,)")
     _low.set(answers)
 
 
 def set_sa_outputs(wavelengths_nm, weights, count=None):
     """The attenuation graph's output wavelengths (whole nm) and each one's four weights;
-    ``count`` the count the data library answers (default: the number of wavelengths)."""
+    ``count`` the count the data library answers (default: the number of wavelengths).
+    ``weights`` has one row of four per wavelength, shape (n, 4): any other shape is a
+    ValueError naming both shapes."""
+    wavelengths_shape, weights_shape = _shape(wavelengths_nm), _shape(weights)
+    if wavelengths_shape is None or len(wavelengths_shape) != 1:
+        raise ValueError(f"set_sa_outputs: wavelengths_nm of shape {wavelengths_shape}; a "
+                         "flat list of whole nanometres, shape (n,)")
+    n = wavelengths_shape[0]
+    if weights_shape != (n, 4) and not (n == 0 and weights_shape in ((0,), (0, 4))):
+        shown = "ragged" if weights_shape is None else str(weights_shape)
+        raise ValueError(f"set_sa_outputs: {n} wavelengths (shape ({n},)) and weights of shape "
+                         f"{shown}; one row of four weights per wavelength, shape ({n}, 4)")
     wavelengths_nm = list(wavelengths_nm)
     _low.set_sa_outputs(wavelengths_nm, [tuple(w) for w in weights],
                         len(wavelengths_nm) if count is None else count)

@@ -12,6 +12,7 @@
 #include "analysis/categories.h"
 #include "analysis/check.h"
 #include "analysis/graph_size.h"
+#include "analysis/statistics.h"
 #include "dar4410.h"
 #include "files/input_file.h"
 #include "model/names.h"
@@ -23,14 +24,18 @@
 #include "run/run.h"
 #include "text/printable.h"
 #include "vudu4410_sim.h"
+#include "writers/chart.h"
 #include "writers/report.h"
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -72,8 +77,21 @@ class LibraryLock {
 };
 LibraryLock gLibrary;
 
-// Runs `work` with the GIL released and the library's state to itself.
+// The run whose own fit the library's coefficient store holds (a Run's id), so that its next
+// graph needs no new fit; 0 when nobody knows. Read and written under gLibrary.
+uint64_t gFitOwner = 0;
+
+// Runs `work` with the GIL released and the library's state to itself. Whatever `work` does
+// to the library may replace the coefficients, so no run owns the fit afterwards.
 template <typename F> auto exclusive(F work) -> decltype(work()) {
+    py::gil_scoped_release release;
+    std::lock_guard<LibraryLock> lock(gLibrary);
+    gFitOwner = 0;
+    return work();
+}
+
+// The same for a graph, which keeps track of the fit itself.
+template <typename F> auto exclusiveGraph(F work) -> decltype(work()) {
     py::gil_scoped_release release;
     std::lock_guard<LibraryLock> lock(gLibrary);
     return work();
@@ -144,10 +162,43 @@ bool runOptions(const Options &in, tool::RunOptions &o, std::string &error) {
     return true;
 }
 
+// A cell count of one CSV line's part, its quoted fields' commas not counted.
+size_t csvCellCount(const std::string &cells) {
+    size_t count = 1;
+    bool quoted = false;
+    for (char c : cells) {
+        if (c == '"') quoted = !quoted;
+        if (c == ',' && !quoted) ++count;
+    }
+    return count;
+}
+
+// One analysis as the result keeps it: the analyzer's record of the file, what a graph
+// under other selections needs (the measurement, read again at the first such graph only),
+// and the analysis' own graph, which costs nothing to give again.
+struct Run {
+    uint64_t id = 0;
+    tool::Command command = tool::Command::Dispersion;
+    std::string name, text;
+    // The run's selections as the options gave them (empty, 0: the file's).
+    std::string aprox, graph, axis;
+    double scale = 0.0;
+    tool::FileReport report;
+    tool::RunOptions options; // for the summary CSV's limit columns
+    bool read = false;
+    tool::Measurement measurement;
+};
+
+std::atomic<uint64_t> gNextRun{1};
+
+// What a run gives Python: its status, the failed export as a field of its own, the JSON
+// document and the run.
 struct Analysis {
     std::string status; // ok, failed, invalid (the JSON's words)
     std::string error;  // the analyzer's message, when not ok
+    std::string step;   // the export that returned -1 (or was not called), when failed
     std::string json;   // the document `dar4410 cd --json` / `sa --json` prints
+    std::shared_ptr<Run> run;
 };
 
 Analysis analyze(const std::string &name, const std::string &text, const Options &in) {
@@ -160,12 +211,61 @@ Analysis analyze(const std::string &name, const std::string &text, const Options
             a.error = tool::printable(a.error);
             return a;
         }
-        const tool::FileReport report = tool::analyzeText(name, text, o);
+        auto run = std::make_shared<Run>();
+        run->id = gNextRun++;
+        run->command = o.command;
+        run->name = name;
+        run->text = text;
+        run->aprox = in.aprox;
+        run->graph = in.graph;
+        run->axis = in.axis;
+        run->scale = in.scale;
+        run->report = tool::analyzeText(name, text, o);
+        tool::FileReport &report = run->report;
         a.status = tool::statusKey(report.status);
         a.error = report.error;
+        if (report.status == tool::Status::Failed)
+            a.step = o.command == tool::Command::Dispersion ? report.dispersion.failure.step
+                                                            : report.attenuation.failure.step;
         a.json = tool::jsonReport(o.command, {report});
+        // What only the checks needed: the curve at every wavelength of the bands and the
+        // re-fits' samples, the largest part of a checked record.
+        tool::DispersionResult &r = report.dispersion;
+        r.limitSamples = {};
+        r.settings.limitSamplesAtNm = {};
+        r.settings.spreadAtNm = {};
+        r.spread.refitSamples = {};
+        run->options = std::move(o);
+        if (report.status != tool::Status::Invalid) a.run = run;
         return a;
     });
+}
+
+// The summary CSV's heading and row of the run by the analyzer's writer, the heading over
+// the file's own levels: (heading, row, cells before the levels, the level wavelengths,
+// cells per level, whether the statistics by cable take the file's values). Made when asked
+// for (a DataFrame, a pickle), not with every analysis.
+py::tuple runSummary(Run &run) {
+    std::string heading, row;
+    std::vector<double> levels;
+    size_t headCells = 0, levelCells = 0;
+    bool analysed = false;
+    exclusive([&] {
+        const tool::FileReport &report = run.report;
+        const std::vector<tool::Category> categories = tool::csvCategories(run.options);
+        const tool::CsvRow csv = tool::summaryCsvRow(run.command, report, categories);
+        for (const auto &level : csv.levels)
+            if (std::find(levels.begin(), levels.end(), level.first) == levels.end())
+                levels.push_back(level.first);
+        std::sort(levels.begin(), levels.end());
+        heading = tool::summaryCsvHeading(run.command, levels, categories);
+        row = tool::summaryCsvLine(csv, levels);
+        headCells = csvCellCount(csv.head);
+        levelCells = csv.levelCells;
+        analysed = run.command == tool::Command::Dispersion &&
+                   tool::statisticsSample(report, report.status == tool::Status::Ok).analysed;
+    });
+    return py::make_tuple(heading, row, headCells, levels, levelCells, analysed);
 }
 
 // The file's text, or the analyzer's message about why it cannot be read.
@@ -190,36 +290,78 @@ std::string validate(const std::string &name, const std::string &text, const std
     });
 }
 
-struct Graph {
-    std::string status = "ok", error;
-    std::unique_ptr<std::vector<double>> axis, value;
-    std::string axisUnit, valueUnit, kind, axisKind;
+py::array_t<double> readOnly(py::array_t<double> a) {
+    py::detail::array_proxy(a.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+    return a;
+}
+
+// A read-only view of `values`, kept alive by `owner` (the Run that holds them).
+py::array_t<double> viewOf(const std::vector<double> &values, py::handle owner) {
+    py::array_t<double> a({static_cast<py::ssize_t>(values.size())}, {sizeof(double)},
+                          values.data(), owner);
+    py::detail::array_proxy(a.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+    return a;
+}
+
+// The positions' wavelengths or frequencies of the last axes drawn: they depend on the
+// axis record alone, and converting every position costs more than a graph without powers.
+struct AxisValues {
+    int16_t axisKind = 0;
+    double scale = 0.0;
+    std::shared_ptr<const std::vector<double>> values;
+};
+std::vector<AxisValues> gAxes; // under gLibrary, the most recent last
+constexpr size_t kAxesKept = 8;
+
+// The bound axis' values (the record `pos` bound, with `points` positions).
+std::shared_ptr<const std::vector<double>> boundAxis(const CdGraphPos &pos, int32_t points) {
+    for (size_t i = 0; i < gAxes.size(); ++i)
+        if (gAxes[i].axisKind == pos.axisKind &&
+            std::memcmp(&gAxes[i].scale, &pos.scale, sizeof pos.scale) == 0 &&
+            gAxes[i].values->size() == static_cast<size_t>(points)) {
+            std::rotate(gAxes.begin() + i, gAxes.begin() + i + 1, gAxes.end());
+            return gAxes.back().values;
+        }
+    auto values = std::make_shared<std::vector<double>>();
+    values->reserve(static_cast<size_t>(points));
+    for (int32_t p = 0; p < points; ++p) {
+        const int16_t position = static_cast<int16_t>(p);
+        values->push_back(pos.axisKind == AXIS_WAVELENGTH ? a_PositionToWlen(position)
+                                                          : a_PositionToFreq(position));
+    }
+    if (gAxes.size() == kAxesKept) gAxes.erase(gAxes.begin());
+    gAxes.push_back({pos.axisKind, pos.scale, values});
+    return values;
+}
+
+py::array_t<double> arrayOfShared(std::shared_ptr<const std::vector<double>> values) {
+    auto *owner = new std::shared_ptr<const std::vector<double>>(std::move(values));
+    py::capsule base(owner, [](void *p) {
+        delete static_cast<std::shared_ptr<const std::vector<double>> *>(p);
+    });
+    py::array_t<double> a({static_cast<py::ssize_t>((*owner)->size())}, {sizeof(double)},
+                          (*owner)->data(), base);
+    py::detail::array_proxy(a.ptr())->flags &= ~py::detail::npy_api::NPY_ARRAY_WRITEABLE_;
+    return a;
+}
+
+struct GraphOut {
+    std::string status = "ok", error, step;
+    std::unique_ptr<std::vector<double>> value;
+    std::shared_ptr<const std::vector<double>> axis;
+    int graph = 0, axisKind = 0;
 };
 
-// The dispersion graph under the run's selections: the library's fit and a_CDMakeGraph into
-// a buffer of exactly the graph's points, which becomes the array.
-Graph dispersionGraph(const std::string &name, const std::string &text, const tool::RunOptions &o) {
-    Graph g;
-    tool::Measurement m;
-    if (!tool::parseMeasurement(name, text, tool::Section::Dispersion, m, g.error)) {
-        g.status = "invalid";
-        g.error = tool::fileError(name, g.error);
-        return g;
-    }
-    const tool::DispersionSettings s = tool::dispersionSettings(m.dispersion, o);
-    std::string problem = tool::dispersionWavelengthProblem(m.dispersion, s, o);
-    if (problem.empty()) problem = tool::scaleProblem(s, o);
-    if (!problem.empty()) {
-        g.status = "invalid";
-        g.error = problem;
-        return g;
-    }
-    g.kind = tool::graphInfo(s.graph).key;
-    g.valueUnit = tool::graphInfo(s.graph).unit;
-    g.axisKind = tool::axisInfo(s.axisKind).key;
-    g.axisUnit = tool::axisInfo(s.axisKind).unit;
-    tool::loadDispersion(m.dispersion, s, m.dispersion.marker,
-                         m.dispersion.lengthKm * tool::kLengthFactorPerKm);
+// The dispersion graph of `run` under `s`: the library's a_CDMakeGraph into a buffer of
+// exactly the graph's points, which becomes the array. The measurement is loaded into the
+// data library under `s`; the fit is made again only when the library's coefficients are no
+// longer the run's own (another analysis, graph or low-level call came in between).
+GraphOut drawDispersion(Run &run, const tool::DispersionSettings &s) {
+    GraphOut g;
+    g.graph = s.graph;
+    g.axisKind = s.axisKind;
+    const tool::DispersionInput &in = run.measurement.dispersion;
+    tool::loadDispersion(in, s, in.marker, in.lengthKm * tool::kLengthFactorPerKm);
     // The axis record first, with a scratch buffer: its point count is the library's
     // position of the axis' far end, plus one.
     CdGraphPos pos{};
@@ -234,89 +376,174 @@ Graph dispersionGraph(const std::string &name, const std::string &text, const to
     if (!failed) {
         g.value.reset(new std::vector<double>(static_cast<size_t>(points), 0.0));
         a_SetCdGraphDataPos(g.value->data(), &pos);
-        failed = a_CDCalcCoef() != DAR_OK || a_CDMakeGraph() != DAR_OK;
+        if (gFitOwner != run.id) failed = a_CDCalcCoef() != DAR_OK;
+        failed = failed || a_CDMakeGraph() != DAR_OK;
     }
-    if (failed) {
-        // The analyzer's own steps say which export failed and why.
-        const tool::DispersionResult r = tool::runDispersionSteps(m.dispersion, s);
-        g.status = "failed";
-        g.error =
-            r.failure.step.empty() ? "a_CDMakeGraph returned -1" : tool::failureText(r.failure);
-        g.value.reset();
-        return g;
-    }
-    g.axis.reset(new std::vector<double>());
-    g.axis->reserve(static_cast<size_t>(points));
-    for (int32_t p = 0; p < points; ++p) {
-        const int16_t position = static_cast<int16_t>(p);
-        g.axis->push_back(s.axisKind == AXIS_WAVELENGTH ? a_PositionToWlen(position)
-                                                        : a_PositionToFreq(position));
+    if (!failed) {
+        gFitOwner = run.id;
+        g.axis = boundAxis(pos, points);
     }
     // The library keeps the pointers it was given: nothing of this call stays bound (the
     // record is a local, the buffer becomes the array).
     a_SetCdGraphDataPos(nullptr, nullptr);
-    return g;
-}
-
-// The attenuation graph: a_SAMakeGraph writes the data library's 451 positions, which the
-// next call overwrites; the analyzer's run keeps them, and its copy becomes the array.
-Graph attenuationGraph(const std::string &name, const std::string &text,
-                       const tool::RunOptions &o) {
-    Graph g;
-    tool::Measurement m;
-    if (!tool::parseMeasurement(name, text, tool::Section::Attenuation, m, g.error)) {
-        g.status = "invalid";
-        g.error = tool::fileError(name, g.error);
-        return g;
-    }
-    const std::string problem = tool::attenuationLevelProblem(m.attenuation, o);
-    if (!problem.empty()) {
-        g.status = "invalid";
-        g.error = problem;
-        return g;
-    }
-    tool::AttenuationResult r =
-        tool::runAttenuation(m.attenuation, tool::attenuationLevels(m.attenuation, o));
-    if (!r.graphed) {
+    if (failed) {
+        // The analyzer's own steps say which export failed and why.
+        gFitOwner = 0;
+        const tool::DispersionResult r = tool::runDispersionSteps(in, s);
         g.status = "failed";
-        g.error = tool::failureText(r.failure);
-        return g;
+        g.step = r.failure.step.empty() ? "a_CDMakeGraph" : r.failure.step;
+        g.error =
+            r.failure.step.empty() ? "a_CDMakeGraph returned -1" : tool::failureText(r.failure);
+        g.value.reset();
     }
-    g.kind = "attenuation";
-    g.valueUnit = "dB/km";
-    g.axisKind = "wavelength";
-    g.axisUnit = "nm";
-    g.axis.reset(new std::vector<double>());
-    for (size_t p = 0; p < r.graph.size(); ++p)
-        g.axis->push_back(r.graphStartNm + p * r.graphNmPerPosition);
-    g.value.reset(new std::vector<double>(std::move(r.graph)));
     return g;
 }
 
-py::dict graph(const std::string &name, const std::string &text, const Options &in) {
-    Graph g = exclusive([&] {
-        tool::RunOptions o;
-        std::string error;
-        if (!runOptions(in, o, error)) {
-            Graph bad;
-            bad.status = "invalid";
-            bad.error = error;
-            return bad;
+// What a graph gives Python: (status, message, failed export) when it is not made, else
+// ("ok", kind, unit, axis kind, axis unit, axis, value).
+py::tuple graphFailure(const std::string &status, const std::string &error,
+                       const std::string &step) {
+    return py::make_tuple(status, error, step);
+}
+
+py::tuple dispersionGraphTuple(int graph, int axisKind, py::array_t<double> axis,
+                               py::array_t<double> value) {
+    return py::make_tuple("ok", tool::graphInfo(graph).key, tool::graphInfo(graph).unit,
+                          tool::axisInfo(axisKind).key, tool::axisInfo(axisKind).unit, axis, value);
+}
+
+// The graph of `self` (a Run): the analysis' own when no selection is given or the
+// selections come to the analysis' own, else drawn under them.
+py::tuple runGraph(py::object self, const std::string &kind, const std::string &axis,
+                   double scale) {
+    Run &run = self.cast<Run &>();
+    const tool::FileReport &report = run.report;
+    if (run.command == tool::Command::Attenuation) {
+        const tool::AttenuationResult &r = report.attenuation;
+        if (!r.graphed) return graphFailure("failed", report.error, r.failure.step);
+        // The stand-in's rule for the positions' wavelengths, as the analyzer's --csv writes
+        // them.
+        std::unique_ptr<std::vector<double>> wavelengths(new std::vector<double>());
+        for (size_t p = 0; p < r.graph.size(); ++p)
+            wavelengths->push_back(r.graphStartNm + p * r.graphNmPerPosition);
+        return py::make_tuple("ok", "attenuation", "dB/km", "wavelength", "nm",
+                              arrayOfShared(std::move(wavelengths)), viewOf(r.graph, self));
+    }
+    const tool::DispersionResult &own = report.dispersion;
+    GraphOut g;
+    bool ownGraph = true;
+    if (!kind.empty() || !axis.empty() || scale > 0.0)
+        g = exclusiveGraph([&] {
+            GraphOut out;
+            if (!run.read) {
+                if (!tool::parseMeasurement(run.name, run.text, tool::Section::Dispersion,
+                                            run.measurement, out.error)) {
+                    out.status = "invalid";
+                    out.error = tool::fileError(run.name, out.error);
+                    return out;
+                }
+                run.read = true;
+            }
+            tool::RunOptions o;
+            o.aprox = run.aprox;
+            o.graph = kind.empty() ? run.graph : kind;
+            o.axis = axis.empty() ? run.axis : axis;
+            o.scale = scale > 0.0 ? scale : run.scale;
+            const tool::DispersionSettings chosen =
+                tool::dispersionSettings(run.measurement.dispersion, o);
+            out.error = tool::scaleProblem(chosen, o);
+            if (!out.error.empty()) {
+                out.status = "invalid";
+                return out;
+            }
+            ownGraph = chosen.graph == own.settings.graph &&
+                       chosen.axisKind == own.settings.axisKind &&
+                       std::memcmp(&chosen.scale, &own.settings.scale, sizeof chosen.scale) == 0;
+            if (ownGraph) return out;
+            // Of the analysis' settings only the graph's change.
+            tool::DispersionSettings s = own.settings;
+            s.graph = chosen.graph;
+            s.axisKind = chosen.axisKind;
+            s.scale = chosen.scale;
+            return drawDispersion(run, s);
+        });
+    if (g.status != "ok") return graphFailure(g.status, g.error, g.step);
+    if (ownGraph) {
+        if (!own.graphed)
+            return graphFailure(tool::statusKey(report.status), report.error, own.failure.step);
+        return dispersionGraphTuple(own.settings.graph, own.settings.axisKind,
+                                    viewOf(own.graph.axisValue, self),
+                                    viewOf(own.graph.value, self));
+    }
+    return dispersionGraphTuple(g.graph, g.axisKind, arrayOfShared(std::move(g.axis)),
+                                readOnly(arrayOver(std::move(g.value))));
+}
+
+// Each check's bands as arrays, in the order of the JSON's checks and their limits: for a
+// band kind the wavelengths it is judged at and, where it bounds D between two curves, the
+// lower and upper bound there (NaN where it has none); None for a limit at one value.
+py::list runBandCurves(py::object self) {
+    Run &run = self.cast<Run &>();
+    py::list checks;
+    for (const tool::CheckResult &c : run.report.checks) {
+        py::list limits;
+        for (const tool::LimitResult &l : c.limits) {
+            if (!tool::bandKind(l.kind)) {
+                limits.append(py::none());
+                continue;
+            }
+            tool::Limit limit;
+            limit.kind = l.kind;
+            limit.fromNm = l.fromNm;
+            limit.toNm = l.toNm;
+            limit.lower = l.lower;
+            limit.upper = l.upper;
+            std::unique_ptr<std::vector<double>> nm(
+                new std::vector<double>(tool::bandWavelengths(limit)));
+            std::unique_ptr<std::vector<double>> lower(new std::vector<double>());
+            std::unique_ptr<std::vector<double>> upper(new std::vector<double>());
+            for (double wl : *nm) {
+                double low = NAN, high = NAN;
+                if (l.kind == tool::LimitKind::Band) {
+                    if (!l.lower.empty()) low = tool::curveAt(l.lower, wl);
+                    if (!l.upper.empty()) high = tool::curveAt(l.upper, wl);
+                } else if (l.kind == tool::LimitKind::MaxAbsDispersion) {
+                    low = -l.maxAbs;
+                    high = l.maxAbs;
+                }
+                lower->push_back(low);
+                upper->push_back(high);
+            }
+            limits.append(py::make_tuple(arrayOver(std::move(nm)), arrayOver(std::move(lower)),
+                                         arrayOver(std::move(upper))));
         }
-        return o.command == tool::Command::Dispersion ? dispersionGraph(name, text, o)
-                                                      : attenuationGraph(name, text, o);
+        checks.append(limits);
+    }
+    return checks;
+}
+
+// The run's graph as --plot draws it, for a notebook's inline view: the clip path named
+// for the run, so that several drawings on one page keep their own.
+std::string runSvg(Run &run) {
+    return exclusive([&] {
+        const tool::FileReport &f = run.report;
+        tool::Plot plot = run.command == tool::Command::Dispersion ? tool::dispersionChart(f)
+                                                                   : tool::attenuationChart(f);
+        const std::string id = std::to_string(run.id);
+        plot.clipId = "dar4410-plot-" + id;
+        std::string svg = tool::drawChart(plot);
+        // The legend's group is named too; no other part refers to it.
+        const std::string legend = "<g id=\"legend\">";
+        const size_t at = svg.find(legend);
+        if (at != std::string::npos)
+            svg.replace(at, legend.size(), "<g id=\"dar4410-legend-" + id + "\">");
+        return svg;
     });
-    py::dict d;
-    d["status"] = g.status;
-    d["error"] = g.error;
-    if (g.status != "ok") return d;
-    d["kind"] = g.kind;
-    d["unit"] = g.valueUnit;
-    d["axis_kind"] = g.axisKind;
-    d["axis_unit"] = g.axisUnit;
-    d["axis"] = arrayOver(std::move(g.axis));
-    d["value"] = arrayOver(std::move(g.value));
-    return d;
+}
+
+bool runGraphed(const Run &run) {
+    return run.command == tool::Command::Dispersion ? run.report.dispersion.graphed
+                                                    : run.report.attenuation.graphed;
 }
 
 // ---- The exports one by one, against the stand-in data library --------------------------
@@ -603,15 +830,22 @@ PYBIND11_MODULE(_core, m) {
           "(True, bytes) or (False, the analyzer's message)");
     m.def("validate", &validate, py::arg("name"), py::arg("text"), py::arg("section"),
           "The analyzer's message about the measurement, empty when it is accepted");
+    py::class_<Run, std::shared_ptr<Run>>(m, "Run")
+        .def("graph", &runGraph, py::arg("kind"), py::arg("axis"), py::arg("scale"),
+             "The graph under these selections (empty, 0: the analysis' own)")
+        .def("band_curves", &runBandCurves)
+        .def("summary", &runSummary)
+        .def("svg", &runSvg)
+        .def("graphed", &runGraphed);
     m.def(
         "analyze",
         [](const std::string &name, const std::string &text, const Options &o) {
             const Analysis a = analyze(name, text, o);
-            return py::make_tuple(a.status, a.error, py::bytes(a.json));
+            py::object run = a.run ? py::cast(a.run) : py::none();
+            return py::make_tuple(a.status, a.error, a.step, py::bytes(a.json), run);
         },
         py::arg("name"), py::arg("text"), py::arg("options"),
-        "(status, message, the JSON document the analyzer prints)");
-    m.def("graph", &graph, py::arg("name"), py::arg("text"), py::arg("options"));
+        "(status, message, failed export, the JSON document the analyzer prints, the run)");
     m.def("aprox_keys", &tool::aproxKeys);
     m.def("graph_keys", &tool::graphKeys);
     m.def("axis_keys", &tool::axisKeys);

@@ -108,10 +108,10 @@ def test_to_pandas_one_row_per_file(tmp_path):
     frame = dar4410.to_pandas(results)
     assert isinstance(frame, pandas.DataFrame) and len(frame) == len(DISPERSION) + 1
     for row, result in zip(frame.itertuples(), results[:-1]):
-        assert bits(row.zero_dispersion_wavelength_nm) == bits(result.zero_dispersion_wavelength_nm)
-        assert bits(row.dispersion_ps_per_nm_km_1550nm) == bits(result.levels[1]["dispersionPsPerNmKm"])
-        assert row.verdict == result.verdict
-    assert frame.iloc[-1]["status"] == "invalid" and "missing.json" in frame.iloc[-1]["error"]
+        assert bits(row.lambda0_nm) == bits(result.lambda0_nm)
+        assert bits(row.dispersion_1550nm_ps_per_nm_km) == bits(result.levels[1]["dispersion_ps_per_nm_km"])
+        assert row.check == row.overall_verdict == result.verdict
+    assert frame.iloc[-1]["status"] == "invalid" and frame.iloc[-1]["file"] == missing
 
 
 def test_to_pandas_without_pandas_says_what_to_install(monkeypatch):
@@ -151,3 +151,87 @@ def test_a_fork_while_another_thread_holds_the_library_waits_for_it():
     thread.join()
     _, status = os.waitpid(pid, 0)
     assert os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, status
+
+
+def test_analyze_many_in_a_script_without_a_main_guard(tmp_path):
+    """The workers never import the calling script: one that calls analyze_many at its top
+    level runs it once and gets every result."""
+    import os
+    import subprocess
+    import sys
+    package_folder = os.path.dirname(os.path.dirname(dar4410.__file__))
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(
+        p for p in (package_folder, os.environ.get("PYTHONPATH")) if p))
+    script = tmp_path / "batch.py"
+    script.write_text(
+        "import dar4410\n"
+        f"paths = {DISPERSION!r} * 3\n"
+        "results = dar4410.analyze_many(paths, jobs=3, check='g652d')\n"
+        "print(len(results), sum(r.status == 'ok' for r in results))\n")
+    done = subprocess.run([sys.executable, str(script)], capture_output=True, text=True,
+                          timeout=120, cwd=tmp_path, env=env)
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.split() == [str(len(DISPERSION) * 3)] * 2
+
+
+def worker_holding(path):
+    """The pid of the child process that has `path` open."""
+    import os
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                parent = int(f.read().rsplit(")", 1)[1].split()[1])
+            if parent != os.getpid():
+                continue
+            for fd in os.listdir(f"/proc/{pid}/fd"):
+                if os.readlink(f"/proc/{pid}/fd/{fd}") == path:
+                    return int(pid)
+        except OSError:
+            continue
+    return None
+
+
+@pytest.mark.parametrize("errors", ["keep", "raise"])
+def test_a_killed_worker_loses_its_file_alone(tmp_path, errors):
+    """A worker killed while it reads a file (a FIFO, which holds it there until the test
+    has killed it): every other file's result is returned in its place, the lost file as a
+    WorkerError naming the signal; with errors="raise" that error is raised."""
+    import os
+    import signal
+    fifo = str(tmp_path / "held.json")
+    os.mkfifo(fifo)
+    paths = DISPERSION * 4 + [fifo] + DISPERSION * 4
+    killed = []
+
+    def kill_the_reader():
+        with open(fifo, "w"):  # returns once a worker has opened it to read
+            for _ in range(500):
+                pid = worker_holding(fifo)
+                if pid:
+                    os.kill(pid, signal.SIGKILL)
+                    killed.append(pid)
+                    return
+                threading.Event().wait(0.01)
+
+    thread = threading.Thread(target=kill_the_reader)
+    thread.start()
+    try:
+        found = dar4410.analyze_many(paths, jobs=3, errors=errors, at=[1550])
+    except dar4410.WorkerError as error:
+        found = error
+    thread.join()
+    assert killed
+    if errors == "raise":
+        assert isinstance(found, dar4410.WorkerError) and found.file == fifo
+        return
+    lost = found[len(DISPERSION) * 4]
+    assert isinstance(lost, dar4410.WorkerError) and lost.file == fifo
+    assert lost.returncode == -signal.SIGKILL and "SIGKILL" in str(lost)
+    rest = found[:len(DISPERSION) * 4] + found[len(DISPERSION) * 4 + 1:]
+    assert [bits(r.to_dict()) for r in rest] == [
+        bits(dar4410.analyze(p, at=[1550]).to_dict()) for p in DISPERSION * 8]
+    frame = dar4410.to_pandas(found) if __import__("importlib").util.find_spec("pandas") else None
+    if frame is not None:
+        assert frame.iloc[len(DISPERSION) * 4][["file", "status"]].tolist() == [fifo, "lost"]

@@ -52,9 +52,8 @@ def test_to_dict_is_cd_json(path, kwargs, args):
     zero = dispersion.get("zeroDispersion", {})
     determined = dispersion["fit"]["determined"]
     assert result.determined == determined
-    assert bits(result.zero_dispersion_wavelength_nm) == bits(
-        zero.get("wavelengthNm") if determined else None)
-    assert bits(result.zero_dispersion_slope) == bits(
+    assert bits(result.lambda0_nm) == bits(zero.get("wavelengthNm") if determined else None)
+    assert bits(result.s0_ps_per_nm2_km) == bits(
         zero.get("slopePsPerNm2Km") if determined else None)
 
 
@@ -64,21 +63,21 @@ def test_verdicts_name_their_rule_and_qualifiers():
     smf = EXAMPLES / "smf-25km.json"
     result = dar4410.analyze(smf, check="G.652.D")
     assert (result.verdict, result.qualifiers, result.decision_rule) == ("pass", [], "simple")
-    assert result.check["limits"][0]["plusMinus"] > 0.3
+    assert result.check.limits[0].plus_minus > 0.3
     guarded = dar4410.analyze(smf, limits={
         "format": "dar4410-limits", "version": 1, "categories": [{
             "name": "tight", "source": {"recommendation": "test"},
-            "limits": [{"kind": "lambda0", "max": result.zero_dispersion_wavelength_nm}]}]},
+            "limits": [{"kind": "lambda0", "max": result.lambda0_nm}]}]},
         decision_rule="guarded")
     assert (guarded.verdict, guarded.qualifiers, guarded.decision_rule) == (
         "undecided", ["marginal"], "guarded")
     five = dar4410.analyze(smf, approximation="sellmeier5", check="g652d")
-    assert not five.determined and five.zero_dispersion_wavelength_nm is None
+    assert not five.determined and five.lambda0_nm is None
     assert five.verdict == "not evaluated"
     frame = dar4410.to_pandas([result, five])
     assert frame["determined"].tolist() == [True, False]
-    assert frame["zero_dispersion_wavelength_nm"].isna().tolist() == [False, True]
-    assert frame["verdict"].tolist() == ["pass", "not evaluated"]
+    assert frame["lambda0_nm"].isna().tolist() == [False, True]
+    assert frame["check"].tolist() == ["pass", "not evaluated"]
 
 
 @pytest.mark.parametrize("path", example_files("attenuation"))

@@ -100,12 +100,19 @@ def graphs():
           f"{own / library['delay', 'wavelength']:.2f} x a_CDMakeGraph's "
           f"{library['delay', 'wavelength'] * 1e6:.2f} us")
     for (kind, axis), call in library.items():
-        held = best_of(lambda: result.graph(kind=kind, axis=axis))
-        refit = best_of(lambda: (other.graph(kind=kind, axis=axis), result.graph(kind=kind, axis=axis))) / 2
+        # A selection's first graph (the result's kept graphs forgotten before each call),
+        # the fit held or after another result's; then the same graph asked for again.
+        def first(r):
+            r._graphs.clear()
+            return r.graph(kind=kind, axis=axis)
+        held = best_of(lambda: first(result))
+        refit = best_of(lambda: (first(other), first(result))) / 2
+        again = best_of(lambda: result.graph(kind=kind, axis=axis))
         print(f"result.graph(kind={kind!r}, axis={axis!r}): a_CDMakeGraph {call * 1e6:.2f} us "
-              f"(with bind_graph {fresh[kind, axis] * 1e6:.2f} us); fit held {held * 1e6:.2f} us "
-              f"({held / call:.2f} x), after another result's {refit * 1e6:.2f} us "
-              f"({refit / call:.2f} x)")
+              f"(with bind_graph {fresh[kind, axis] * 1e6:.2f} us); first, fit held "
+              f"{held * 1e6:.2f} us ({held / call:.2f} x, {held / fresh[kind, axis]:.2f} x with "
+              f"bind_graph), after another result's {refit * 1e6:.2f} us ({refit / call:.2f} x); "
+              f"again {again * 1e6:.2f} us ({again / call:.2f} x)")
 
 
 def main():

@@ -129,17 +129,17 @@ def _is_real(value):
     return isinstance(value, _numpy.ndarray) and value.ndim == 0 and value.dtype.kind in "iuf"
 
 
-def _positive_number(value, what, unit):
+def _real(value, what, unit):
+    """``value`` as a float; its range is the analyzer's rule, which the extension holds it to
+    (run/option_rules.h), so that the module and the command line accept the same values."""
     if not _is_real(value):
         raise TypeError(f"{what}: a number ({unit}), not {type(value).__name__}")
-    number = float(value)
-    if not (_math.isfinite(number) and number > 0.0):
-        raise MeasurementError(f"{what}: {number!r} {unit}; it must be a finite number above 0")
-    return number
+    return float(value)
 
 
 def _wavelengths(at):
-    """``at`` as a list of distinct positive finite floats (nm)."""
+    """``at`` as a list of floats (nm); the analyzer holds them to its rule (each a finite
+    number above 0, each once)."""
     if at is None:
         return []
     if _is_real(at):
@@ -149,12 +149,7 @@ def _wavelengths(at):
         raise TypeError(f"at: wavelengths are real numbers (nm), not an array of dtype {dtype}")
     if isinstance(at, (str, bytes, dict)) or not hasattr(at, "__iter__"):
         raise TypeError(f"at: a wavelength or a sequence of them (nm), not {type(at).__name__}")
-    values = []
-    for i, value in enumerate(at):
-        number = _positive_number(value, f"at[{i}]", "nm")
-        if number in values:
-            raise MeasurementError(f"at[{i}]: {number!r} nm is given twice; each level once")
-        values.append(number)
+    values = [_real(value, f"at[{i}]", "nm") for i, value in enumerate(at)]
     if not values:
         raise MeasurementError("at: no wavelength given; leave it None for the file's levels")
     return values
@@ -179,21 +174,9 @@ def _checks(check):
     names = [check] if isinstance(check, str) else check
     if not isinstance(names, (list, tuple)) or not all(isinstance(n, str) for n in names):
         raise TypeError(f"check: a name, a list of names or 'auto', not {type(check).__name__}")
-    if "auto" in names and len(names) > 1:
-        raise MeasurementError("check: 'auto' takes each file's own category and is given alone")
     if not names:
         raise MeasurementError("check: an empty list names no category")
     return list(names)
-
-
-def _non_negative(value, what, unit):
-    if not _is_real(value):
-        raise TypeError(f"{what}: a number ({unit}), not {type(value).__name__}")
-    number = float(value)
-    if not (_math.isfinite(number) and number >= 0.0):
-        raise MeasurementError(f"{what}: {number!r} {unit}; it must be a finite number, 0 or "
-                               "above")
-    return number
 
 
 def _camel(name):
@@ -379,6 +362,14 @@ class Graph:
         axis.setflags(write=False)
         value.setflags(write=False)
 
+    @classmethod
+    def _of(cls, kind, unit, axis_kind, axis_unit, axis, value):
+        """A graph of the extension's arrays, which it made read-only."""
+        graph = cls.__new__(cls)
+        graph.kind, graph.unit, graph.axis_kind, graph.axis_unit = kind, unit, axis_kind, axis_unit
+        graph.axis, graph.value = axis, value
+        return graph
+
     def __array__(self, dtype=None, copy=None):
         if copy:
             return _numpy.array(self.value, dtype=dtype, copy=True)
@@ -420,14 +411,14 @@ def _core_options(command, approximation=None, graph=None, axis=None, scale=None
     o.aprox = _key(approximation, "approximation", APPROXIMATIONS)
     o.graph = _key(graph, "graph", GRAPHS)
     o.axis = _key(axis, "axis", AXES)
-    o.scale = 0.0 if scale is None else _positive_number(scale, "scale", "nm or THz per division")
+    o.scale = None if scale is None else _real(scale, "scale", "nm or THz per division")
     o.at = _wavelengths(at)
     o.checks = _checks(check)
     o.decision_rule = _key(decision_rule, "decision_rule", DECISION_RULES) or "simple"
     if delay_uncertainty is not None:
-        o.delay_uncertainty_ps = _non_negative(delay_uncertainty, "delay_uncertainty", "ps")
+        o.delay_uncertainty_ps = _real(delay_uncertainty, "delay_uncertainty", "ps")
     if max_rms is not None:
-        o.max_rms_ps_per_km = _positive_number(max_rms, "max_rms", "ps/km")
+        o.max_rms_ps_per_km = _real(max_rms, "max_rms", "ps/km")
     if limits is not None:
         if check is not None:
             raise MeasurementError("check and limits exclude each other: give one")
@@ -478,14 +469,14 @@ class _Result:
     # (_run) stays with the result for its graphs, band curves and drawing; a result from a
     # pickle makes it again at the first need, by the same analysis.
     __slots__ = ("_text", "_parsed", "_measurement", "_options", "_summary", "_run",
-                 "_own_graph")
+                 "_graphs")
     _command = ""
     _section = ""
 
     def __init__(self, text, measurement, options, summary=None, run=None):
         self._text, self._parsed = text, None
         self._measurement, self._options = measurement, options
-        self._summary, self._run, self._own_graph = summary, run, None
+        self._summary, self._run, self._graphs = summary, run, {}
 
     @property
     def _doc(self):
@@ -567,24 +558,32 @@ class _Result:
         """The fibre's category as the file names it (G.652.D), "" when none."""
         return self._file.get("fibre", {}).get("category", "")
 
+    # Graphs of other selections kept, the most recent last: a graph is a function of the
+    # result and its selections alone, and its arrays are read-only.
+    _GRAPHS_KEPT = 8
+
     def _graph(self, kind, axis, scale):
-        # The analysis' own graph is made once and kept; under other selections a graph is
-        # drawn from the measurement already read, by the fit the library still holds where
-        # nothing came in between.
-        if kind is None and axis is None and scale is None and self._own_graph is not None:
-            return self._own_graph
-        found = (self._run or self._core_run()).graph(
-            "" if kind is None else _key(kind, "kind", GRAPHS),
-            "" if axis is None else _key(axis, "axis", AXES),
-            0.0 if scale is None else _positive_number(scale, "scale", "nm or THz per division"))
+        # The analysis' own graph, and those under other selections, are made once and kept;
+        # a new one is drawn from the measurement already read, by the fit the library still
+        # holds where nothing came in between.
+        chosen = ("" if kind is None else _key(kind, "kind", GRAPHS),
+                  "" if axis is None else _key(axis, "axis", AXES),
+                  None if scale is None else _real(scale, "scale", "nm or THz per division"))
+        kept = self._graphs.get(chosen)
+        if kept is not None:
+            return kept
+        found = (self._run or self._core_run()).graph(*chosen)
+        if found[0] == "refused":
+            raise MeasurementError(found[1])
         if found[0] != "ok":
             name = self._measurement.name
             if found[0] == "invalid":
                 raise _refused(name, found[1])
             raise AnalysisError(f"{name}: {found[1]}", found[2] or None)
-        graph = Graph(*found[1:])
-        if kind is None and axis is None and scale is None:
-            self._own_graph = graph
+        graph = Graph._of(*found[1:])
+        if len(self._graphs) >= self._GRAPHS_KEPT:
+            del self._graphs[next(iter(self._graphs))]
+        self._graphs[chosen] = graph
         return graph
 
     def _summary_data(self):
@@ -1068,8 +1067,9 @@ def analyze_many(paths, jobs=1, *, attenuation=False, errors="raise", **options)
     per process); they never import the calling script, so no ``if __name__ == "__main__":``
     guard is needed.
     """
-    if isinstance(jobs, bool) or not isinstance(jobs, _numbers.Integral) or not 1 <= jobs <= 256:
-        raise ValueError(f"jobs: a whole number of worker processes, 1 to 256, not {jobs!r}")
+    low, high = _core.jobs_range  # the command line's --jobs
+    if isinstance(jobs, bool) or not isinstance(jobs, _numbers.Integral) or not low <= jobs <= high:
+        raise ValueError(f"jobs: a whole number of worker processes, {low} to {high}, not {jobs!r}")
     if errors not in ("raise", "keep"):
         raise ValueError(f"errors: 'raise' or 'keep', not {errors!r}")
     if isinstance(paths, (str, bytes, _os.PathLike)):

@@ -21,6 +21,7 @@
 #include "reading/builtin_categories.h"
 #include "reading/limits_file.h"
 #include "reading/measurement.h"
+#include "run/option_rules.h"
 #include "run/run.h"
 #include "text/printable.h"
 #include "vudu4410_sim.h"
@@ -38,6 +39,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <type_traits>
@@ -110,12 +112,12 @@ py::array_t<double> arrayOver(std::unique_ptr<std::vector<double>> values) {
 struct Options {
     std::string command; // "cd" or "sa"
     std::string aprox, graph, axis;
-    double scale = 0.0;
+    std::optional<double> scale; // none: the file's
     std::vector<double> at;
-    std::vector<std::string> checks;                    // built-in categories, or {"auto"}
-    std::string limitsName, limitsText, limitsCategory; // a limits file, when given
-    std::string decisionRule = "simple";                // simple or guarded
-    double delayUncertaintyPs = 0.0, maxRmsPsPerKm = 0.0;
+    std::vector<std::string> checks;                         // built-in categories, or {"auto"}
+    std::string limitsName, limitsText, limitsCategory;      // a limits file, when given
+    std::string decisionRule = "simple";                     // simple or guarded
+    std::optional<double> delayUncertaintyPs, maxRmsPsPerKm; // none: the analyzer's defaults
 };
 
 // The run's options, or false with the message of a limits file the analyzer refuses.
@@ -124,34 +126,28 @@ bool runOptions(const Options &in, tool::RunOptions &o, std::string &error) {
     o.aprox = in.aprox;
     o.graph = in.graph;
     o.axis = in.axis;
-    o.scale = in.scale;
+    o.scale = in.scale.value_or(0.0);
     o.at = in.at;
     o.builtIn = tool::builtInCategories();
-    // Each name as the command line takes it (g655d, G.655.D), kept as its key.
-    for (const std::string &name : in.checks) {
-        const tool::Category *c = tool::findCategory(o.builtIn, name);
-        if (name != tool::kCheckAuto && c == nullptr) {
-            error = "check: \"" + tool::asciiShown(name) +
-                    "\" is not a built-in category; one of " + tool::categoryNames(o.builtIn) +
-                    " (or their keys, e.g. g652d), or auto";
-            return false;
-        }
-        const std::string key = c == nullptr ? name : c->key;
-        for (const std::string &seen : o.checks)
-            if (seen == key) {
-                error = "check: each category once (\"" + tool::asciiShown(name) +
-                        "\" names one given before)";
-                return false;
-            }
-        o.checks.push_back(key);
-    }
+    // The command line's rules, each stated once (run/option_rules.h).
+    if (in.scale)
+        error = tool::valueProblem("scale", *in.scale, "nm or THz per division", tool::kScaleRange);
+    if (error.empty()) error = tool::levelWavelengthsProblem(in.at);
+    if (error.empty() && in.delayUncertaintyPs)
+        error = tool::valueProblem("delay_uncertainty", *in.delayUncertaintyPs, "ps",
+                                   tool::kDelayUncertaintyRange);
+    if (error.empty() && in.maxRmsPsPerKm)
+        error = tool::valueProblem("max_rms", *in.maxRmsPsPerKm, "ps/km", tool::kMaxRmsRange);
+    if (error.empty() && !tool::checkKeys(in.checks, o.builtIn, false, o.checks, error))
+        error = "check: " + error;
+    if (!error.empty()) return false;
     if (!tool::findDecisionRule(in.decisionRule, o.rules.rule)) {
         error = "decision_rule: \"" + tool::asciiShown(in.decisionRule) +
                 "\" is not one of simple, guarded";
         return false;
     }
-    o.rules.delayUncertaintyPs = in.delayUncertaintyPs;
-    o.rules.maxRmsPsPerKm = in.maxRmsPsPerKm;
+    o.rules.delayUncertaintyPs = in.delayUncertaintyPs.value_or(0.0);
+    o.rules.maxRmsPsPerKm = in.maxRmsPsPerKm.value_or(0.0);
     if (!in.limitsName.empty()) {
         o.limits = in.limitsName;
         o.limitsCategory = in.limitsCategory;
@@ -184,7 +180,8 @@ struct Run {
     std::string aprox, graph, axis;
     double scale = 0.0;
     tool::FileReport report;
-    tool::RunOptions options; // for the summary CSV's limit columns
+    tool::RunOptions options;      // for the summary CSV's limit columns
+    tool::RunOptions graphOptions; // a graph's selections, under gLibrary
     bool read = false;
     tool::Measurement measurement;
 };
@@ -219,7 +216,7 @@ Analysis analyze(const std::string &name, const std::string &text, const Options
         run->aprox = in.aprox;
         run->graph = in.graph;
         run->axis = in.axis;
-        run->scale = in.scale;
+        run->scale = in.scale.value_or(0.0);
         run->report = tool::analyzeText(name, text, o);
         tool::FileReport &report = run->report;
         a.status = tool::statusKey(report.status);
@@ -313,25 +310,20 @@ struct AxisValues {
 std::vector<AxisValues> gAxes; // under gLibrary, the most recent last
 constexpr size_t kAxesKept = 8;
 
-// The bound axis' values (the record `pos` bound, with `points` positions).
-std::shared_ptr<const std::vector<double>> boundAxis(const CdGraphPos &pos, int32_t points) {
+// The kept values of the axis (kind, scale), null when they are not kept.
+std::shared_ptr<const std::vector<double>> keptAxis(int axisKind, double scale) {
     for (size_t i = 0; i < gAxes.size(); ++i)
-        if (gAxes[i].axisKind == pos.axisKind &&
-            std::memcmp(&gAxes[i].scale, &pos.scale, sizeof pos.scale) == 0 &&
-            gAxes[i].values->size() == static_cast<size_t>(points)) {
+        if (gAxes[i].axisKind == axisKind &&
+            std::memcmp(&gAxes[i].scale, &scale, sizeof scale) == 0) {
             std::rotate(gAxes.begin() + i, gAxes.begin() + i + 1, gAxes.end());
             return gAxes.back().values;
         }
-    auto values = std::make_shared<std::vector<double>>();
-    values->reserve(static_cast<size_t>(points));
-    for (int32_t p = 0; p < points; ++p) {
-        const int16_t position = static_cast<int16_t>(p);
-        values->push_back(pos.axisKind == AXIS_WAVELENGTH ? a_PositionToWlen(position)
-                                                          : a_PositionToFreq(position));
-    }
+    return nullptr;
+}
+
+void keepAxis(int axisKind, double scale, std::shared_ptr<const std::vector<double>> values) {
     if (gAxes.size() == kAxesKept) gAxes.erase(gAxes.begin());
-    gAxes.push_back({pos.axisKind, pos.scale, values});
-    return values;
+    gAxes.push_back({static_cast<int16_t>(axisKind), scale, std::move(values)});
 }
 
 py::array_t<double> arrayOfShared(std::shared_ptr<const std::vector<double>> values) {
@@ -352,49 +344,31 @@ struct GraphOut {
     int graph = 0, axisKind = 0;
 };
 
-// The dispersion graph of `run` under `s`: the library's a_CDMakeGraph into a buffer of
-// exactly the graph's points, which becomes the array. The measurement is loaded into the
-// data library under `s`; the fit is made again only when the library's coefficients are no
-// longer the run's own (another analysis, graph or low-level call came in between).
+// The dispersion graph of `run` under `s`, by the analyzer's own graph step; the fit is made
+// again only when the library's coefficients are no longer the run's own (another analysis,
+// graph or low-level call came in between).
 GraphOut drawDispersion(Run &run, const tool::DispersionSettings &s) {
     GraphOut g;
     g.graph = s.graph;
     g.axisKind = s.axisKind;
-    const tool::DispersionInput &in = run.measurement.dispersion;
-    tool::loadDispersion(in, s, in.marker, in.lengthKm * tool::kLengthFactorPerKm);
-    // The axis record first, with a scratch buffer: its point count is the library's
-    // position of the axis' far end, plus one.
-    CdGraphPos pos{};
-    pos.axisKind = static_cast<int16_t>(s.axisKind);
-    pos.scale = s.scale;
-    double scratch[1] = {0.0};
-    a_SetCdGraphDataPos(scratch, &pos);
-    const double expected = tool::graphPointCount(s.axisKind, s.scale);
-    const int32_t points = tool::boundPointCount(s.axisKind);
-    bool failed = !(expected >= 1.0 && expected <= tool::kMaxGraphPoints) || points < 1 ||
-                  points > tool::kMaxGraphPoints;
-    if (!failed) {
-        g.value.reset(new std::vector<double>(static_cast<size_t>(points), 0.0));
-        a_SetCdGraphDataPos(g.value->data(), &pos);
-        if (gFitOwner != run.id) failed = a_CDCalcCoef() != DAR_OK;
-        failed = failed || a_CDMakeGraph() != DAR_OK;
-    }
-    if (!failed) {
-        gFitOwner = run.id;
-        g.axis = boundAxis(pos, points);
-    }
-    // The library keeps the pointers it was given: nothing of this call stays bound (the
-    // record is a local, the buffer becomes the array).
-    a_SetCdGraphDataPos(nullptr, nullptr);
-    if (failed) {
-        // The analyzer's own steps say which export failed and why.
-        gFitOwner = 0;
-        const tool::DispersionResult r = tool::runDispersionSteps(in, s);
+    g.axis = keptAxis(s.axisKind, s.scale);
+    std::shared_ptr<std::vector<double>> axis;
+    if (!g.axis) axis = std::make_shared<std::vector<double>>();
+    g.value.reset(new std::vector<double>());
+    tool::StepFailure failure;
+    const bool drawn = tool::drawDispersionGraph(run.measurement.dispersion, s, gFitOwner == run.id,
+                                                 *g.value, axis.get(), failure);
+    gFitOwner = drawn ? run.id : 0;
+    if (!drawn) {
         g.status = "failed";
-        g.step = r.failure.step.empty() ? "a_CDMakeGraph" : r.failure.step;
-        g.error =
-            r.failure.step.empty() ? "a_CDMakeGraph returned -1" : tool::failureText(r.failure);
+        g.step = failure.step;
+        g.error = failure.cause.empty() ? "a_CDMakeGraph returned -1" : tool::failureText(failure);
         g.value.reset();
+        return g;
+    }
+    if (axis) {
+        keepAxis(s.axisKind, s.scale, axis);
+        g.axis = axis;
     }
     return g;
 }
@@ -415,8 +389,15 @@ py::tuple dispersionGraphTuple(int graph, int axisKind, py::array_t<double> axis
 // The graph of `self` (a Run): the analysis' own when no selection is given or the
 // selections come to the analysis' own, else drawn under them.
 py::tuple runGraph(py::object self, const std::string &kind, const std::string &axis,
-                   double scale) {
+                   std::optional<double> givenScale) {
     Run &run = self.cast<Run &>();
+    // "refused": an option the command line would refuse, in its words.
+    if (givenScale) {
+        const std::string problem =
+            tool::valueProblem("scale", *givenScale, "nm or THz per division", tool::kScaleRange);
+        if (!problem.empty()) return graphFailure("refused", problem, "");
+    }
+    const double scale = givenScale.value_or(0.0);
     const tool::FileReport &report = run.report;
     if (run.command == tool::Command::Attenuation) {
         const tool::AttenuationResult &r = report.attenuation;
@@ -444,7 +425,8 @@ py::tuple runGraph(py::object self, const std::string &kind, const std::string &
                 }
                 run.read = true;
             }
-            tool::RunOptions o;
+            // Kept from graph to graph: a run's options are costlier to make than its graph.
+            tool::RunOptions &o = run.graphOptions;
             o.aprox = run.aprox;
             o.graph = kind.empty() ? run.graph : kind;
             o.axis = axis.empty() ? run.axis : axis;
@@ -856,5 +838,6 @@ PYBIND11_MODULE(_core, m) {
         return keys;
     });
     m.def("version", &tool::analyzerVersion);
+    m.attr("jobs_range") = py::make_tuple(tool::kMinJobs, tool::kMaxJobs);
     defineLowLevel(m);
 }

@@ -99,7 +99,7 @@ BAD_VALUES = [
     ("a name and its key", lambda m: dar4410.analyze(m, check=["G.652.D", "g652d"]), dar4410.MeasurementError, "once"),
     ("a look-alike name", lambda m: dar4410.analyze(m, check="G.652\u200b.D"), dar4410.MeasurementError, "G.652\\u200b.D"),
     ("unknown rule", lambda m: dar4410.analyze(m, check="g652d", decision_rule="strict"), dar4410.MeasurementError, "simple, guarded"),
-    ("negative delay uncertainty", lambda m: dar4410.analyze(m, delay_uncertainty=-1), dar4410.MeasurementError, "0 or above"),
+    ("negative delay uncertainty", lambda m: dar4410.analyze(m, delay_uncertainty=-1), dar4410.MeasurementError, "from 0 to"),
     ("max rms zero", lambda m: dar4410.analyze(m, max_rms=0), dar4410.MeasurementError, "above 0"),
     ("a name twice", lambda m: dar4410.analyze(m, check=["g652d", "g652d"]), dar4410.MeasurementError, "once"),
     ("check and limits", lambda m: dar4410.analyze(m, check="g652d", limits={}), dar4410.MeasurementError, "exclude"),
@@ -128,6 +128,36 @@ BAD_VALUES = [
     ("jobs zero", lambda m: dar4410.analyze_many([m.name], jobs=0), ValueError, "jobs"),
     ("one path as paths", lambda m: dar4410.analyze_many(m.name), TypeError, "sequence"),
 ]
+
+
+# The module and the command line under one rule: each option's value refused by both or by
+# neither (the module's keyword, the analyzer's option; the measurement the example's).
+SHARED_RULES = [
+    ({"scale": 0}, ["--scale", "0"], False),
+    ({"scale": 1e-300}, ["--scale", "1e-300"], False),  # in range; the graph too large
+    ({"scale": 25}, ["--scale", "25"], True),
+    ({"at": [1550, 1550.0]}, ["--at", "1550,1550.0"], False),
+    ({"at": [-1310]}, ["--at", "-1310"], False),
+    ({"delay_uncertainty": 1e9}, ["--delay-uncertainty", "1e9"], True),
+    ({"delay_uncertainty": 2e9}, ["--delay-uncertainty", "2e9"], False),
+    ({"max_rms": 0}, ["--max-rms", "0"], False),
+    ({"check": ["G.652.D", "g652d"]}, ["--check", "G.652.D,g652d"], False),
+    ({"check": ["auto", "g652d"]}, ["--check", "auto,g652d"], False),
+    ({"check": " g652d "}, ["--check", " g652d "], True),
+]
+
+
+@pytest.mark.parametrize("keywords,options,accepted", SHARED_RULES,
+                         ids=[" ".join(c[1]) for c in SHARED_RULES])
+def test_module_and_command_line_refuse_the_same_values(smf, keywords, options, accepted):
+    status, _, err = run_analyzer("cd", EXAMPLES / "smf-25km.json", *options)
+    refused_by_cli = status == 2 and "--" in err
+    try:
+        dar4410.analyze(smf, **keywords)
+        refused_by_module = False
+    except dar4410.MeasurementError:
+        refused_by_module = True
+    assert (refused_by_cli, refused_by_module) == (not accepted, not accepted), err
 
 
 @pytest.mark.parametrize("name,call,error,words", BAD_VALUES, ids=[c[0] for c in BAD_VALUES])

@@ -379,13 +379,15 @@ def test_checks_give_limits_margins_and_band_curves_as_arrays(path, kwargs):
 
 def test_a_graph_needs_no_new_fit_while_the_library_holds_the_runs_own():
     """The data library counts the delays each fit stores since it was loaded: a graph right
-    after another of the same result stores none; one after another analysis, one."""
+    after another of the same result loads nothing and stores none; one after another
+    analysis loads the measurement again and fits it once; a graph asked for again is the
+    one made before."""
     r = dar4410.analyze(SMF)
-    r.graph(kind="dispersion")  # after the analysis' own re-fits: a fit
+    first = r.graph(kind="dispersion")  # after the analysis' own re-fits: a load and a fit
     assert lowlevel.state()["delaysStored"] == 1
-    r.graph(kind="dispersion")
+    assert r.graph(kind="dispersion") is first
     r.graph(kind="slope", axis="frequency")  # the library still holds the fit
-    assert lowlevel.state()["delaysStored"] == 0
+    assert lowlevel.state()["delaysStored"] == 1
     dar4410.analyze(SMF, approximation="quadratic")
     r.graph(kind="slope")
     assert lowlevel.state()["delaysStored"] == 1
@@ -393,7 +395,7 @@ def test_a_graph_needs_no_new_fit_while_the_library_holds_the_runs_own():
 
 @pytest.mark.parametrize("path", DISPERSION)
 def test_graphs_in_any_order_are_the_analyzers(tmp_path, path):
-    sequence = [("slope", "frequency", None), ("dispersion", None, 7.5), ("slope", "frequency", None),
+    sequence = [("slope", "frequency", None), ("dispersion", None, 7.5), ("slope", None, 7.5),
                 (None, None, None), ("delay", "frequency", 0.25)]
     result = dar4410.analyze(path)
     other = dar4410.analyze(SMF, approximation="quadratic")

@@ -30,6 +30,17 @@ DispersionResult runDispersion(const DispersionInput &input, const DispersionSet
 DispersionResult runDispersionSteps(const DispersionInput &input,
                                     const DispersionSettings &settings);
 
+// One dispersion graph of `input` under `settings` into `values`, sized to the graph's points,
+// and the positions' wavelengths or frequencies into `axis` unless it is null: what a graph
+// under other selections than the analysis' needs. `fitted`: the library's last work was a
+// graph of this measurement under these settings but the graph's, so that its coefficients
+// and the data library's record are still this measurement's: no new load, no new fit. False with
+// the failed step (the library's steps run again to say which export failed and why; no cause
+// when they did not fail); the library's bound buffer and record are released either way.
+bool drawDispersionGraph(const DispersionInput &input, const DispersionSettings &settings,
+                         bool fitted, std::vector<double> &values, std::vector<double> *axis,
+                         StepFailure &failure);
+
 // The analyzer's own statistics over the library's answers, which runDispersion adds once
 // its steps are done: the residuals' size, the re-fits at half a marker step either way
 // (they reload the data library, so they come last), and the warnings on a doubtful

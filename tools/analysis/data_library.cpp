@@ -21,6 +21,10 @@ void loadDispersion(const DispersionInput &in, const DispersionSettings &s, cons
     sim->lengthFactor = lengthFactor;
 }
 
+void selectDispersionGraph(int graph) {
+    vsim_state()->graph = graph;
+}
+
 void loadAttenuation(const AttenuationInput &in) {
     vsim_reset();
     VsimState *sim = vsim_state();

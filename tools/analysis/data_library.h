@@ -13,6 +13,9 @@ namespace tool {
 
 // (loadDispersion, declared in analysis/analysis.h, is defined here too.)
 
+// The graph selection alone, the measurement loaded before left as it is.
+void selectDispersionGraph(int graph);
+
 // The four attenuations, the graph's wavelength-to-position rule, the output wavelengths
 // and their weights, in place of whatever the data library held.
 void loadAttenuation(const AttenuationInput &in);

@@ -3,6 +3,7 @@
 #include "cli/number_options.h"
 #include "cli/selection_options.h"
 #include "model/units.h"
+#include "run/option_rules.h"
 
 #include <cmath>
 
@@ -24,13 +25,13 @@ CLI::App *addCompare(CLI::App &app, CompareOptions &c) {
     cmd->add_option("--later-from", c.laterFrom, "the batch form: the later measurements' list")
         ->type_name("PATH");
     addAprox(*cmd, o.aprox, "approximation for both", "each file's; the two must agree");
-    addNumberList(*cmd, "--at", o.at, 0, {0.0, HUGE_VAL, true},
+    addNumberList(*cmd, "--at", o.at, 0, kLevelWavelengthRange,
                   "level wavelengths (nm) for both; a list, comma-separated or repeated "
                   "(default: each file's)",
                   false, true)
         ->type_name("NM,NM,...");
     addKeyedNumberList(
-        *cmd, "--tolerance", c.tolerances, {0.0, HUGE_VAL, true}, toleranceKeyProblem,
+        *cmd, "--tolerance", c.tolerances, kPositive, toleranceKeyProblem,
         "the largest change allowed: lambda0=nm, s0=ps/(nm\xC2\xB2 km), d=ps/(nm km) at "
         "every level, d1550=... at one; a list, comma-separated or repeated; a "
         "change beyond one gives exit status 3")

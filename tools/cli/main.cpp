@@ -25,6 +25,7 @@
 #include "reading/limits_file.h"
 #include "run/batch.h"
 #include "run/file_list.h"
+#include "run/option_rules.h"
 #include "run/report_run.h"
 #include "run/run.h"
 #include "simulate/simulate.h"
@@ -101,7 +102,7 @@ void addInputs(CLI::App &cmd, RunOptions &o) {
                    "analyse the files in N processes at once; the outputs are the same "
                    "(default: 1)")
         ->type_name("N")
-        ->check(CLI::Range(1, 256));
+        ->check(CLI::Range(kMinJobs, kMaxJobs));
     cmd.add_option("--job", o.jobPath,
                    "the job the files belong to, a job file (schemas/job.schema.json): customer, "
                    "order, cable, drum, specification, instrument, operator, site; shown on the "
@@ -128,7 +129,7 @@ void addOutputs(CLI::App &cmd, RunOptions &o) {
 }
 
 void addAt(CLI::App &cmd, RunOptions &o, const std::string &what) {
-    addNumberList(cmd, "--at", o.at, 0, {0.0, HUGE_VAL, true},
+    addNumberList(cmd, "--at", o.at, 0, kLevelWavelengthRange,
                   what + "; a list, comma-separated or repeated (default: the file's levelsAtNm, "
                          "else its four measured wavelengths; each once)",
                   false, true)
@@ -145,28 +146,9 @@ CLI::Option *addCheck(CLI::App &cmd, RunOptions &o) {
     CLI::Option *option = cmd.add_option_function<std::vector<std::string>>(
         "--check",
         [&o](const std::vector<std::string> &given) {
-            std::vector<std::string> names;
-            for (const std::string &item : optionItems("--check", given)) {
-                const std::string name = trimmedName(item);
-                std::string key = name == kCheckAuto || name == kCheckList ? name : "";
-                if (key.empty()) {
-                    const Category *c = findCategory(o.builtIn, name);
-                    if (c == nullptr)
-                        throw CLI::ValidationError(
-                            "--check", "\"" + asciiShown(name) +
-                                           "\" is not a built-in category; one of " +
-                                           categoryNames(o.builtIn) +
-                                           " (or their keys, e.g. g652d), auto or list");
-                    key = c->key;
-                }
-                if (std::find(names.begin(), names.end(), key) != names.end())
-                    throw CLI::ValidationError("--check", name + " is given twice");
-                names.push_back(key);
-            }
-            for (const std::string &n : names)
-                if ((n == kCheckAuto || n == kCheckList) && names.size() > 1)
-                    throw CLI::ValidationError("--check", n + " is given alone");
-            o.checks = names;
+            std::string error;
+            if (!checkKeys(optionItems("--check", given), o.builtIn, true, o.checks, error))
+                throw CLI::ValidationError("--check", error);
         },
         "hold the results against built-in categories (limits/itu-t.json): " + oneOf(keys) +
             " (or their names, e.g. G.655.D, in any case), several comma-separated or "
@@ -191,7 +173,7 @@ void addLimits(CLI::App &cmd, RunOptions &o, CLI::Option *check) {
 }
 
 void addScale(CLI::App &cmd, double &scale) {
-    addNumber(cmd, "--scale", scale, {0.0, HUGE_VAL, true},
+    addNumber(cmd, "--scale", scale, kScaleRange,
               "horizontal scale per division, nm or THz (default: the file's, else 50 nm or 10 "
               "THz)",
               false);
@@ -226,7 +208,7 @@ void addSimulate(CLI::App &app, SimulateOptions &s, std::string &output) {
         ->check(CLI::IsMember({"cd", "sa", "both"}))
         ->capture_default_str();
     sim->add_option("--description", s.description, "the file's description")->type_name("TEXT");
-    const NumberRange positive{0.0, HUGE_VAL, true};
+    const NumberRange positive = kPositive;
     addNumber(*sim, "--lambda0", s.lambda0Nm, positive, "zero-dispersion wavelength, nm");
     addNumber(*sim, "--slope", s.slope, positive,
               "dispersion slope at lambda0, ps/(nm\xC2\xB2 km)");

@@ -12,18 +12,6 @@ namespace tool {
 
 namespace {
 
-std::string number(double v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g", v);
-    return text;
-}
-
-std::string rangeText(const NumberRange &r) {
-    if (r.loExclusive && r.hi == HUGE_VAL) return "a finite number above " + number(r.lo);
-    if (r.loExclusive) return "a finite number above " + number(r.lo) + " up to " + number(r.hi);
-    return "a number from " + number(r.lo) + " to " + number(r.hi);
-}
-
 // The form's rule, then the range; throws the option's error.
 double checkedNumber(const std::string &name, const std::string &item, const NumberRange &r) {
     double v = 0.0;
@@ -31,8 +19,7 @@ double checkedNumber(const std::string &name, const std::string &item, const Num
         throw CLI::ValidationError(name, "expected " + rangeText(r) + ", got " + item +
                                              " (a number is written in decimals, such as "
                                              "1550, 0.5 or 1.55e3)");
-    const bool below = r.loExclusive ? !(v > r.lo) : !(v >= r.lo);
-    if (!std::isfinite(v) || below || !(v <= r.hi))
+    if (!inRange(v, r))
         throw CLI::ValidationError(name,
                                    "expected " + rangeText(r) + ", got " + trimmedBlanks(item));
     return v;
@@ -56,7 +43,7 @@ void checkCount(const std::string &name, size_t count, size_t got) {
 std::string defaultText(const std::vector<double> &values) {
     std::string out;
     for (double v : values)
-        out += (out.empty() ? "" : ",") + number(v);
+        out += (out.empty() ? "" : ",") + ruleNumber(v);
     return "[" + out + "]";
 }
 
@@ -92,7 +79,7 @@ CLI::Option *addNumber(CLI::App &cmd, const std::string &name, double &target, N
         },
         help);
     o->type_name("NUMBER");
-    if (showDefault) o->default_str(number(target));
+    if (showDefault) o->default_str(ruleNumber(target));
     return o;
 }
 

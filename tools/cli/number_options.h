@@ -6,6 +6,7 @@
 #define DAR_TOOLS_NUMBER_OPTIONS_H
 
 #include "model/run_options.h"
+#include "run/option_rules.h"
 
 #include <CLI/CLI.hpp>
 
@@ -13,12 +14,6 @@
 #include <vector>
 
 namespace tool {
-
-// The values an option allows: lo <= value <= hi, lo excluded when loExclusive.
-struct NumberRange {
-    double lo, hi;
-    bool loExclusive = false;
-};
 
 // Options whose values are read by the rule above and held to `range`; the target keeps
 // its value when the option is not given (shown as the default in the help when

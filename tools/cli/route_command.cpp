@@ -2,6 +2,7 @@
 
 #include "cli/number_options.h"
 #include "cli/selection_options.h"
+#include "run/option_rules.h"
 
 #include <cmath>
 
@@ -22,12 +23,12 @@ CLI::App *addRoute(CLI::App &app, RouteOptions &r, const CLI::Validator &svgName
         ->type_name("ROUTE.json")
         ->excludes(files);
     addAprox(*cmd, o.aprox, "approximation for every span", "each file's; they must agree");
-    addNumberList(*cmd, "--at", o.at, 0, {0.0, HUGE_VAL, true},
+    addNumberList(*cmd, "--at", o.at, 0, kLevelWavelengthRange,
                   "level wavelengths (nm) for every span; a list, comma-separated or repeated "
                   "(default: the first span's)",
                   false, true)
         ->type_name("NM,NM,...");
-    addKeyedNumberList(*cmd, "--max-total", r.budgets, {0.0, HUGE_VAL, true}, budgetKeyProblem,
+    addKeyedNumberList(*cmd, "--max-total", r.budgets, kPositive, budgetKeyProblem,
                        "a budget on the route's |total dispersion|, ps/nm: c=... over the C band, "
                        "l=... over the L band, 1550=... at a level; a list, comma-separated or "
                        "repeated; a total beyond one gives exit status 3")

@@ -1,5 +1,7 @@
 #include "cli/selection_options.h"
 
+#include "run/option_rules.h"
+
 #include "cli/number_options.h"
 #include "model/names.h"
 
@@ -34,7 +36,7 @@ void addDecisionRule(CLI::App &cmd, CheckRules &rules) {
            "\"marginal\" where the limit lies within the \u00b1) or guarded (pass or fail only "
            "beyond the \u00b1, else undecided, exit status 4) (default: simple)")
         ->type_name("RULE");
-    addNumber(cmd, "--delay-uncertainty", rules.delayUncertaintyPs, {0.0, 1e9},
+    addNumber(cmd, "--delay-uncertainty", rules.delayUncertaintyPs, kDelayUncertaintyRange,
               "the instrument's own bound on each measured one-way group delay, ps: added to "
               "half a marker step of delay in every \u00b1 and in the fit's threshold "
               "(default: 0)",
@@ -43,7 +45,7 @@ void addDecisionRule(CLI::App &cmd, CheckRules &rules) {
 }
 
 void addMaxRms(CLI::App &cmd, CheckRules &rules) {
-    addNumber(cmd, "--max-rms", rules.maxRmsPsPerKm, {0.0, HUGE_VAL, true},
+    addNumber(cmd, "--max-rms", rules.maxRmsPsPerKm, kMaxRmsRange,
               "the largest RMS residual, ps/km, at which a fit describes the measurement; "
               "beyond it a check is not evaluated (default: 3 marker steps of delay over the "
               "fibre's length)",

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <filesystem>
 #include <regex>
 
@@ -96,12 +98,13 @@ TEST(Compare, HoldsChangesAgainstTolerances) {
         int status;
         const char *verdict;
         bool marginal;
-    } cases[] = {{"lambda0=5", "simple", 0, "pass", false},
-                 {"lambda0=0.5", "simple", 3, "fail", false},
-                 {"lambda0=2", "simple", 0, "pass", true},
-                 {"lambda0=2", "guarded", 4, "undecided", true},
-                 {"lambda0=5", "guarded", 0, "pass", false},
-                 {"lambda0=5,d1550=0.01", "simple", 3, "fail", false}};
+        const char *cell; // the class of lambda0's verdict cell on the page
+    } cases[] = {{"lambda0=5", "simple", 0, "pass", false, "pass"},
+                 {"lambda0=0.5", "simple", 3, "fail", false, "fail"},
+                 {"lambda0=2", "simple", 0, "pass", true, "marginal"},
+                 {"lambda0=2", "guarded", 4, "undecided", true, "marginal"},
+                 {"lambda0=5", "guarded", 0, "pass", false, "pass"},
+                 {"lambda0=5,d1550=0.01", "simple", 3, "fail", false, "pass"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.tolerance) + " " + c.rule);
         const json doc = compareJson({earlier, later, "--at", "1310,1550", "--tolerance",
@@ -109,6 +112,19 @@ TEST(Compare, HoldsChangesAgainstTolerances) {
                                      c.status);
         EXPECT_EQ(c.verdict, doc["verdict"]);
         EXPECT_EQ(c.marginal, doc["marginal"]);
+        // The page colours a verdict as the report does: a marginal pass amber.
+        const std::string page = dir.file("page.html");
+        EXPECT_EQ(c.status,
+                  runAnalyzer({"compare", earlier, later, "--at", "1310,1550", "--tolerance",
+                               c.tolerance, "--decision-rule", c.rule, "--html", page})
+                      .status);
+        const std::string html = readText(page);
+        const size_t row = html.find("&lambda;<sub>0</sub> (nm)</th>");
+        const size_t cell =
+            html.find("<td class=\"", html.find("data-quantity=\"tolerance\"", row));
+        EXPECT_EQ(std::string("<td class=\"") + c.cell + "\">",
+                  html.substr(cell, std::strlen(c.cell) + 13))
+            << html.substr(row, 600);
     }
     // Only the quantities named carry a verdict; the text says the run's.
     const ToolRun text = runAnalyzer({"compare", earlier, later, "--tolerance", "lambda0=0.5"});

@@ -82,8 +82,12 @@ void pairBody(std::string &out, const CompareReport &r) {
         if (c.toleranced) {
             if (q.hasTolerance) {
                 html::appendValueCell(out, "tolerance", f, q.tolerance);
-                out += std::string("<td class=\"") + verdictKey(q.verdict) + "\">" +
-                       html::text(toleranceVerdictText(q.verdict, q.marginal)) + "</td>";
+                // Coloured as the summary and the report colour a verdict, a marginal
+                // pass amber.
+                Qualifiers qualifiers;
+                qualifiers.marginal = q.marginal;
+                out += std::string("<td class=\"") + html::verdictClass(q.verdict, qualifiers) +
+                       "\">" + html::text(toleranceVerdictText(q.verdict, q.marginal)) + "</td>";
             } else {
                 out += "<td>&ndash;</td><td>&ndash;</td>";
             }

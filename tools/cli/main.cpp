@@ -98,11 +98,10 @@ void addInputs(CLI::App &cmd, RunOptions &o) {
     cmd.add_option("--files-from", o.filesFrom,
                    "read more measurement files from PATH, one a line (- for stdin)")
         ->type_name("PATH");
-    cmd.add_option("-j,--jobs", o.jobs,
-                   "analyse the files in N processes at once; the outputs are the same "
-                   "(default: 1)")
-        ->type_name("N")
-        ->check(CLI::Range(kMinJobs, kMaxJobs));
+    addInteger(cmd, "-j,--jobs", o.jobs, kMinJobs, kMaxJobs,
+               "analyse the files in N processes at once (" + std::to_string(kMinJobs) + " to " +
+                   std::to_string(kMaxJobs) + "); the outputs are the same")
+        ->type_name("N");
     cmd.add_option("--job", o.jobPath,
                    "the job the files belong to, a job file (schemas/job.schema.json): customer, "
                    "order, cable, drum, specification, instrument, operator, site; shown on the "

@@ -103,10 +103,11 @@ double readNumber(const Json &value, const std::string &path, double lo, double 
     if (!value.is_number()) fail(path, "expected a number, got " + describe(value));
     const double v = value.get<double>();
     const bool below = loExclusive ? !(v > lo) : !(v >= lo);
-    if (!std::isfinite(v) || below || !(v <= hi))
-        fail(path, "expected a number " + std::string(loExclusive ? "above " : "from ") +
-                       number(lo) + (loExclusive ? " up to " : " to ") + number(hi) + ", got " +
-                       value.dump());
+    if (!std::isfinite(v) || below || !(v <= hi)) {
+        const std::string expected = "a number " + std::string(loExclusive ? "above " : "from ") +
+                                     number(lo) + (loExclusive ? " up to " : " to ") + number(hi);
+        throw FieldError{path, "expected " + expected + ", got " + value.dump(), expected};
+    }
     return v;
 }
 
@@ -118,9 +119,11 @@ int64_t readInteger(const Json &value, const std::string &path, int64_t lo, int6
     if (!integral) fail(path, "expected an integer, got " + describe(value));
     // Compared as doubles: exact for every bound used here (at most 2^31 in magnitude).
     const double v = value.get<double>();
-    if (v < static_cast<double>(lo) || v > static_cast<double>(hi))
-        fail(path, "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                       ", got " + value.dump());
+    if (v < static_cast<double>(lo) || v > static_cast<double>(hi)) {
+        const std::string expected =
+            "an integer from " + std::to_string(lo) + " to " + std::to_string(hi);
+        throw FieldError{path, "expected " + expected + ", got " + value.dump(), expected};
+    }
     return dar::truncToInt64(v);
 }
 

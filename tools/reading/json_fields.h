@@ -8,13 +8,19 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tool {
 
 struct FieldError {
+    FieldError(std::string f = "", std::string m = "", std::string e = "")
+        : field(std::move(f)), message(std::move(m)), expected(std::move(e)) {}
     std::string field;
     std::string message;
+    // What the field takes, where a reader of a number refused one: "a number from 0.00001
+    // to 10000" (for a number the text gave but no double holds).
+    std::string expected;
 };
 
 // The message of a refusal in file `name`: "name: field: message", or "name: message" for

@@ -250,6 +250,11 @@ TEST(RouteFile, RefusesBadRouteFiles) {
          {},
          "spans[0].lengthKm: expected a number from"},
         {head + R"("spans": [{"file": "s1.json", "lengthKm": 10001}]})", {}, "got 10001"},
+        // A number no double holds but as 0, which the field refuses too: its range named.
+        {head + R"("spans": [{"file": "s1.json", "lengthKm": 1e-400}]})",
+         {},
+         "spans[0].lengthKm: the number 1e-400 lies below the smallest double (4.9e-324); "
+         "expected a number from 1e-05 to 10000\n"},
         {head + R"("spans": [{"file": "s1.json", "lengthKm": "12"}]})",
          {},
          "spans[0].lengthKm: expected a number, got the string"},

@@ -146,7 +146,15 @@ const Hostile kHostile[] = {
      },
      2,
      "bad.json: dispersion.fibreLengthKm: the number 1e-400 lies below the smallest double "
-     "(4.9e-324)"},
+     "(4.9e-324); expected a number from 1e-05 to 10000\n"},
+    // Where the field takes 0, the advice is to write it.
+    {"NumberBelowTheSmallestDoubleWhere0IsTaken",
+     [](const TempDir &d) {
+         return badFile(d, smfWith("\"temperatureC\": 20", "\"temperatureC\": -1e-400"));
+     },
+     2,
+     "bad.json: fibre.temperatureC: the number -1e-400 lies below the smallest double "
+     "(4.9e-324); write 0 or a number of larger magnitude\n"},
     // The last of a key given twice would win silently (25 km read as 2: D(1550) 207.6
     // instead of 16.6 ps/(nm km)); refused at any depth, also in the unread model.
     {"KeyGivenTwice",

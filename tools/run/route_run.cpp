@@ -6,6 +6,7 @@
 #include "files/output_file.h"
 #include "files/platform.h"
 #include "model/names.h"
+#include "model/route.h"
 #include "reading/measurement.h"
 #include "reading/route_file.h"
 #include "text/decimal.h"
@@ -44,7 +45,10 @@ bool analyseSpan(const RouteFileSpan &named, const RunOptions &o,
         status = kExitBadInput;
         return false;
     }
-    span.report.fibre = m.fibre;
+    // Of the fibre, only what the route's outputs show: a span costs its analysis and its
+    // identifier, not its notes.
+    span.report.fibre.present = m.fibre.present;
+    span.report.fibre.identifier = m.fibre.identifier;
     if (named.hasLength) m.dispersion.lengthKm = named.lengthKm;
     span.input = m.dispersion;
     span.settings = dispersionSettings(m.dispersion, o);
@@ -90,6 +94,13 @@ int runRoute(const RouteOptions &r) {
         if (o.files.empty()) {
             std::fprintf(stderr, "dar4410: route: name the spans' files, or a route file with "
                                  "--route-file\n");
+            return kExitBadInput;
+        }
+        if (o.files.size() > kMaxRouteSpans) {
+            std::fprintf(stderr,
+                         "dar4410: route: %zu spans; a route has at most %zu, on the command "
+                         "line as in a route file\n",
+                         o.files.size(), kMaxRouteSpans);
             return kExitBadInput;
         }
         for (const std::string &f : o.files)

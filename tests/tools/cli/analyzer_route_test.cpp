@@ -6,6 +6,8 @@
 
 #include <filesystem>
 
+#include <sys/resource.h>
+
 namespace {
 
 using nlohmann::json;
@@ -210,6 +212,49 @@ TEST(RouteFile, NamesItsSpansInOrderWithTheirLengths) {
     EXPECT_NE(std::string::npos, text.out.find("route file: " + routeFile)) << text.out;
     EXPECT_NE(std::string::npos, text.out.find("12.500  route file")) << text.out;
     EXPECT_NE(std::string::npos, text.out.find("25.000  file")) << text.out;
+}
+
+// A route holds at most 100 spans, named on the command line as in a route file; a span
+// keeps its analysis and its fibre's identifier until the route is written, not the rest of
+// its file (here 2 MB of notes each).
+TEST(Route, TakesAtMostAHundredSpansEachInBoundedMemory) {
+    TwoSpans spans;
+    std::vector<std::string> args{"route", "--csv", spans.dir.file("out.csv")};
+    args.insert(args.end(), 101, spans.first);
+    const ToolRun tooMany = runAnalyzer(args);
+    EXPECT_EQ(2, tooMany.status);
+    EXPECT_NE(std::string::npos,
+              tooMany.err.find("route: 101 spans; a route has at most 100, on the command line as "
+                               "in a route file"))
+        << tooMany.err;
+    EXPECT_EQ("", tooMany.out);
+    EXPECT_FALSE(std::filesystem::exists(spans.dir.file("out.csv")));
+    std::string many;
+    for (int i = 0; i < 101; ++i)
+        many += std::string(i == 0 ? "" : ", ") + "{\"file\": \"s1.json\"}";
+    writeText(spans.dir.file("r.json"),
+              R"({"format": "dar4410-route", "version": 1, "spans": [)" + many + "]}");
+    const ToolRun tooManyInAFile = runAnalyzer({"route", "--route-file", spans.dir.file("r.json")});
+    EXPECT_EQ(2, tooManyInAFile.status);
+    EXPECT_NE(std::string::npos, tooManyInAFile.err.find("spans: more than 100 elements"))
+        << tooManyInAFile.err;
+
+    if (analyzerOnWindows()) GTEST_SKIP() << "the memory measured would be wine's";
+    json noted = json::parse(readText(spans.first));
+    noted["fibre"]["notes"] = std::string(2u << 20, 'n');
+    writeText(spans.dir.file("noted.json"), noted.dump());
+    const auto peakOfRoute = [&](const std::string &span) {
+        std::vector<std::string> route{"route"};
+        route.insert(route.end(), 50, span);
+        EXPECT_EQ(0, runAnalyzer(route).status);
+        struct rusage usage {};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        return static_cast<size_t>(usage.ru_maxrss) * 1024;
+    };
+    const size_t plain = peakOfRoute(spans.first);
+    // The largest of any child so far: the second run's, where it is the larger.
+    const size_t withNotes = peakOfRoute(spans.dir.file("noted.json"));
+    EXPECT_LT(withNotes, plain + (16u << 20)) << "50 spans of 2 MB notes each";
 }
 
 // Every route file refused with its field, before an output is written.

@@ -238,8 +238,13 @@ struct CommandLineArgument {
 // The command line split by the C run-time's rules, argv[0] first.
 std::vector<CommandLineArgument> splitCommandLine(const wchar_t *line);
 #endif
-// Whether the standard error is a terminal that the progress line can be drawn on.
+// Whether the standard error is a terminal that the progress line can be drawn on: on POSIX
+// one whose TERM names a terminal (not unset, empty or "dumb": a terminal unknown or one
+// that declares it cannot take the escape that clears the line).
 bool stderrIsTerminal();
+// The width of that terminal, in columns: its window's, else the environment's COLUMNS,
+// else 80.
+size_t terminalColumns();
 // Opens `path` for reading in binary mode; null with errno set when it cannot.
 std::FILE *openForReading(const std::string &path);
 // The calendar time in UTC of `when`; false when the run-time cannot represent it.

@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -972,9 +973,22 @@ std::vector<std::string> arguments(int argc, char **argv) {
 
 bool stderrIsTerminal() {
     // A terminal that declares itself dumb (TERM=dumb: an editor's shell buffer, a build
-    // log) cannot take the escape that clears the line.
+    // log) cannot take the escape that clears the line, nor can one that names no kind.
     const char *term = std::getenv("TERM");
-    return isatty(STDERR_FILENO) != 0 && (term == nullptr || std::strcmp(term, "dumb") != 0);
+    return isatty(STDERR_FILENO) != 0 && term != nullptr && *term != '\0' &&
+           std::strcmp(term, "dumb") != 0;
+}
+
+size_t terminalColumns() {
+    struct winsize size {};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    const char *columns = std::getenv("COLUMNS");
+    if (columns != nullptr) {
+        char *end = nullptr;
+        const long n = std::strtol(columns, &end, 10);
+        if (end != columns && *end == '\0' && n > 0 && n <= 10000) return static_cast<size_t>(n);
+    }
+    return 80;
 }
 
 std::FILE *openForReading(const std::string &path) {

@@ -393,14 +393,19 @@ bool forEachFile(const RunOptions &o, Make make, Take take, std::string &error) 
 }
 
 // The progress line on stderr, "[3/10] name", drawn over itself: only where stderr is a
-// terminal that can draw it, and not under --quiet.
+// terminal that can draw it, and not under --quiet; short of its last column, which would
+// wrap, the name's end kept where the whole does not fit.
 struct ProgressLine {
     bool on;
     explicit ProgressLine(const RunOptions &o) : on(!o.quiet && platform::stderrIsTerminal()) {}
     void show(size_t i, const std::vector<std::string> &files) const {
-        if (on)
-            std::fprintf(stderr, "\r[%zu/%zu] %s\x1b[K", i + 1, files.size(),
-                         printable(files[i]).c_str());
+        if (!on) return;
+        const std::string count =
+            "[" + std::to_string(i + 1) + "/" + std::to_string(files.size()) + "] ";
+        const size_t columns = platform::terminalColumns() - 1;
+        const std::string name =
+            columns > count.size() ? printableTail(files[i], columns - count.size()) : "";
+        std::fprintf(stderr, "\r%s\x1b[K", (count + name).substr(0, columns).c_str());
     }
     void clear() const {
         if (on) std::fprintf(stderr, "\r\x1b[K");

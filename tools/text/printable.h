@@ -22,6 +22,12 @@ std::string printable(const std::string &text);
 // it was or one whole escape, for cutting the text to a column without splitting either.
 std::vector<std::string> printableCharacters(const std::string &text);
 
+// printable(text) in at most `columns` columns of a terminal, its end kept (a path's file
+// name): where the whole does not fit, "..." and the characters that fit after it. A
+// character outside ASCII counts as two columns, as wide as a CJK character or an emoji may
+// be, so that the text never runs past the last column.
+std::string printableTail(const std::string &text, size_t columns);
+
 // `text` in printable ASCII, every other character escaped (\u200b, \xff for a byte that
 // is not UTF-8), cut after its first `maxBytes` bytes with "... (N bytes)": a name that must
 // not pass for another that looks the same (a zero-width space inside "G.652.D").

@@ -9,19 +9,6 @@ namespace tool {
 
 namespace {
 
-// The length of the start of `text` shown in a message.
-size_t shownLength(const std::string &text) {
-    if (text.size() <= kShownBytes) return text.size();
-    size_t cut = kShownBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return cut;
-}
-
-std::string lengthNote(const std::string &text) {
-    return "... (" + std::to_string(text.size()) + " bytes in all)";
-}
-
 std::string describe(const Json &value) {
     switch (value.type()) {
     case Json::value_t::null:
@@ -50,11 +37,6 @@ std::string number(double v) {
 }
 
 } // namespace
-
-std::string shortText(const std::string &text) {
-    const size_t shown = shownLength(text);
-    return shown == text.size() ? text : text.substr(0, shown) + lengthNote(text);
-}
 
 std::string quotedText(const std::string &text) {
     const size_t shown = shownLength(text);

@@ -4,6 +4,8 @@
 #ifndef DAR_TOOLS_JSON_FIELDS_H
 #define DAR_TOOLS_JSON_FIELDS_H
 
+#include "text/printable.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -29,12 +31,8 @@ std::string fileMessage(const std::string &name, const FieldError &e);
 
 using Json = nlohmann::json;
 
-// A text from the file, for a message: whole when short, else its first kShownBytes
-// (cut where a UTF-8 character starts), "..." and its length, so that a long value cannot
-// flood the message, the summary or its CSV.
-constexpr size_t kShownBytes = 40;
-std::string shortText(const std::string &text);
-// The same, as a JSON string in quotes: "abc", or "abc..." (50000000 bytes in all).
+// A text from the file for a message, as a JSON string in quotes: "abc", or, cut as
+// shortText (text/printable.h) cuts it, "abc..." (50000000 bytes in all).
 std::string quotedText(const std::string &text);
 
 std::string memberPath(const std::string &parent, const char *key);

@@ -61,6 +61,23 @@ std::vector<std::string> printableCharacters(const std::string &text) {
     return out;
 }
 
+size_t shownLength(const std::string &text) {
+    if (text.size() <= kShownBytes) return text.size();
+    size_t cut = kShownBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
+std::string lengthNote(const std::string &text) {
+    return "... (" + std::to_string(text.size()) + " bytes in all)";
+}
+
+std::string shortText(const std::string &text) {
+    const size_t shown = shownLength(text);
+    return shown == text.size() ? text : text.substr(0, shown) + lengthNote(text);
+}
+
 std::string printableTail(const std::string &text, size_t columns) {
     const std::vector<std::string> shown = printableCharacters(text);
     // An escape is its ASCII characters; any other character outside ASCII two columns.

@@ -5,6 +5,7 @@
 #include "writers/report_html_parts.h"
 
 #include "model/category_names.h"
+#include "text/printable.h"
 #include "text/text_format.h"
 #include "writers/statistics/statistics_rows.h"
 
@@ -157,8 +158,8 @@ std::string limitsCell(const SpecificationLimits *l) {
 std::string statisticsTable(const CableStatistics &g) {
     std::string out = "<table class=\"summary statistics certificate-statistics\" "
                       "data-category=\"" +
-                      text(g.hasCategory ? g.category : "") + "\">\n<thead><tr><th>" +
-                      text(g.hasCategory ? "Category " + g.category : "No category") +
+                      text(g.hasCategory ? shortText(g.category) : "") + "\">\n<thead><tr><th>" +
+                      text(g.hasCategory ? "Category " + shortText(g.category) : "No category") +
                       "</th><th>n</th><th>Minimum</th><th>P5</th><th>P50</th><th>Mean</th>"
                       "<th>P95</th><th>Maximum</th><th>Std dev</th><th>Limits</th><th>Ppk</th>"
                       "</tr></thead>\n<tbody>\n";

@@ -3,6 +3,7 @@
 #include "writers/statistics/statistics_rows.h"
 #include "writers/statistics/statistics_writers.h"
 
+#include "text/printable.h"
 #include "text/text_format.h"
 #include "writers/markup_escape.h"
 
@@ -18,9 +19,10 @@ std::string statisticsHtml(const BatchStatistics &s) {
                       escapeMarkup(kPercentileEstimator) + "; " + escapeMarkup(kPerformanceIndex) +
                       ".</p>\n";
     for (const CableStatistics &c : s.cables()) {
-        out += "<h3>" + escapeMarkup(c.hasCable ? "Cable " + c.cable : "No cable") +
-               escapeMarkup(c.hasCategory ? ", category " + c.category : ", no category") +
-               "</h3>\n";
+        out +=
+            "<h3>" + escapeMarkup(c.hasCable ? "Cable " + shortText(c.cable) : "No cable") +
+            escapeMarkup(c.hasCategory ? ", category " + shortText(c.category) : ", no category") +
+            "</h3>\n";
         out += "<p class=\"desc\">" +
                format("%zu %s, %zu analysed", c.files, c.files == 1 ? "file" : "files", c.analysed);
         if (s.checked()) out += "; " + verdictCountsText(c);

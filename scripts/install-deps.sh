@@ -9,7 +9,7 @@ stage=${1:-all}
 
 base=(cmake make g++ googletest libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev
       librsvg2-bin python3-jsonschema pkg-config dpkg-dev file strace man-db groff-base
-      pybind11-dev python3-dev python3-numpy python3-pytest)
+      pybind11-dev python3-dev python3-numpy python3-pytest unicode-data)
 python=(python3-pandas python3-matplotlib python3-dask python3-distributed jupyter-nbconvert
         python3-ipykernel python3-venv python3-pip python3-setuptools python3-wheel python3-build)
 extra=(clang libclang-rt-14-dev llvm lld libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386 lintian

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include <sys/resource.h>
@@ -243,6 +244,11 @@ TEST(Route, TakesAtMostAHundredSpansEachInBoundedMemory) {
     json noted = json::parse(readText(spans.first));
     noted["fibre"]["notes"] = std::string(2u << 20, 'n');
     writeText(spans.dir.file("noted.json"), noted.dump());
+    // Under AddressSanitizer each freed block waits in its quarantine (256 MB), which would
+    // count as what the spans keep.
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanBefore = asan != nullptr ? asan : "";
+    setenv("ASAN_OPTIONS", (asanBefore + ":quarantine_size_mb=0").c_str(), 1);
     const auto peakOfRoute = [&](const std::string &span) {
         std::vector<std::string> route{"route"};
         route.insert(route.end(), 50, span);
@@ -254,6 +260,10 @@ TEST(Route, TakesAtMostAHundredSpansEachInBoundedMemory) {
     const size_t plain = peakOfRoute(spans.first);
     // The largest of any child so far: the second run's, where it is the larger.
     const size_t withNotes = peakOfRoute(spans.dir.file("noted.json"));
+    if (asan != nullptr)
+        setenv("ASAN_OPTIONS", asanBefore.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
     EXPECT_LT(withNotes, plain + (16u << 20)) << "50 spans of 2 MB notes each";
 }
 

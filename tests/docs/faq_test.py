@@ -51,7 +51,10 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         for folder in ("examples", "limits"):
             os.symlink(os.path.join(os.path.abspath(root), folder), os.path.join(work, folder))
-        environment = dict(os.environ, DAR4410=program, LC_ALL="C.UTF-8", TERM="dumb")
+        # The analyzer's own variables (a browser named, a vector path forced) left out, so
+        # that the page's messages are those of a plain environment.
+        environment = {k: v for k, v in os.environ.items() if not k.startswith("DAR4410_")}
+        environment.update(DAR4410=program, LC_ALL="C.UTF-8", TERM="dumb")
         for command, expected, status in examples(page):
             count += 1
             done = subprocess.run(["bash", "-c", 'dar4410() { "$DAR4410" "$@"; }\n' + command],

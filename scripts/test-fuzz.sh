@@ -115,7 +115,10 @@ campaign() {
     "$(ls "$out/$job-findings" | wc -l)" | tee -a "$out/campaign.txt"
 }
 echo "== the long campaign: $runs runs per target${DAR_FUZZ_LONG_SECONDS:+, at most $DAR_FUZZ_LONG_SECONDS s each}, $cores at once (started $(date -u +%FT%TZ))" | tee "$out/campaign.txt"
-for job in library-scalar library-sse2 library-avx2 $analyzer_targets; do
+# The slowest targets first (a batch of analyses and pages per input), so that the fast ones
+# fill the cores the others leave.
+for job in statistics limits cli compare analyzer route library-scalar library-sse2 \
+  library-avx2 side_files; do
   while (( $(jobs -rp | wc -l) >= cores )); do wait -n || true; done
   campaign "$job" &
 done

@@ -86,7 +86,9 @@ void checkRun(const RunOptions &o) {
     for (const std::string &key : o.checks)
         require(key == kCheckAuto || key == kCheckList || findCategory(o.builtIn, key) != nullptr,
                 "--check names no category");
-    require(o.checks.size() <= 1 || !member(kCheckAuto, o.checks), "--check auto not alone");
+    require(o.checks.size() <= 1 ||
+                (!member(kCheckAuto, o.checks) && !member(kCheckList, o.checks)),
+            "--check auto or list not alone");
     require(inRange(o.rules.delayUncertaintyPs, kDelayUncertaintyRange),
             "--delay-uncertainty out of range");
     require(o.rules.maxRmsPsPerKm == 0.0 || inRange(o.rules.maxRmsPsPerKm, kMaxRmsRange),

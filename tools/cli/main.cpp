@@ -11,6 +11,7 @@
 #include "cli/compare_command.h"
 #include "cli/help_sections.h"
 #include "cli/number_options.h"
+#include "cli/parsed_command.h"
 #include "cli/route_command.h"
 #include "cli/selection_options.h"
 #include "files/input_file.h"
@@ -426,18 +427,30 @@ std::string parseErrorMessage(const CLI::App &app, const CLI::ParseError &e,
     if (at != std::string::npos) text.erase(at);
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
-    if (command != nullptr && dynamic_cast<const CLI::ExtrasError *>(&e) != nullptr) {
+    // Before a command, an argument the program does not know: the parser's message would
+    // say only that a command is required, as if the argument had not been given.
+    const bool unknownFirst = command == nullptr &&
+                              dynamic_cast<const CLI::RequiredError *>(&e) != nullptr &&
+                              !app.remaining().empty();
+    if (unknownFirst) text = "The following argument was not expected: " + app.remaining().front();
+    if (unknownFirst ||
+        (command != nullptr && dynamic_cast<const CLI::ExtrasError *>(&e) != nullptr)) {
+        const CLI::App &scope = command != nullptr ? *command : app;
         std::vector<std::string> names;
-        for (const CLI::Option *option : command->get_options())
+        for (const CLI::Option *option : scope.get_options())
             for (const std::string &name : option->get_lnames())
                 names.push_back("--" + name);
-        for (const std::string &extra : command->remaining()) {
+        for (const std::string &extra : scope.remaining()) {
             if (extra.size() < 3 || extra.compare(0, 2, "--") != 0) continue;
             const std::string near = closestName(extra.substr(0, extra.find('=')), names);
             if (!near.empty()) text += "; did you mean " + near + "?";
             break;
         }
     }
+    // An empty argument (an unset variable's "$NAME") would be shown as nothing at all.
+    const std::vector<std::string> extras = app.remaining(true);
+    if (std::find(extras.begin(), extras.end(), "") != extras.end())
+        text += " (one is empty: \"\")";
     const std::string help =
         command != nullptr ? "dar4410 " + command->get_name() + " --help" : "dar4410 --help";
     return text + "\n'" + help + "' tells more.";
@@ -445,7 +458,9 @@ std::string parseErrorMessage(const CLI::App &app, const CLI::ParseError &e,
 
 } // namespace
 
-static int runCommandLine(int argc, char **argv) {
+// The command line parsed and its command run, or with `parseOnly` parsed into it and
+// nothing run.
+static int runCommandLine(int argc, char **argv, ParsedCommand *parseOnly = nullptr) {
     // Named, so that the usage line shows the program's name and not the path it was run by.
     CLI::App app{"dar4410: chromatic dispersion and spectral attenuation of four-wavelength "
                  "fibre measurements, through the DAR4410 analysis library",
@@ -505,19 +520,36 @@ static int runCommandLine(int argc, char **argv) {
     for (const CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; }))
         commands.push_back(sub->get_name());
     CommandLine line = prepareCommandLine(std::vector<std::string>(argv, argv + argc), commands);
-    if (!line.error.empty()) {
-        printErrorLines(line.error);
+    const auto refuse = [parseOnly](const std::string &message) {
+        if (parseOnly != nullptr)
+            parseOnly->refusal = message;
+        else
+            printErrorLines(message);
         return kExitBadInput;
+    };
+    if (parseOnly != nullptr) {
+        parseOnly->commands = commands;
+        for (const CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; }))
+            if (line.args.size() > 1 && sub->get_name() == line.args[1])
+                for (const CLI::Option *option : sub->get_options()) {
+                    for (const std::string &name : option->get_lnames())
+                        parseOnly->optionNames.push_back("--" + name);
+                    for (const std::string &name : option->get_snames())
+                        parseOnly->optionNames.push_back("-" + name);
+                }
     }
+    if (!line.error.empty()) return refuse(line.error);
     std::vector<char *> pointers;
     for (std::string &arg : line.args)
         pointers.push_back(&arg[0]);
     try {
         app.parse(static_cast<int>(pointers.size()), pointers.data());
     } catch (const CLI::ParseError &e) {
-        std::ostringstream message;
-        const int code = app.exit(e, std::cout, message);
-        if (code != 0) printErrorLines(parseErrorMessage(app, e, message.str()));
+        std::ostringstream message, help;
+        const int code = app.exit(e, parseOnly != nullptr ? help : std::cout, message);
+        if (parseOnly != nullptr) parseOnly->help = help.str();
+        if (code != 0) refuse(parseErrorMessage(app, e, message.str()));
+        if (parseOnly != nullptr) return code == 0 ? kExitOk : kExitBadInput;
         // --help to a full disk or a closed stdout is a failure too.
         std::cout.flush();
         if (!std::cout) {
@@ -533,14 +565,20 @@ static int runCommandLine(int argc, char **argv) {
                       : compareCmd->parsed() ? &compare.run
                       : routeCmd->parsed()   ? &route.run
                                              : nullptr;
-    if (run == nullptr && line.doubleDash) {
-        std::fprintf(stderr, "dar4410: simulate reads no files: \"--\" has nothing to end\n");
-        return kExitBadInput;
+    if (run == nullptr && line.doubleDash)
+        return refuse("simulate reads no files: \"--\" has nothing to end");
+    if (run != nullptr) run->files.insert(run->files.end(), line.files.begin(), line.files.end());
+    if (parseOnly != nullptr) {
+        for (const CLI::App *sub : app.get_subcommands())
+            parseOnly->command = sub->get_name();
+        if (run != nullptr) parseOnly->run = *run;
+        parseOnly->compare = compare;
+        parseOnly->route = route;
+        parseOnly->simulate = simulate;
+        parseOnly->simulateOutput = simulateOutput;
+        return kExitOk;
     }
-    if (run != nullptr) {
-        run->files.insert(run->files.end(), line.files.begin(), line.files.end());
-        if (run->quiet) discardStandardOutput();
-    }
+    if (run != nullptr && run->quiet) discardStandardOutput();
     if (cdCmd->parsed()) return analyze(cd, runAnalysis);
     if (saCmd->parsed()) return analyze(sa, runAnalysis);
     if (reportCmd->parsed()) return analyze(report, runReport);
@@ -549,6 +587,17 @@ static int runCommandLine(int argc, char **argv) {
     return runSimulate(simulate, simulateOutput);
 }
 
+void tool::parseCommandLine(const std::vector<std::string> &args, ParsedCommand &out) {
+    std::vector<std::string> copy = args;
+    std::vector<char *> pointers;
+    for (std::string &arg : copy)
+        pointers.push_back(&arg[0]);
+    pointers.push_back(nullptr);
+    out.status = runCommandLine(static_cast<int>(copy.size()), pointers.data(), &out);
+}
+
+// The fuzz target links everything above and has a main of its own.
+#ifndef DAR_ANALYZER_NO_MAIN
 int main(int argc, char **argv) {
     platform::prepareStandardStreams();
     // Nothing escapes as an abort: an exception (memory exhausted, say) ends the run with a
@@ -571,3 +620,4 @@ int main(int argc, char **argv) {
         return kExitBadInput;
     }
 }
+#endif

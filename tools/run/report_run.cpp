@@ -181,8 +181,13 @@ ReportHeader reportHeader(const RunOptions &o, std::time_t when) {
 FileParts reportParts(const RunOptions &o, const ReportHeader &header, size_t index, size_t count,
                       const std::string &path) {
     std::string text, error;
-    const ReportEntry entry = readInput(path, text, error) ? reportEntry(path, text, o)
-                                                           : refused(path, fileError(path, error));
+    return reportParts(o, header, index, count,
+                       readInput(path, text, error) ? reportEntry(path, text, o)
+                                                    : refused(path, fileError(path, error)));
+}
+
+FileParts reportParts(const RunOptions &o, const ReportHeader &header, size_t index, size_t count,
+                      const ReportEntry &entry) {
     const FileReport &f = entry.file;
     FileParts parts;
     parts.exit = fileExit(f);

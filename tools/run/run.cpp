@@ -244,7 +244,10 @@ FileReport analyzeFile(const std::string &path, const RunOptions &o) {
 } // namespace
 
 FileParts analysisParts(const RunOptions &o, size_t index, const std::string &path) {
-    const FileReport r = analyzeFile(path, o);
+    return analysisParts(o, index, analyzeFile(path, o));
+}
+
+FileParts analysisParts(const RunOptions &o, size_t index, const FileReport &r) {
     FileParts parts;
     parts.exit = fileExit(r);
     if (r.status != Status::Ok)

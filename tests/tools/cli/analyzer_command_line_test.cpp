@@ -41,6 +41,17 @@ TEST(CommandLine, AnswersAsCommandLineUsersExpect) {
          "'dar4410 cd --help' tells more.\n"},
         {{"cd", "--aprx=quadratic", smf}, 2, "", "--aprx=quadratic; did you mean --aprox?"},
         {{"sa", "--frobnicate", smf}, 2, "", "--frobnicate\n'dar4410 sa --help' tells more.\n"},
+        // Before a command, an option the program does not have is named, not taken for a
+        // missing command.
+        {{"--verison"},
+         2,
+         "",
+         "dar4410: The following argument was not expected: --verison; did you mean --version?\n"
+         "'dar4410 --help' tells more.\n"},
+        {{"--frob=2", "cd", smf}, 2, "", "not expected: --frob=2\n"},
+        {{}, 2, "", "dar4410: A subcommand is required\n"},
+        // An empty argument is shown as one.
+        {{"", "cd", smf}, 2, "", "not expected:  (one is empty: \"\")\n"},
         // Files after `--`, after those before it.
         {{"cd", smf, "--", nzdsf}, 0, "nzdsf-50km.json", ""},
         {{"simulate", "--"}, 2, "", "dar4410: simulate reads no files"},

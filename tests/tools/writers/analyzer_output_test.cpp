@@ -135,6 +135,23 @@ INSTANTIATE_TEST_SUITE_P(Graphs, Plots, ::testing::ValuesIn(kPlots),
                              return std::string(info.param.name);
                          });
 
+// Whatever text the file holds, the plot stays a well-formed SVG document: a control
+// character, U+FFFE and U+FFFF (which XML refuses even as references) in its title.
+TEST(Plots, RenderWhateverTextTheFileHolds) {
+    TempDir dir;
+    json file = readJson(examplePath("smf-25km.json"));
+    file["description"] = "a\u0001b\uFFFEc\uFFFFd <&>";
+    writeText(dir.file("m.json"), file.dump());
+    ASSERT_EQ(0, runAnalyzer({"cd", dir.file("m.json"), "--plot", dir.file("g.svg")}).status);
+    const std::string svg = readText(dir.file("g.svg"));
+    const std::string replaced = "\xEF\xBF\xBD"; // U+FFFD
+    EXPECT_NE(svg.npos,
+              svg.find("a" + replaced + "b" + replaced + "c" + replaced + "d &lt;&amp;&gt;"));
+    const ToolRun render =
+        runProgram({DAR_RSVG_CONVERT, dir.file("g.svg"), "-o", dir.file("g.png")});
+    EXPECT_EQ(0, render.status) << render.err;
+}
+
 // The legend names what is drawn; the attenuation graph shades where the library holds it
 // flat, outside the first and last output wavelengths, a dispersion graph where its curve
 // is extrapolated, outside the wavelengths that take part, on either axis.

@@ -1,5 +1,6 @@
 #include "cli/compare_command.h"
 
+#include "cli/archive_command.h"
 #include "cli/number_options.h"
 #include "cli/selection_options.h"
 #include "model/units.h"
@@ -43,6 +44,7 @@ CLI::App *addCompare(CLI::App &app, CompareOptions &c) {
               "Celsius apart")
         ->type_name("C");
     addDecisionRule(*cmd, o.rules);
+    addArchiveOption(*cmd, o);
     cmd->add_flag("--json", o.json, "one JSON document (schemas/compare.schema.json)");
     cmd->add_option("-o,--output", o.output, "write the comparison to PATH instead of stdout")
         ->type_name("PATH");

@@ -8,6 +8,7 @@
 #include "model/names.h"
 #include "reading/measurement.h"
 #include "reading/route_file.h"
+#include "run/archive_run.h"
 #include "text/decimal.h"
 #include "text/printable.h"
 #include "text/text_format.h"
@@ -63,6 +64,11 @@ bool analyseSpan(const RouteFileSpan &named, const RunOptions &o,
         span.settings.levelsAtNm = levels;
     span.settings.limitSamplesAtNm = samplesNm;
     span.report.dispersion = runDispersionSteps(span.input, span.settings);
+    if (!span.report.dispersion.failure.step.empty()) {
+        span.report.status = Status::Failed;
+        span.report.error = failureText(span.report.dispersion.failure);
+    }
+    archiveFileNow(o, "route", span.report, text, false, kExitOk);
     if (span.report.dispersion.failure.step.empty()) return true;
     std::fprintf(stderr, "dar4410: %s: %s\n", printable(path).c_str(),
                  failureText(span.report.dispersion.failure).c_str());
@@ -129,7 +135,7 @@ int runRoute(const RouteOptions &r) {
     if (!o.plot.empty()) outputs.push_back({o.plot, "", "the route's graph"});
     std::vector<InputFile> inputs = runInputs(o);
     if (!r.routeFile.empty()) inputs.push_back({r.routeFile, "the route file"});
-    if (!checkBeforeReading(inputs, outputs)) return kExitBadInput;
+    if (!checkBeforeReading(inputs, outputs) || !openRunArchive(o)) return kExitBadInput;
     std::vector<Span> spans(o.files.size());
     int status = kExitOk;
     std::vector<double> levels = o.at; // the route's: --at's, else the first span's

@@ -35,6 +35,7 @@ std::unique_ptr<SqlDatabase> openForReading(const std::string &text) {
     }
     std::unique_ptr<SqlDatabase> db = openSqlDatabase(target, error, false);
     if (!db || !migrateArchive(*db, error)) {
+        // The target was accepted, so it holds no password to hide.
         fail("--archive " + text + ": " + error);
         return nullptr;
     }

@@ -28,12 +28,15 @@ namespace {
 std::unique_ptr<SqlDatabase> gArchive;
 bool gNotArchived = false;
 
+// `error` whole: a target refused is not repeated (it may hold a password), one that cannot
+// be opened is named.
 bool connect(const std::string &text, std::string &error) {
     if (gArchive) return true;
     ArchiveTarget target;
     if (!parseArchiveTarget(text, target, error)) return false;
     gArchive = openSqlDatabase(target, error);
     if (gArchive && !migrateArchive(*gArchive, error)) gArchive.reset();
+    if (!gArchive) error = "--archive " + text + ": " + error;
     return gArchive != nullptr;
 }
 
@@ -115,8 +118,7 @@ bool openRunArchive(const RunOptions &o) {
     if (o.archive.empty()) return true;
     std::string error;
     if (connect(o.archive, error)) return true;
-    std::fprintf(stderr, "dar4410: --archive %s: %s\n", printable(o.archive).c_str(),
-                 printable(error).c_str());
+    std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
     return false;
 }
 

@@ -158,6 +158,7 @@ class Archive {
 class ArchiveBackEnd : public ::testing::TestWithParam<const char *> {
   protected:
     void SetUp() override {
+        if (analyzerOnWindows()) GTEST_SKIP() << "dar4410.exe has no archive";
         archive_ = std::make_unique<Archive>(GetParam());
         if (!archive_->available())
             GTEST_SKIP() << "DAR4410_TEST_POSTGRES names no database (scripts/test-archive.sh "
@@ -622,6 +623,7 @@ INSTANTIATE_TEST_SUITE_P(Archive, ArchiveBackEnd, ::testing::Values("sqlite", "p
                          });
 
 TEST(ArchiveTargets, AMissingArchiveIsNoNewOneAndAForeignFileIsRefused) {
+    if (analyzerOnWindows()) GTEST_SKIP() << "dar4410.exe has no archive";
     TempDir dir;
     const ToolRun missing = runAnalyzer({"query", "--archive", dir.file("typo.db")});
     EXPECT_EQ(2, missing.status);
@@ -634,6 +636,20 @@ TEST(ArchiveTargets, AMissingArchiveIsNoNewOneAndAForeignFileIsRefused) {
         runAnalyzer({"cd", examplePath("smf-25km.json"), "--archive", dir.file("m.json")});
     EXPECT_EQ(2, foreign.status);
     EXPECT_EQ(text, readText(dir.file("m.json")));
+}
+
+TEST(ArchiveTargets, DarExeRefusesAnArchiveBeforeReadingAFile) {
+    if (!analyzerOnWindows()) GTEST_SKIP() << "the Linux analyzer archives";
+    TempDir dir;
+    for (const std::string &command : {"cd", "report"}) {
+        const ToolRun run = runAnalyzer(
+            {command, examplePath("smf-25km.json"), "--archive", dir.file("a.db")});
+        EXPECT_EQ(2, run.status);
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_NE(std::string::npos, run.err.find("has no archive")) << run.err;
+    }
+    EXPECT_EQ(2, runAnalyzer({"history", "F", "--archive", dir.file("a.db")}).status);
+    EXPECT_TRUE(dir.entries().empty());
 }
 
 } // namespace

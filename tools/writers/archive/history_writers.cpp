@@ -82,7 +82,7 @@ std::string historyText(const History &h) {
                printable(a.path) + "  sha256 " + shortHash(a.sha256) + "  " + a.verdict + "\n";
         const std::string where = station(a);
         out +=
-            "    archived " + a.archivedAt + " by " + a.command + " (analyser " +
+            "    archived " + a.archivedAt + " by " + a.command + " (analyzer " +
             a.analyzerVersion + ")" + (where.empty() ? "" : ", station " + printable(where)) +
             (a.analysesOfMeasurement > 1 ? format(", this measurement analysed %lld times",
                                                   static_cast<long long>(a.analysesOfMeasurement))

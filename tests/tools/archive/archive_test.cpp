@@ -641,9 +641,9 @@ TEST(ArchiveTargets, AMissingArchiveIsNoNewOneAndAForeignFileIsRefused) {
 TEST(ArchiveTargets, DarExeRefusesAnArchiveBeforeReadingAFile) {
     if (!analyzerOnWindows()) GTEST_SKIP() << "the Linux analyzer archives";
     TempDir dir;
-    for (const std::string &command : {"cd", "report"}) {
-        const ToolRun run = runAnalyzer(
-            {command, examplePath("smf-25km.json"), "--archive", dir.file("a.db")});
+    for (const char *command : {"cd", "report"}) {
+        const ToolRun run =
+            runAnalyzer({command, examplePath("smf-25km.json"), "--archive", dir.file("a.db")});
         EXPECT_EQ(2, run.status);
         EXPECT_TRUE(run.out.empty()) << run.out;
         EXPECT_NE(std::string::npos, run.err.find("has no archive")) << run.err;

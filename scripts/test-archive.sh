@@ -17,8 +17,10 @@ DAR4410_TEST_POSTGRES=$(sed -n 's/^DAR4410_TEST_POSTGRES=//p' <<<"$settings")
 PGPASSFILE=$(sed -n 's/^PGPASSFILE=//p' <<<"$settings")
 export DAR4410_TEST_POSTGRES PGPASSFILE
 echo "=== the analyzer's archive tests, SQLite and PostgreSQL"
-# No case may skip here: the cluster is up, so a skip is a fault.
-out=$(build/default/tests/tools/dar_tool_tests --gtest_filter='Archive*' 2>&1) || {
+# No case may skip here: the cluster is up, so a skip is a fault (the case of dar4410.exe
+# runs in the Windows stage).
+out=$(build/default/tests/tools/dar_tool_tests \
+  --gtest_filter='Archive*:-ArchiveTargets.DarExeRefusesAnArchiveBeforeReadingAFile' 2>&1) || {
   echo "$out"
   exit 1
 }

@@ -84,10 +84,10 @@ def test_a_password_in_the_url_is_refused():
         dar4410.archive.connect("/nonexistent/archive.db")
 
 
-@pytest.mark.skipif(not POSTGRES, reason="DAR4410_TEST_POSTGRES names no database")
+# Debian's dask 2022.12 builds its query with SQLAlchemy 1.4 calls that 2.0 removes.
+@pytest.mark.filterwarnings("ignore::DeprecationWarning")
+@pytest.mark.parametrize("target", ["postgresql"], indirect=True)
 def test_dask_reads_a_postgresql_archive_by_partitions(target):
-    if not target.startswith("postgresql"):
-        pytest.skip("dask reads PostgreSQL by partitions; SQLite is one file")
     files = example_files("dispersion")
     for f in files:
         status, _, err = run_analyzer("cd", f, "-q", "--archive", target)

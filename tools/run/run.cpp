@@ -5,6 +5,7 @@
 #include "analysis/check.h"
 #include "analysis/checked_run.h"
 #include "analysis/graph_size.h"
+#include "archive/target.h"
 #include "dar4410.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
@@ -159,6 +160,12 @@ std::vector<InputFile> runInputs(const RunOptions &o) {
     if (!o.filesFrom.empty()) inputs.push_back({o.filesFrom, "the file list"});
     if (!o.limits.empty()) inputs.push_back({o.limits, "the limits file"});
     if (!o.jobPath.empty()) inputs.push_back({o.jobPath, "the job file"});
+    // A SQLite archive is a file that no output may replace.
+    ArchiveTarget archive;
+    std::string ignored;
+    if (!o.archive.empty() && parseArchiveTarget(o.archive, archive, ignored) &&
+        archive.kind == ArchiveKind::Sqlite)
+        inputs.push_back({o.archive, "the archive"});
     return inputs;
 }
 

@@ -203,8 +203,10 @@ TEST_P(ArchiveBackEnd, EveryExampleComesBackAsCdPrintedIt) {
     }
     // Every fibre with an identifier through history, and the statistics through query.
     for (size_t i = 0; i < back.size(); ++i) {
-        const json &fibre = printed["results"][i]["fibre"];
-        const std::string id = fibre.is_object() ? fibre.value("identifier", "") : "";
+        const json &result = printed["results"][i];
+        const std::string id = result.contains("fibre") && result["fibre"].is_object()
+                                   ? result["fibre"].value("identifier", "")
+                                   : "";
         if (id.empty()) continue;
         const ToolRun history =
             runAnalyzer({"history", id, "--archive", archive().target(), "--json"});
@@ -636,6 +638,16 @@ TEST(ArchiveTargets, AMissingArchiveIsNoNewOneAndAForeignFileIsRefused) {
         runAnalyzer({"cd", examplePath("smf-25km.json"), "--archive", dir.file("m.json")});
     EXPECT_EQ(2, foreign.status);
     EXPECT_EQ(text, readText(dir.file("m.json")));
+    // No output replaces the archive.
+    ASSERT_EQ(0,
+              runAnalyzer({"cd", examplePath("smf-25km.json"), "-q", "--archive", dir.file("a.db")})
+                  .status);
+    const std::string archive = readText(dir.file("a.db"));
+    const ToolRun over = runAnalyzer({"cd", examplePath("smf-25km.json"), "-o", dir.file("a.db"),
+                                      "--archive", dir.file("a.db")});
+    EXPECT_EQ(2, over.status);
+    EXPECT_NE(std::string::npos, over.err.find("is the archive")) << over.err;
+    EXPECT_EQ(archive, readText(dir.file("a.db")));
 }
 
 TEST(ArchiveTargets, DarExeRefusesAnArchiveBeforeReadingAFile) {

@@ -231,10 +231,7 @@ bool migrateArchive(SqlDatabase &db, std::string &error, int upTo) {
             db.run(from == 0 ? "INSERT INTO archive_meta (name, value) VALUES ('schema_version', ?)"
                              : "UPDATE archive_meta SET value = ? WHERE name = 'schema_version'",
                    {SqlValue::text(std::to_string(upTo))}, nullptr, error);
-    if (ok && from < upTo)
-        ok = db.commit(error);
-    else if (ok)
-        ok = db.commit(error);
+    if (ok) ok = db.commit(error);
     if (!ok) db.rollback();
     return ok;
 }

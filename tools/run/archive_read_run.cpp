@@ -19,9 +19,10 @@ namespace tool {
 
 namespace {
 
-bool fail(const std::string &error) {
+// The message on stderr; the status a refused archive or fibre ends the run with.
+int fail(const std::string &error) {
     std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
-    return false;
+    return kExitBadInput;
 }
 
 // The archive opened for reading: a SQLite file must exist (a mistyped name is not a new,
@@ -107,11 +108,14 @@ int writeOutputs(const ArchiveReadOptions &o, const std::string &main, const std
     written.push_back({o.output.empty() ? kStandardStream : o.output, main, "the output"});
     if (!o.csv.empty()) written.push_back({o.csv, csv, "the CSV"});
     if (!o.html.empty()) written.push_back({o.html, html, "the page"});
+    // No output replaces the SQLite archive it was read from.
+    std::vector<InputFile> inputs;
+    ArchiveTarget target;
     std::string error;
-    if (!checkOutputs(written, {}, error) || !writeOutputs(written, {}, error)) {
-        fail(error);
-        return kExitBadInput;
-    }
+    if (parseArchiveTarget(o.archive, target, error) && target.kind == ArchiveKind::Sqlite)
+        inputs.push_back({o.archive, "the archive"});
+    if (!checkOutputs(written, inputs, error) || !writeOutputs(written, inputs, error))
+        return fail(error);
     return kExitOk;
 }
 
@@ -149,9 +153,8 @@ int runHistory(const ArchiveReadOptions &o) {
     std::vector<ArchivedAnalysis> list;
     std::string error;
     if (!loadAnalyses(*db, o.filter, "dispersion", list, error))
-        return fail("--archive " + o.archive + ": " + error), kExitBadInput;
-    if (list.empty())
-        return fail("the archive holds no measurement of fibre " + o.filter.fibre), kExitBadInput;
+        return fail("--archive " + o.archive + ": " + error);
+    if (list.empty()) return fail("the archive holds no measurement of fibre " + o.filter.fibre);
     orderByDate(list);
     for (size_t i = 0; i < list.size(); ++i) {
         HistoryEntry e;
@@ -172,7 +175,7 @@ int runQuery(const ArchiveReadOptions &o) {
     std::vector<ArchivedAnalysis> list;
     std::string error;
     if (!loadAnalyses(*db, o.filter, "dispersion", list, error))
-        return fail("--archive " + o.archive + ": " + error), kExitBadInput;
+        return fail("--archive " + o.archive + ": " + error);
     bool checked = false;
     for (const ArchivedAnalysis &a : list)
         checked = checked || a.statistics.checked;

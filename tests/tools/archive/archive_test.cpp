@@ -647,6 +647,8 @@ TEST(ArchiveTargets, AMissingArchiveIsNoNewOneAndAForeignFileIsRefused) {
                                       "--archive", dir.file("a.db")});
     EXPECT_EQ(2, over.status);
     EXPECT_NE(std::string::npos, over.err.find("is the archive")) << over.err;
+    EXPECT_EQ(2,
+              runAnalyzer({"query", "--archive", dir.file("a.db"), "-o", dir.file("a.db")}).status);
     EXPECT_EQ(archive, readText(dir.file("a.db")));
 }
 

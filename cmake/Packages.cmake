@@ -63,7 +63,7 @@ Chromatic dispersion and spectral attenuation analysis of four-wavelength
 fibre measurements: the shared library libdar4410.so.1. It reads the
 measurement through the data library libvudu4410.so (package libvudu4410, or
 a data library installed in its place).")
-  # Unversioned: any package that provides the data library will do (README, "Swapping
+  # Unversioned: any package that provides the data library will do (docs/library.md, "Swapping
   # the stand-in for a real data library").
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS libvudu4410)
 

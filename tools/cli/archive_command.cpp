@@ -1,8 +1,11 @@
 #include "cli/archive_command.h"
 
+#include "cli/help_sections.h"
+#include "cli/number_options.h"
 #include "cli/selection_options.h"
 #include "model/dates.h"
 #include "model/limits.h"
+#include "run/option_rules.h"
 
 namespace tool {
 
@@ -10,6 +13,9 @@ namespace {
 
 const char *const kTargetHelp =
     "the archive: a SQLite file (created when missing) or a postgresql:// URL without a "
+    "password (libpq takes it from PGPASSFILE or the service file)";
+const char *const kReadHelp =
+    "the archive to read: a SQLite file, which must exist, or a postgresql:// URL without a "
     "password (libpq takes it from PGPASSFILE or the service file)";
 
 // A calendar day, YYYY-MM-DD, as fibre.date begins.
@@ -28,11 +34,11 @@ std::string verdictProblem(std::string &text) {
 }
 
 void addReadOutputs(CLI::App &cmd, ArchiveReadOptions &o, const char *json) {
-    cmd.add_option("--archive", o.archive, kTargetHelp)->type_name("TARGET")->required();
-    cmd.add_flag("--json", o.json, json);
-    cmd.add_option("-o,--output", o.output, "write the output to PATH instead of stdout")
+    cmd.add_option("--archive", o.archive, kReadHelp)->type_name("TARGET")->required();
+    asOutput(cmd.add_flag("--json", o.json, json));
+    asOutput(cmd.add_option("-o,--output", o.output, "write the output to PATH instead of stdout"))
         ->type_name("PATH");
-    cmd.add_option("--csv", o.csv, "also write CSV to PATH")->type_name("PATH");
+    asOutput(cmd.add_option("--csv", o.csv, "also write CSV to PATH"))->type_name("PATH");
 }
 
 } // namespace
@@ -55,7 +61,13 @@ CLI::App *addHistory(CLI::App &app, ArchiveReadOptions &o) {
         ->type_name("FIBRE")
         ->required();
     addReadOutputs(*cmd, o, "one JSON document (schemas/history.schema.json)");
-    addDecisionRule(*cmd, o.rules);
+    // No tolerance is judged, so no decision rule: the uncertainty widens each +- alone.
+    addNumber(*cmd, "--delay-uncertainty", o.rules.delayUncertaintyPs, kDelayUncertaintyRange,
+              "the instruments' own bound on each measured one-way group delay, ps, as "
+              "compare takes it: added to half a marker step in each measurement's \u00b1 "
+              "(default: 0)")
+        ->type_name("PS");
+    cmd->footer(exitStatusHelp("history"));
     return cmd;
 }
 
@@ -82,9 +94,11 @@ CLI::App *addQuery(CLI::App &app, ArchiveReadOptions &o) {
                     "only measurements of this fibre.instrument, or the job's instrument serial "
                     "number or test site")
         ->type_name("NAME");
-    cmd->add_option("--html", o.html,
-                    "write a page with the statistics and a run chart per quantity to PATH")
+    asOutput(cmd->add_option("--html", o.html,
+                             "write a page with the statistics and a run chart per quantity to "
+                             "PATH"))
         ->type_name("PATH");
+    cmd->footer(exitStatusHelp("query"));
     return cmd;
 }
 

@@ -10,6 +10,7 @@
 #include "cli/archive_command.h"
 #include "cli/command_line.h"
 #include "cli/compare_command.h"
+#include "cli/help_sections.h"
 #include "cli/number_options.h"
 #include "cli/route_command.h"
 #include "cli/selection_options.h"
@@ -118,16 +119,19 @@ void addInputs(CLI::App &cmd, RunOptions &o) {
 }
 
 void addOutputs(CLI::App &cmd, RunOptions &o) {
-    cmd.add_flag("--json", o.json, "one JSON document, one object per file");
-    cmd.add_option("-o,--output", o.output, "write the report to PATH instead of stdout")
+    asOutput(cmd.add_flag("--json", o.json, "one JSON document, one object per file"));
+    asOutput(cmd.add_option("-o,--output", o.output, "write the report to PATH instead of stdout"))
         ->type_name("PATH");
-    cmd.add_option("--csv", o.csv, "write the graph array to PATH: position, axis value, value")
+    asOutput(cmd.add_option("--csv", o.csv,
+                            "write the graph array to PATH: position, axis value, value"))
         ->type_name("PATH");
-    cmd.add_option("--plot", o.plot, "draw the graph into PATH, an SVG file (name ending in .svg)")
+    asOutput(cmd.add_option("--plot", o.plot,
+                            "draw the graph into PATH, an SVG file (name ending in .svg)"))
         ->type_name("PATH.svg")
         ->check(kSvgName);
-    cmd.add_option("--summary-csv", o.summaryCsv,
-                   "write one CSV row per file to PATH: results, fit quality, check, error")
+    asOutput(
+        cmd.add_option("--summary-csv", o.summaryCsv,
+                       "write one CSV row per file to PATH: results, fit quality, check, error"))
         ->type_name("PATH");
 }
 
@@ -245,8 +249,9 @@ void addSimulate(CLI::App &app, SimulateOptions &s, std::string &output) {
     addInteger(*sim, "--sa-to", s.saToNm, 1, 100000, "last output wavelength, nm");
     addInteger(*sim, "--sa-step", s.saStepNm, 1, 100000, "output wavelength step, nm");
     addFibre(*sim, s.fibre);
-    sim->add_option("-o,--output", output, "write the file to PATH instead of stdout")
+    asOutput(sim->add_option("-o,--output", output, "write the file to PATH instead of stdout"))
         ->type_name("PATH");
+    sim->footer(exitStatusHelp("simulate"));
 }
 
 // The report draws every graph, so it takes the selections that change the results and
@@ -263,25 +268,30 @@ CLI::App *addReport(CLI::App &app, RunOptions &o) {
     addLimits(*cmd, o, addCheck(*cmd, o));
     addDecisionRule(*cmd, o.rules);
     addMaxRms(*cmd, o.rules);
-    cmd->add_option("-o,--output", o.output,
-                    "write the report to PATH (a name ending in .html or .htm) instead of stdout")
+    asOutput(cmd->add_option(
+                 "-o,--output", o.output,
+                 "write the report to PATH (a name ending in .html or .htm) instead of stdout"))
         ->type_name("PATH.html")
         ->check(kHtmlName);
-    cmd->add_option("--pages", o.pages,
-                    "which fibres get a section of their own after the summary: all, failing "
-                    "(not analyzed, failing the check or without a clear verdict) or none; the "
-                    "summary is always whole (default: all)")
+    asOutput(
+        cmd->add_option("--pages", o.pages,
+                        "which fibres get a section of their own after the summary: all, failing "
+                        "(not analyzed, failing the check or without a clear verdict) or none; the "
+                        "summary is always whole (default: all)"))
         ->check(CLI::IsMember({"all", "failing", "none"}));
     CLI::Option *pdf =
-        cmd->add_option("--pdf", o.pdf,
-                        "also print the report to PATH, a PDF file (name ending in .pdf), "
-                        "through headless Chromium (Debian's package chromium, or the program "
-                        "DAR4410_CHROMIUM names); without -o the page itself is not written")
+        asOutput(cmd->add_option("--pdf", o.pdf,
+                                 "also print the report to PATH, a PDF file (name ending in .pdf), "
+                                 "through headless Chromium (Debian's package chromium, or the "
+                                 "program DAR4410_CHROMIUM names); without -o the page itself is "
+                                 "not written"))
             ->type_name("PATH.pdf")
             ->check(kPdfName);
-    cmd->add_option("--paper", o.paper, "the PDF's sheet: a4 or letter, in any case (default: a4)")
+    asOutput(cmd->add_option("--paper", o.paper,
+                             "the PDF's sheet: a4 or letter, in any case (default: a4)"))
         ->transform(CLI::IsMember({"a4", "letter"}, CLI::ignore_case))
         ->needs(pdf);
+    cmd->footer(exitStatusHelp("report"));
     return cmd;
 }
 
@@ -467,11 +477,11 @@ static int runCommandLine(int argc, char **argv) {
     addDecisionRule(*cdCmd, cd.rules);
     addMaxRms(*cdCmd, cd.rules);
     addOutputs(*cdCmd, cd);
-    cdCmd
-        ->add_option("--stats-csv", cd.statsCsv,
-                     "write the statistics by cable (fibre.cable) to PATH: count, minimum, "
-                     "mean, maximum, standard deviation and verdicts")
+    asOutput(cdCmd->add_option("--stats-csv", cd.statsCsv,
+                               "write the statistics by cable (fibre.cable) to PATH: count, "
+                               "minimum, mean, maximum, standard deviation and verdicts"))
         ->type_name("PATH");
+    cdCmd->footer(exitStatusHelp("cd"));
 
     RunOptions sa;
     sa.command = Command::Attenuation;
@@ -479,6 +489,7 @@ static int runCommandLine(int argc, char **argv) {
     addInputs(*saCmd, sa);
     addAt(*saCmd, sa, "wavelengths (nm) for attenuation levels, e.g. 1310,1550");
     addOutputs(*saCmd, sa);
+    saCmd->footer(exitStatusHelp("sa"));
 
     SimulateOptions simulate;
     std::string simulateOutput;
@@ -494,6 +505,8 @@ static int runCommandLine(int argc, char **argv) {
     ArchiveReadOptions history, query;
     CLI::App *historyCmd = addHistory(app, history);
     CLI::App *queryCmd = addQuery(app, query);
+    // Set after the commands, which would otherwise take it as their own.
+    app.footer(exitStatusHelp(""));
 
     std::vector<std::string> commands;
     for (const CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; }))

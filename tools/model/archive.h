@@ -97,7 +97,7 @@ struct HistoryEntry {
 // Every measurement of one fibre in the archive, in the order of their dates.
 struct History {
     std::string fibre;
-    CheckRules rules; // the rule the changes are judged by
+    CheckRules rules; // the delay uncertainty that widens each +- of the changes
     std::vector<HistoryEntry> entries;
 };
 

@@ -7,6 +7,7 @@
 #include "model/category_names.h"
 #include "text/text_format.h"
 #include "writers/statistics/statistics_rows.h"
+#include "writers/statistics/statistics_writers.h"
 
 #include <algorithm>
 
@@ -166,18 +167,8 @@ std::string statisticsTable(const CableStatistics &g) {
         if (row.key != std::string("lambda0") && row.key != std::string("s0") &&
             row.key != std::string("dispersion"))
             continue;
-        const RunningStatistic &r = *row.statistic;
-        out += "<tr data-quantity=\"" + std::string(row.key) + "\"><th>" + text(row.label) +
-               "</th>" + format("<td class=\"num\">%zu</td>", r.count);
-        if (r.count == 0) {
-            out += "<td class=\"na\" colspan=\"9\">no fibre analysed</td></tr>\n";
-            continue;
-        }
+        if (!appendStatisticCells(out, row, 2)) continue;
         const StatisticFigures f = statisticFigures(row);
-        for (double v : {r.minimum, f.p5, f.p50, r.mean, f.p95, r.maximum})
-            out += "<td class=\"num\">" + format(row.shown, v) + "</td>";
-        out += r.hasDeviation() ? "<td class=\"num\">" + format(row.shown, r.deviation()) + "</td>"
-                                : std::string("<td class=\"na\">undefined</td>");
         out += limitsCell(row.limits);
         out += f.hasPpk
                    ? "<td class=\"num\" data-quantity=\"ppk\">" + format("%.2f", f.ppk) + "</td>"

@@ -72,8 +72,7 @@ std::string station(const ArchivedAnalysis &a) {
 std::string historyText(const History &h) {
     std::string out = "fibre " + printable(h.fibre) + ": " + std::to_string(h.entries.size()) +
                       (h.entries.size() == 1 ? " measurement" : " measurements") +
-                      ", changes judged against the combined \xC2\xB1 (decision rule " +
-                      decisionRuleKey(h.rules.rule) + ")\n";
+                      ", each change judged against the combined \xC2\xB1\n";
     for (size_t i = 0; i < h.entries.size(); ++i) {
         const HistoryEntry &e = h.entries[i];
         const ArchivedAnalysis &a = e.analysis;
@@ -113,7 +112,6 @@ std::string historyJson(const History &h) {
     doc["analyzer"] = {{"name", "dar4410"}, {"version", analyzerVersion()}};
     doc["command"] = "history";
     doc["fibre"] = h.fibre;
-    doc["decisionRule"] = decisionRuleKey(h.rules.rule);
     doc["delayUncertaintyPs"] = h.rules.delayUncertaintyPs;
     doc["combinedPlusMinus"] = "sum";
     Json entries = Json::array();

@@ -29,20 +29,9 @@ std::string statisticsHtml(const BatchStatistics &s) {
                "<th>Maximum</th><th>Std dev</th><th>Ppk</th><th>Fibre at the minimum</th>"
                "<th>Fibre at the maximum</th></tr></thead>\n<tbody>\n";
         for (const StatisticsRow &row : statisticsRows(c)) {
+            if (!appendStatisticCells(out, row, 3)) continue;
             const RunningStatistic &r = *row.statistic;
-            out += "<tr data-quantity=\"" + std::string(row.key) + "\"><th>" +
-                   escapeMarkup(row.label) + "</th>" +
-                   format("<td class=\"num\">%zu</td>", r.count);
-            if (r.count == 0) {
-                out += "<td class=\"na\" colspan=\"10\">no fibre analysed</td></tr>\n";
-                continue;
-            }
             const StatisticFigures f = statisticFigures(row);
-            for (double v : {r.minimum, f.p5, f.p50, r.mean, f.p95, r.maximum})
-                out += "<td class=\"num\">" + format(row.shown, v) + "</td>";
-            out += r.hasDeviation()
-                       ? "<td class=\"num\">" + format(row.shown, r.deviation()) + "</td>"
-                       : std::string("<td class=\"na\">undefined</td>");
             out += f.hasPpk ? "<td class=\"num\">" + format("%.2f", f.ppk) + "</td>"
                             : std::string("<td class=\"na\">-</td>");
             out += "<td>" + escapeMarkup(r.minimumFibre) + "</td><td>" +
@@ -51,6 +40,22 @@ std::string statisticsHtml(const BatchStatistics &s) {
         out += "</tbody>\n</table>\n";
     }
     return out;
+}
+
+bool appendStatisticCells(std::string &out, const StatisticsRow &row, int more) {
+    const RunningStatistic &r = *row.statistic;
+    out += "<tr data-quantity=\"" + std::string(row.key) + "\"><th>" + escapeMarkup(row.label) +
+           "</th>" + format("<td class=\"num\">%zu</td>", r.count);
+    if (r.count == 0) {
+        out += format("<td class=\"na\" colspan=\"%d\">no fibre analysed</td></tr>\n", 7 + more);
+        return false;
+    }
+    const StatisticFigures f = statisticFigures(row);
+    for (double v : {r.minimum, f.p5, f.p50, r.mean, f.p95, r.maximum})
+        out += "<td class=\"num\">" + format(row.shown, v) + "</td>";
+    out += r.hasDeviation() ? "<td class=\"num\">" + format(row.shown, r.deviation()) + "</td>"
+                            : std::string("<td class=\"na\">undefined</td>");
+    return true;
 }
 
 } // namespace tool

@@ -51,7 +51,7 @@ inline void everyOutput(const tool::RunOptions &o, const std::vector<std::string
     BatchStatistics cables(checking(o));
     for (size_t i = 0; i < texts.size(); ++i) {
         reports.push_back(analyzeText(names[i], texts[i], o));
-        cables.add(analysisParts(o, i, reports.back()).statistics);
+        cables.add(analysisParts(o, i, reports.back(), texts[i]).statistics);
     }
     const FileReport &first = reports.front();
     shown("the text report", textReport(o.command, first));
@@ -79,7 +79,7 @@ inline void everyOutput(const tool::RunOptions &o, const std::vector<std::string
     std::string rows, sections;
     for (size_t i = 0; i < texts.size(); ++i) {
         const FileParts parts =
-            reportParts(o, header, i, texts.size(), reportEntry(names[i], texts[i], o));
+            reportParts(o, header, i, texts.size(), reportEntry(names[i], texts[i], o), &texts[i]);
         counts.add(parts.status, parts.checked, parts.verdict);
         reportCables.add(parts.statistics);
         rows += parts.row;

@@ -1,5 +1,6 @@
 #include "cli/compare_command.h"
 
+#include "cli/archive_command.h"
 #include "cli/help_sections.h"
 #include "cli/number_options.h"
 #include "cli/selection_options.h"
@@ -44,6 +45,7 @@ CLI::App *addCompare(CLI::App &app, CompareOptions &c) {
               "Celsius apart")
         ->type_name("C");
     addDecisionRule(*cmd, o.rules);
+    addArchiveOption(*cmd, o);
     asOutput(cmd->add_flag("--json", o.json, "one JSON document (schemas/compare.schema.json)"));
     asOutput(
         cmd->add_option("-o,--output", o.output, "write the comparison to PATH instead of stdout"))

@@ -1,5 +1,6 @@
 #include "cli/help_sections.h"
 
+#include "run/archive_run.h"
 #include "run/run.h"
 
 #include <vector>
@@ -23,8 +24,14 @@ struct CommandStatuses {
 // measurements; the meanings of 0, 3 and 4 are each command's.
 const char *const kExport =
     "an export of the library returned -1; the message names the step and the likely cause";
-const char *const kSeveral = "With several files the status is the worst of theirs, ranked 2, "
-                             "1, 3, 4, 0; a file --check auto did not check adds none.";
+const char *const kSeveral = "With several files the status is the worst of theirs, ranked 5, "
+                             "2, 1, 3, 4, 0; a file --check auto did not check adds none.";
+const char *const kNotArchived = "with --archive: a file was analysed and its outputs written, "
+                                 "but it is not in the archive (each such file named on stderr; "
+                                 "every other file is in it whole)";
+const char *const kArchiveRead = "bad input: an option, an archive that cannot be opened or is "
+                                 "of a newer schema than the analyzer's, or an output that "
+                                 "cannot be written";
 
 const std::vector<CommandStatuses> &statuses() {
     static const std::vector<CommandStatuses> table = {
@@ -42,8 +49,9 @@ const std::vector<CommandStatuses> &statuses() {
            "everything ran and nothing fails, but a verdict is not clear: not evaluated (a fit "
            "that does not determine or describe the measurement), undecided (under "
            "--decision-rule guarded, a limit within the \u00b1 of its value) or model-dependent "
-           "(the fits that describe the measurement disagree)"}},
-         "With several files the status is the worst of theirs, ranked 2, 1, 3, 4, 0."},
+           "(the fits that describe the measurement disagree)"},
+          {kExitNotArchived, kNotArchived}},
+         "With several files the status is the worst of theirs, ranked 5, 2, 1, 3, 4, 0."},
         {"cd",
          {{kExitOk, "every file analysed, and every check passed (a marginal pass too), or none "
                     "was asked for"},
@@ -53,15 +61,17 @@ const std::vector<CommandStatuses> &statuses() {
           {kExitCheckFailed, "every file analysed, and a file fails its check (a marginal "
                              "failure too)"},
           {kExitNotEvaluated, "every file analysed and none fails, but a check has no clear "
-                              "verdict: not evaluated, undecided or model-dependent"}},
+                              "verdict: not evaluated, undecided or model-dependent"},
+          {kExitNotArchived, kNotArchived}},
          kSeveral},
         {"sa",
          {{kExitOk, "every file analysed"},
           {kExitFailed, kExport},
           {kExitBadInput, "bad input (an option, a measurement or job file, the file list, a "
                           "wavelength off the attenuation graph) or an output that cannot be "
-                          "written"}},
-         "With several files the status is the worst of theirs, ranked 2, 1, 0."},
+                          "written"},
+          {kExitNotArchived, kNotArchived}},
+         "With several files the status is the worst of theirs, ranked 5, 2, 1, 0."},
         {"simulate",
          {{kExitOk, "the measurement file written"},
           {kExitBadInput, "a bad option value, or an output that cannot be written"}},
@@ -76,7 +86,8 @@ const std::vector<CommandStatuses> &statuses() {
           {kExitCheckFailed, "every file analysed, and a file fails its check (a marginal "
                              "failure too); the page is written all the same"},
           {kExitNotEvaluated, "every file analysed and none fails, but a check has no clear "
-                              "verdict: not evaluated, undecided or model-dependent"}},
+                              "verdict: not evaluated, undecided or model-dependent"},
+          {kExitNotArchived, kNotArchived}},
          kSeveral},
         {"compare",
          {{kExitOk, "compared, and every tolerance passed (a marginal pass too), or none was "
@@ -88,8 +99,9 @@ const std::vector<CommandStatuses> &statuses() {
                           "determine); lists that do not pair"},
           {kExitCheckFailed, "a change exceeds its tolerance (a marginal excess too)"},
           {kExitNotEvaluated, "no change exceeds its tolerance, but one is undecided under "
-                              "--decision-rule guarded"}},
-         "The batch form's status is the worst of its pairs', ranked 2, 1, 3, 4, 0."},
+                              "--decision-rule guarded"},
+          {kExitNotArchived, kNotArchived}},
+         "The batch form's status is the worst of its pairs', ranked 5, 2, 1, 3, 4, 0."},
         {"route",
          {{kExitOk, "every span analysed, and every budget passed (a marginal pass too), or "
                     "none was given"},
@@ -99,7 +111,19 @@ const std::vector<CommandStatuses> &statuses() {
           {kExitCheckFailed, "the accumulated total dispersion exceeds a budget (a marginal "
                              "excess too)"},
           {kExitNotEvaluated, "no budget is exceeded, but one is undecided under "
-                              "--decision-rule guarded"}},
+                              "--decision-rule guarded"},
+          {kExitNotArchived, kNotArchived}},
+         nullptr},
+        {"history",
+         {{kExitOk, "the fibre's history written"},
+          {kExitBadInput, "bad input: an option, an archive that cannot be opened or is of a "
+                          "newer schema than the analyzer's, a fibre the archive does not hold, "
+                          "or an output that cannot be written"}},
+         nullptr},
+        {"query",
+         {{kExitOk, "the statistics and trends written (of no measurement, when the filters "
+                    "select none)"},
+          {kExitBadInput, kArchiveRead}},
          nullptr},
     };
     return table;

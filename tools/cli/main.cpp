@@ -7,6 +7,7 @@
 //   dar4410 simulate [...]    a measurement file from a fibre model
 //   dar4410 report FILE...    one HTML page: summary, then every fibre's results and graphs
 #include "analysis/categories.h"
+#include "cli/archive_command.h"
 #include "cli/command_line.h"
 #include "cli/compare_command.h"
 #include "cli/help_sections.h"
@@ -25,6 +26,7 @@
 #include "reading/builtin_categories.h"
 #include "reading/job_file.h"
 #include "reading/limits_file.h"
+#include "run/archive_run.h"
 #include "run/batch.h"
 #include "run/file_list.h"
 #include "run/option_rules.h"
@@ -104,6 +106,7 @@ void addInputs(CLI::App &cmd, RunOptions &o) {
                "analyse the files in N processes at once (" + std::to_string(kMinJobs) + " to " +
                    std::to_string(kMaxJobs) + "); the outputs are the same")
         ->type_name("N");
+    addArchiveOption(cmd, o);
     cmd.add_option("--job", o.jobPath,
                    "the job the files belong to, a job file (schemas/job.schema.json): customer, "
                    "order, cable, drum, specification, instrument, operator, site; shown on the "
@@ -513,6 +516,9 @@ static int runCommandLine(int argc, char **argv, ParsedCommand *parseOnly = null
     CLI::App *compareCmd = addCompare(app, compare);
     RouteOptions route;
     CLI::App *routeCmd = addRoute(app, route, kSvgName);
+    ArchiveReadOptions history, query;
+    CLI::App *historyCmd = addHistory(app, history);
+    CLI::App *queryCmd = addQuery(app, query);
     // Set after the commands, which would otherwise take it as their own.
     app.footer(exitStatusHelp(""));
 
@@ -582,8 +588,10 @@ static int runCommandLine(int argc, char **argv, ParsedCommand *parseOnly = null
     if (cdCmd->parsed()) return analyze(cd, runAnalysis);
     if (saCmd->parsed()) return analyze(sa, runAnalysis);
     if (reportCmd->parsed()) return analyze(report, runReport);
-    if (compareCmd->parsed()) return runCompare(compare);
-    if (routeCmd->parsed()) return runRoute(route);
+    if (compareCmd->parsed()) return withArchiveStatus(runCompare(compare));
+    if (routeCmd->parsed()) return withArchiveStatus(runRoute(route));
+    if (historyCmd->parsed()) return runHistory(history);
+    if (queryCmd->parsed()) return runQuery(query);
     return runSimulate(simulate, simulateOutput);
 }
 

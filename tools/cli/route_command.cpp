@@ -1,5 +1,6 @@
 #include "cli/route_command.h"
 
+#include "cli/archive_command.h"
 #include "cli/help_sections.h"
 #include "cli/number_options.h"
 #include "cli/selection_options.h"
@@ -35,6 +36,7 @@ CLI::App *addRoute(CLI::App &app, RouteOptions &r, const CLI::Validator &svgName
                        "repeated; a total beyond one gives exit status 3")
         ->type_name("WHERE=PS/NM,...");
     addDecisionRule(*cmd, o.rules);
+    addArchiveOption(*cmd, o);
     asOutput(cmd->add_flag("--json", o.json, "one JSON document (schemas/route.schema.json)"));
     asOutput(cmd->add_option("-o,--output", o.output,
                              "write the route's report to PATH instead of stdout"))

@@ -6,6 +6,7 @@
 #include "model/names.h"
 #include "model/units.h"
 #include "reading/measurement.h"
+#include "run/archive_run.h"
 #include "run/file_list.h"
 #include "run/scratch.h"
 #include "text/decimal.h"
@@ -60,6 +61,7 @@ bool analyse(const std::string &path, const RunOptions &o, FileReport &report, i
         return false;
     }
     report = analyzeText(path, text, o);
+    archiveFileNow(o, "compare", report, text, false, kExitOk);
     if (report.status == Status::Ok) return true;
     std::fprintf(stderr, "dar4410: %s: %s\n", printable(report.path).c_str(), report.error.c_str());
     status = exitCode(report.status);
@@ -202,7 +204,7 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
     std::vector<InputFile> inputs = runInputs(o);
     inputs.push_back({c.earlierFrom, "the list of earlier measurements"});
     inputs.push_back({c.laterFrom, "the list of later measurements"});
-    if (!checkBeforeReading(inputs, outputs)) return kExitBadInput;
+    if (!checkBeforeReading(inputs, outputs) || !openRunArchive(o)) return kExitBadInput;
     std::map<std::string, std::string> earlierById, laterById;
     std::vector<std::string> earlierIds, laterIds;
     std::map<std::string, std::vector<double>> earlierLevels, laterLevels;
@@ -338,7 +340,7 @@ int runCompare(const CompareOptions &c) {
         {o.output.empty() ? kStandardStream : o.output, "", "the comparison"}};
     if (!o.csv.empty()) outputs.push_back({o.csv, "", "the comparison CSV"});
     if (!c.html.empty()) outputs.push_back({c.html, "", "the comparison page"});
-    if (!checkBeforeReading(runInputs(o), outputs)) return kExitBadInput;
+    if (!checkBeforeReading(runInputs(o), outputs) || !openRunArchive(o)) return kExitBadInput;
     if (oneInputFile(o.files[0], o.files[1])) {
         std::fprintf(stderr, "dar4410: %s\n",
                      printable(oneFileProblem(o.files[0], o.files[1])).c_str());

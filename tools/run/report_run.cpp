@@ -12,6 +12,7 @@
 #include "model/names.h"
 #include "model/version.h"
 #include "reading/measurement.h"
+#include "run/archive_run.h"
 #include "run/batch.h"
 #include "text/printable.h"
 #include "text/text_format.h"
@@ -181,13 +182,14 @@ ReportHeader reportHeader(const RunOptions &o, std::time_t when) {
 FileParts reportParts(const RunOptions &o, const ReportHeader &header, size_t index, size_t count,
                       const std::string &path) {
     std::string text, error;
+    const bool read = readInput(path, text, error);
     return reportParts(o, header, index, count,
-                       readInput(path, text, error) ? reportEntry(path, text, o)
-                                                    : refused(path, fileError(path, error)));
+                       read ? reportEntry(path, text, o) : refused(path, fileError(path, error)),
+                       read ? &text : nullptr);
 }
 
 FileParts reportParts(const RunOptions &o, const ReportHeader &header, size_t index, size_t count,
-                      const ReportEntry &entry) {
+                      const ReportEntry &entry, const std::string *text) {
     const FileReport &f = entry.file;
     FileParts parts;
     parts.exit = fileExit(f);
@@ -195,6 +197,9 @@ FileParts reportParts(const RunOptions &o, const ReportHeader &header, size_t in
         parts.messages = "dar4410: " + printable(f.path) + ": " + f.error + "\n";
     else if (!checkMessage(f).empty())
         parts.messages = "dar4410: " + checkMessage(f) + "\n";
+    if (text != nullptr)
+        archiveFile(o, "report", f, *text, !entry.hasDispersion && entry.hasAttenuation, parts.exit,
+                    parts.messages);
     parts.status = f.status;
     parts.checked = f.checked;
     parts.verdict = f.verdict;
@@ -240,7 +245,8 @@ int runReport(const RunOptions &o) {
     }
     // The outputs and the browser, before any file is read: a path that must not be written,
     // or a PDF that cannot be printed, is refused before any work is done.
-    if (!checkBeforeReading(runInputs(o), reportOutputs(o))) return kExitBadInput;
+    if (!checkBeforeReading(runInputs(o), reportOutputs(o)) || !openRunArchive(o))
+        return kExitBadInput;
     PdfBrowser browser;
     if (!o.pdf.empty() && !findPdfBrowser(browser, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());

@@ -9,6 +9,7 @@
 #include "model/route.h"
 #include "reading/measurement.h"
 #include "reading/route_file.h"
+#include "run/archive_run.h"
 #include "text/decimal.h"
 #include "text/printable.h"
 #include "text/text_format.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace tool {
 
@@ -30,10 +32,7 @@ int analyseSpanText(const RouteFileSpan &named, const std::string &text, const R
         error = printable(error);
         return kExitBadInput;
     }
-    // Of the fibre, only what the route's outputs show: a span costs its analysis and its
-    // identifier, not its notes.
-    span.report.fibre.present = m.fibre.present;
-    span.report.fibre.identifier = m.fibre.identifier;
+    span.report.fibre = std::move(m.fibre);
     if (named.hasLength) m.dispersion.lengthKm = named.lengthKm;
     span.input = m.dispersion;
     span.settings = dispersionSettings(m.dispersion, o);
@@ -50,8 +49,20 @@ int analyseSpanText(const RouteFileSpan &named, const std::string &text, const R
         span.settings.levelsAtNm = levels;
     span.settings.limitSamplesAtNm = samplesNm;
     span.report.dispersion = runDispersionSteps(span.input, span.settings);
+    if (!span.report.dispersion.failure.step.empty()) {
+        span.report.status = Status::Failed;
+        span.report.error = failureText(span.report.dispersion.failure);
+    }
+    // The archive keeps the whole fibre record; of it the route keeps only what its outputs
+    // show: a span costs its analysis and its identifier, not its notes.
+    archiveFileNow(o, "route", span.report, text, false, kExitOk);
+    FibreInfo shown;
+    shown.present = span.report.fibre.present;
+    shown.identifier = span.report.fibre.identifier;
+    // Swapped, not assigned: an assignment would keep the notes' buffers' capacity.
+    std::swap(span.report.fibre, shown);
     if (span.report.dispersion.failure.step.empty()) return kExitOk;
-    error = printable(path) + ": " + failureText(span.report.dispersion.failure);
+    error = printable(path) + ": " + span.report.error;
     return kExitFailed;
 }
 
@@ -173,7 +184,7 @@ int runRoute(const RouteOptions &r) {
     if (!o.plot.empty()) outputs.push_back({o.plot, "", "the route's graph"});
     std::vector<InputFile> inputs = runInputs(o);
     if (!r.routeFile.empty()) inputs.push_back({r.routeFile, "the route file"});
-    if (!checkBeforeReading(inputs, outputs)) return kExitBadInput;
+    if (!checkBeforeReading(inputs, outputs) || !openRunArchive(o)) return kExitBadInput;
     std::vector<RouteSpan> spans(o.files.size());
     std::vector<double> levels = o.at; // the route's: --at's, else the first span's
     const std::vector<double> samplesNm = routeSampleWavelengths(!o.plot.empty());

@@ -28,8 +28,8 @@ TEST(CommandLine, AnswersAsCommandLineUsersExpect) {
         {{"frob"},
          2,
          "",
-         "dar4410: 'frob' is not a command\nThe commands are cd, sa, simulate, report, compare "
-         "and route; 'dar4410 --help' tells more.\n"},
+         "dar4410: 'frob' is not a command\nThe commands are cd, sa, simulate, report, compare, "
+         "route, history and query; 'dar4410 --help' tells more.\n"},
         // Equally near two commands ("sd": cd and sa): no guess either.
         {{"sd"}, 2, "", "dar4410: 'sd' is not a command\n"},
         {{"help"}, 0, "Usage: dar4410 [OPTIONS] SUBCOMMAND", ""},

@@ -18,6 +18,8 @@
 
 #include "analysis/categories.h"
 #include "cli/parsed_command.h"
+#include "model/dates.h"
+#include "model/limits.h"
 #include "model/names.h"
 #include "run/option_rules.h"
 
@@ -99,9 +101,31 @@ void checkRun(const RunOptions &o) {
     require(o.limits.empty() || o.checks.empty(), "--limits beside --check");
 }
 
+// A calendar day as the archive's filters take it.
+bool day(const std::string &text) {
+    IsoDate d;
+    return text.empty() || (text.size() == 10 && parseIsoDate(text, d));
+}
+
+// The rules of history's and query's options.
+void checkArchiveRead(const ArchiveReadOptions &a) {
+    require(!a.archive.empty(), "no --archive");
+    require(day(a.filter.fromDay) && day(a.filter.toDay), "a --from or --to that is no day");
+    bool known = a.filter.verdict.empty();
+    for (Verdict v : {Verdict::Pass, Verdict::Fail, Verdict::Undecided, Verdict::ModelDependent,
+                      Verdict::NotEvaluated, Verdict::NotChecked})
+        known = known || a.filter.verdict == verdictKey(v);
+    require(known, "an unknown --verdict");
+    require(inRange(a.rules.delayUncertaintyPs, kDelayUncertaintyRange),
+            "history's --delay-uncertainty out of range");
+}
+
 void checkAccepted(const ParsedCommand &p) {
     if (p.command.empty()) return;
-    if (p.command != "simulate") checkRun(p.run);
+    if (p.command == "history" || p.command == "query")
+        checkArchiveRead(p.archiveRead);
+    else if (p.command != "simulate")
+        checkRun(p.run);
     for (const KeyedNumber &k : p.compare.tolerances)
         require(toleranceKeyProblem(k.key).empty() && inRange(k.value, kPositive),
                 "a --tolerance that is none");

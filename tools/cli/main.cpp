@@ -578,6 +578,8 @@ static int runCommandLine(int argc, char **argv, ParsedCommand *parseOnly = null
         for (const CLI::App *sub : app.get_subcommands())
             parseOnly->command = sub->get_name();
         if (run != nullptr) parseOnly->run = *run;
+        if (historyCmd->parsed()) parseOnly->archiveRead = history;
+        if (queryCmd->parsed()) parseOnly->archiveRead = query;
         parseOnly->compare = compare;
         parseOnly->route = route;
         parseOnly->simulate = simulate;

@@ -5,6 +5,7 @@
 #define DAR_TOOLS_PARSED_COMMAND_H
 
 #include "model/run_options.h"
+#include "run/archive_read_run.h"
 #include "run/compare_run.h"
 #include "run/route_run.h"
 #include "simulate/simulate.h"
@@ -24,8 +25,10 @@ struct ParsedCommand {
     std::string refusal; // the refusal's lines as the program prints them, without "dar4410: "
     std::string help;    // what --help or --version print
     std::string command; // the command that parsed; empty when none did
-    // Its options: cd, sa, report, compare and route have a run's; simulate its own.
+    // Its options: cd, sa, report, compare and route have a run's; history and query the
+    // archive reader's; simulate its own.
     RunOptions run;
+    ArchiveReadOptions archiveRead;
     CompareOptions compare;
     RouteOptions route;
     SimulateOptions simulate;

@@ -430,6 +430,14 @@ std::string parseErrorMessage(const CLI::App &app, const CLI::ParseError &e,
     if (at != std::string::npos) text.erase(at);
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
+    // A flag given a value ("--json=0"): the parser names the flag without its dashes.
+    const std::string override = " was given a disallowed flag override";
+    if (dynamic_cast<const CLI::ArgumentMismatch *>(&e) != nullptr &&
+        text.size() > override.size() &&
+        text.compare(text.size() - override.size(), override.size(), override) == 0) {
+        const std::string name = text.substr(0, text.size() - override.size());
+        text = (name.size() == 1 ? "-" : "--") + name + " takes no value";
+    }
     // Before a command, an argument the program does not know: the parser's message would
     // say only that a command is required, as if the argument had not been given.
     const bool unknownFirst = command == nullptr &&
@@ -472,6 +480,10 @@ static int runCommandLine(int argc, char **argv, ParsedCommand *parseOnly = null
     // The same options on every platform: on Windows, /PATH is a file (on the current drive),
     // not an option. Set before the subcommands, which copy it.
     app.allow_windows_style_options(false);
+    // A flag takes no value: "--json=0" would otherwise turn --json off, "--quiet=yes" be
+    // taken as --quiet, "--version=0" be lost.
+    app.option_defaults()->disable_flag_override();
+    app.get_help_ptr()->disable_flag_override();
     app.set_version_flag("--version", std::string("dar4410 ") + analyzerVersion(),
                          "print the analyzer's version and exit");
 
@@ -545,6 +557,9 @@ static int runCommandLine(int argc, char **argv, ParsedCommand *parseOnly = null
                 }
     }
     if (!line.error.empty()) return refuse(line.error);
+    // Each command's --help is made with the command, before the defaults reach it.
+    for (CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; }))
+        sub->get_help_ptr()->disable_flag_override();
     std::vector<char *> pointers;
     for (std::string &arg : line.args)
         pointers.push_back(&arg[0]);

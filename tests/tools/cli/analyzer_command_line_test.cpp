@@ -49,6 +49,14 @@ TEST(CommandLine, AnswersAsCommandLineUsersExpect) {
          "dar4410: The following argument was not expected: --verison; did you mean --version?\n"
          "'dar4410 --help' tells more.\n"},
         {{"--frob=2", "cd", smf}, 2, "", "not expected: --frob=2\n"},
+        // A flag takes no value: --json=0 would turn --json off, --version=0 be lost.
+        {{"--version=0"},
+         2,
+         "",
+         "dar4410: --version takes no value\n'dar4410 --help' tells more.\n"},
+        {{"cd", smf, "--json=0"}, 2, "", "dar4410: --json takes no value\n'dar4410 cd --help'"},
+        {{"cd", smf, "--quiet=yes"}, 2, "", "--quiet takes no value"},
+        {{"history", "--help=1"}, 2, "", "--help takes no value"},
         {{}, 2, "", "dar4410: A subcommand is required\n"},
         // An empty argument is shown as one.
         {{"", "cd", smf}, 2, "", "not expected:  (one is empty: \"\")\n"},

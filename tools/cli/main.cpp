@@ -221,7 +221,8 @@ void addSimulate(CLI::App &app, SimulateOptions &s, std::string &output) {
               "dispersion slope at lambda0, ps/(nm\xC2\xB2 km)");
     addNumber(*sim, "--length", s.lengthKm, {kMinLengthKm, kMaxLengthKm}, "fibre length, km");
     addNumber(*sim, "--group-index", s.groupIndex, {1.0, 3.0},
-              "group index at the reference wavelength");
+              "group index at the reference wavelength")
+        ->type_name("N");
     addNumberList(*sim, "--wavelengths", s.wavelengthsNm, 4, {0.0, 2147483.0, true},
                   "the four measurement wavelengths, nm; a list of four")
         ->type_name("NM,NM,NM,NM");

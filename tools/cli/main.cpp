@@ -171,10 +171,12 @@ void addLimits(CLI::App &cmd, RunOptions &o, CLI::Option *check) {
     CLI::Option *limits = cmd.add_option("--limits", o.limits,
                                          "hold the results against the limits of a limits file "
                                          "(schemas/limits.schema.json) instead of --check")
+                              ->type_name("PATH")
                               ->excludes(check);
     cmd.add_option("--limits-category", o.limitsCategory,
                    "the category of --limits' file to use, when it has several (by name, "
                    "without regard to case)")
+        ->type_name("NAME")
         ->needs(limits)
         ->excludes(check);
 }
@@ -558,9 +560,25 @@ static int runCommandLine(int argc, char **argv, ParsedCommand *parseOnly = null
                 }
     }
     if (!line.error.empty()) return refuse(line.error);
-    // Each command's --help is made with the command, before the defaults reach it.
-    for (CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; }))
+    // An empty argument names no file: an unset "$LIMITS" must not leave --limits out, nor
+    // an unset "$OUT" send -o's output to the standard output.
+    const CLI::Validator namesAFile(
+        [](std::string &value) {
+            return value.empty() ? std::string("an empty argument (\"\") names no file")
+                                 : std::string();
+        },
+        "");
+    for (CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; })) {
+        // Each command's --help is made with the command, before the defaults reach it.
         sub->get_help_ptr()->disable_flag_override();
+        for (CLI::Option *option : sub->get_options()) {
+            const std::string type = option->get_type_name();
+            // The value names of the options and arguments that name a file or an archive.
+            if (type.rfind("PATH", 0) == 0 || type.rfind("ROUTE", 0) == 0 || type == "TARGET" ||
+                type == "SPAN" || type == "EARLIER LATER")
+                option->check(namesAFile);
+        }
+    }
     std::vector<char *> pointers;
     for (std::string &arg : line.args)
         pointers.push_back(&arg[0]);
@@ -589,6 +607,9 @@ static int runCommandLine(int argc, char **argv, ParsedCommand *parseOnly = null
                                              : nullptr;
     if (run == nullptr && line.doubleDash)
         return refuse("simulate reads no files: \"--\" has nothing to end");
+    if (run != nullptr &&
+        std::find(line.files.begin(), line.files.end(), std::string()) != line.files.end())
+        return refuse("an empty argument (\"\") after \"--\" names no file");
     if (run != nullptr) run->files.insert(run->files.end(), line.files.begin(), line.files.end());
     if (parseOnly != nullptr) {
         for (const CLI::App *sub : app.get_subcommands())

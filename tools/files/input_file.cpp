@@ -16,6 +16,12 @@ bool readInput(const std::string &path, std::string &text, std::string &error, I
                              : kind == InputKind::Route  ? "the route file"
                              : kind == InputKind::Job    ? "the job file"
                                                          : "the file";
+    // An unset "$NAME" on a command line gives an empty name, which names no file.
+    if (path.empty()) {
+        error = "\"\": " + what + " is named by an empty argument; name " +
+                (kind == InputKind::Measurement ? "a measurement file" : what.substr(4));
+        return false;
+    }
     const bool standard = path == kStandardStream;
     std::FILE *file = standard ? stdin : platform::openForReading(path);
     if (file == nullptr) {

@@ -18,8 +18,8 @@ bool readInput(const std::string &path, std::string &text, std::string &error, I
                                                          : "the file";
     // An unset "$NAME" on a command line gives an empty name, which names no file.
     if (path.empty()) {
-        error = "\"\": " + what + " is named by an empty argument; name " +
-                (kind == InputKind::Measurement ? "a measurement file" : what.substr(4));
+        error = "\"\" (an empty name) names no " +
+                (kind == InputKind::Measurement ? std::string("measurement file") : what.substr(4));
         return false;
     }
     const bool standard = path == kStandardStream;

@@ -143,10 +143,15 @@ void checkRefusal(const ParsedCommand &p, const std::vector<std::string> &args) 
     const auto names = [&p](const std::string &text) {
         return !text.empty() && p.refusal.find(text) != std::string::npos;
     };
-    for (size_t i = 1; i < args.size(); ++i)
-        if (names(args[i]) || names(args[i].substr(0, args[i].find('='))) ||
-            (args[i].empty() && names("\"\"")))
+    // An argument as given or as a message shows it (escaped), a short option's attached
+    // value ("-jVALUE") on its own.
+    for (size_t i = 1; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        const std::string value = a.size() > 2 && a[0] == '-' && a[1] != '-' ? a.substr(2) : "";
+        if (names(a) || names(printable(a)) || names(a.substr(0, a.find('='))) ||
+            names(printable(value)) || (a.empty() && names("\"\"")))
             return;
+    }
     for (const std::string &option : p.optionNames)
         if (names(option)) return;
     for (const std::string &command : p.commands)

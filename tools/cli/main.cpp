@@ -24,7 +24,6 @@
 #include "reading/job_file.h"
 #include "reading/limits_file.h"
 #include "run/batch.h"
-#include "run/file_list.h"
 #include "run/option_rules.h"
 #include "run/report_run.h"
 #include "run/run.h"
@@ -364,34 +363,14 @@ bool readJobOption(RunOptions &o) {
     return true;
 }
 
-// The files named on the command line, then those of --files-from, given to `run`. A
-// worker takes its files from its requests instead.
+// The run of the files named on the command line, then those of --files-from (which the
+// run reads). A worker takes its files from its requests instead.
 int analyze(RunOptions &o, int (*run)(const RunOptions &)) {
     // A worker takes the limits as the run read them, never from the file.
     if (gWorker)
         return runBatchWorker(run == runReport ? BatchKind::Report : BatchKind::Analysis, o);
     if (o.checks.size() == 1 && o.checks[0] == kCheckList) return printCategories(o);
     if (!readLimitsOption(o) || !readJobOption(o)) return kExitBadInput;
-    std::string error;
-    // The standard input is read once: as the list or as a measurement file, refused at
-    // once rather than after the list has consumed it.
-    if (o.filesFrom == kStandardStream)
-        for (const std::string &f : o.files)
-            if (f == kStandardStream) {
-                std::fprintf(stderr, "dar4410: the standard input (\"-\") is given as the file "
-                                     "list (--files-from -) and as a measurement file; it can be "
-                                     "read once\n");
-                return kExitBadInput;
-            }
-    if (!o.filesFrom.empty() && !readFileList(o.filesFrom, o.files, error)) {
-        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
-        return kExitBadInput;
-    }
-    if (o.files.empty()) {
-        std::fprintf(stderr, "dar4410: no measurement files: name them as arguments or give a "
-                             "list with --files-from PATH\n");
-        return kExitBadInput;
-    }
     return run(o);
 }
 

@@ -6,6 +6,7 @@
 #include "files/platform.h"
 #include "run/report_run.h"
 #include "run/scratch.h"
+#include "run/value_log.h"
 #include "text/printable.h"
 #include "writers/statistics/statistics_charts.h"
 #include "writers/statistics/statistics_writers.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -365,29 +367,41 @@ class Pool {
     std::vector<platform::Worker> workers_;
 };
 
-// Each file's parts, in input order, to `take`; made in this process (one job, or a file
-// that is the standard input or a name no worker request carries) or by the workers.
-// False with `error` when a worker fails or `take` does (its error).
+// Each file's parts, in input order, to `take` with its index and path; made in this
+// process (one job, or a file that is the standard input or a name no worker request
+// carries) or by the workers. False with `error` when a worker fails or `take` does (its
+// error).
 template <typename Make, typename Take>
-bool forEachFile(const RunOptions &o, Make make, Take take, std::string &error) {
-    const size_t count = o.files.size();
+bool forEachFile(const RunOptions &o, FileList &files, Make make, Take take, std::string &error) {
+    const size_t count = files.size();
     const size_t jobs = std::min<size_t>(o.jobs, count);
     Pool pool;
     if (jobs > 1 && !pool.start(jobs, encodeCategory(o.limitsFile), error)) return false;
-    const auto local = [&](size_t i) {
-        return jobs <= 1 || o.files[i] == kStandardStream || o.files[i].size() > kLongestPath;
+    const auto local = [&](const std::string &path) {
+        return jobs <= 1 || path == kStandardStream || path.size() > kLongestPath;
     };
+    // The paths read from the list and not yet taken, in order: those the workers hold.
+    std::deque<std::string> ahead;
+    if (!files.rewind(error)) return false;
     size_t sent = 0;
     for (size_t i = 0; i < count; ++i) {
-        for (; sent < count && sent < i + jobs * kWindow; ++sent)
-            if (!local(sent) && !pool.send(sent % jobs, sent, count, o.files[sent], error))
+        for (; sent < count && sent < i + jobs * kWindow; ++sent) {
+            std::string path;
+            if (!files.next(path, error)) {
+                if (error.empty()) error = "the list of files ended early";
                 return false;
+            }
+            if (!local(path) && !pool.send(sent % jobs, sent, count, path, error)) return false;
+            ahead.push_back(std::move(path));
+        }
+        const std::string path = std::move(ahead.front());
+        ahead.pop_front();
         FileParts parts;
-        if (local(i))
-            parts = make(i);
+        if (local(path))
+            parts = make(i, path);
         else if (!pool.receive(i % jobs, parts, error))
             return false;
-        if (!take(i, parts)) return false;
+        if (!take(i, path, parts)) return false;
     }
     return jobs <= 1 || pool.finish(error);
 }
@@ -397,10 +411,8 @@ bool forEachFile(const RunOptions &o, Make make, Take take, std::string &error) 
 struct ProgressLine {
     bool on;
     explicit ProgressLine(const RunOptions &o) : on(!o.quiet && platform::stderrIsTerminal()) {}
-    void show(size_t i, const std::vector<std::string> &files) const {
-        if (on)
-            std::fprintf(stderr, "\r[%zu/%zu] %s\x1b[K", i + 1, files.size(),
-                         printable(files[i]).c_str());
+    void show(size_t i, size_t count, const std::string &path) const {
+        if (on) std::fprintf(stderr, "\r[%zu/%zu] %s\x1b[K", i + 1, count, printable(path).c_str());
     }
     void clear() const {
         if (on) std::fprintf(stderr, "\r\x1b[K");
@@ -472,7 +484,7 @@ int runBatchWorker(BatchKind kind, RunOptions o) {
     }
 }
 
-int runAnalysisBatch(const RunOptions &o) {
+int runAnalysisBatch(const RunOptions &o, FileList &files) {
     std::vector<OutputFile> outputs{
         {o.output.empty() ? kStandardStream : o.output, "", "the report"}};
     if (!o.summaryCsv.empty()) outputs.push_back({o.summaryCsv, "", "the summary CSV"});
@@ -481,11 +493,15 @@ int runAnalysisBatch(const RunOptions &o) {
     const bool statistics = o.command == Command::Dispersion;
     const size_t statsCsv = outputs.size();
     if (!o.statsCsv.empty()) outputs.push_back({o.statsCsv, "", "the statistics CSV"});
-    BatchStatistics cables(checking(o));
+    // The statistics' values wait in a scratch file until their percentiles are settled.
+    ScratchValueLog values;
+    BatchStatistics cables(checking(o), &values);
     OutputSet set;
     Scratch summaryRows, csvRows;
     std::string error;
-    bool ok = set.open(outputs, runInputs(o), error) &&
+    const std::vector<InputFile> side = runSideInputs(o);
+    RunInputSource inputs(files, side);
+    bool ok = set.open(outputs, inputs, error) && values.open(outputs[0].path, error) &&
               (o.json || summaryRows.open(outputs[0].path, error)) &&
               (!csv || csvRows.open(o.summaryCsv, error)) &&
               (!o.json || set.append(0, jsonReportStart(o.command, o.job), error));
@@ -497,9 +513,9 @@ int runAnalysisBatch(const RunOptions &o) {
     int status = kExitOk;
     SummaryLayout layout;
     std::vector<double> levels; // the union of every file's level wavelengths, ascending
-    const auto make = [&](size_t i) { return analysisParts(o, i, o.files[i]); };
-    const auto take = [&](size_t i, const FileParts &p) {
-        progress.show(i, o.files);
+    const auto make = [&](size_t i, const std::string &path) { return analysisParts(o, i, path); };
+    const auto take = [&](size_t i, const std::string &path, const FileParts &p) {
+        progress.show(i, files.size(), path);
         printMessages(p, progress);
         status = worseExit(status, p.exit);
         if (statistics) cables.add(p.statistics);
@@ -522,7 +538,7 @@ int runAnalysisBatch(const RunOptions &o) {
         }
         return true;
     };
-    ok = forEachFile(o, make, take, error);
+    ok = forEachFile(o, files, make, take, error) && cables.settle(kSettleValues, error);
     progress.clear();
     if (ok && o.json)
         ok = set.append(0, statistics ? jsonReportEndWithStatistics(cables) : jsonReportEnd(),
@@ -557,7 +573,8 @@ int runAnalysisBatch(const RunOptions &o) {
     return status;
 }
 
-int runReportBatch(const RunOptions &o, const ReportHeader &header, const PdfBrowser &browser) {
+int runReportBatch(const RunOptions &o, FileList &files, const ReportHeader &header,
+                   const PdfBrowser &browser) {
     const std::vector<OutputFile> outputs = reportOutputs(o);
     // The page's output, if it has one, comes first; the PDF's, if asked for, last.
     const bool page = reportWritesPage(o);
@@ -565,7 +582,9 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header, const PdfBro
     OutputSet set;
     Scratch rows, sections;
     std::string error;
-    if (!set.open(outputs, runInputs(o), error) || !rows.open(outputs[0].path, error) ||
+    const std::vector<InputFile> side = runSideInputs(o);
+    RunInputSource inputs(files, side);
+    if (!set.open(outputs, inputs, error) || !rows.open(outputs[0].path, error) ||
         !sections.open(outputs[0].path, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
@@ -573,12 +592,12 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header, const PdfBro
     int status = kExitOk;
     ReportCounts counts;
     BatchStatistics cables(header.checked);
-    const auto make = [&](size_t i) {
-        return reportParts(o, header, i, o.files.size(), o.files[i]);
+    const auto make = [&](size_t i, const std::string &path) {
+        return reportParts(o, header, i, files.size(), path);
     };
     const ProgressLine progress(o);
-    const auto take = [&](size_t i, const FileParts &p) {
-        progress.show(i, o.files);
+    const auto take = [&](size_t i, const std::string &path, const FileParts &p) {
+        progress.show(i, files.size(), path);
         printMessages(p, progress);
         status = worseExit(status, p.exit);
         counts.add(p.status, p.checked, p.verdict);
@@ -597,7 +616,7 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header, const PdfBro
     };
     // The report holds every file, the failed ones with the reason, so it is written
     // whatever their status; the exit status is the worst of them.
-    bool ok = forEachFile(o, make, take, error);
+    bool ok = forEachFile(o, files, make, take, error);
     progress.clear();
     // The PDF first, from the printed copy: when the browser fails, nothing has gone to the
     // standard output and no target is replaced.

@@ -235,13 +235,20 @@ int runReport(const RunOptions &o) {
     }
     // The outputs and the browser, before any file is read: a path that must not be written,
     // or a PDF that cannot be printed, is refused before any work is done.
-    if (!checkBeforeReading(runInputs(o), reportOutputs(o))) return kExitBadInput;
+    FileList files;
+    if (!files.open(o.files, o.filesFrom, error)) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return kExitBadInput;
+    }
+    const std::vector<InputFile> side = runSideInputs(o);
+    RunInputSource inputs(files, side);
+    if (!checkBeforeReading(inputs, reportOutputs(o))) return kExitBadInput;
     PdfBrowser browser;
     if (!o.pdf.empty() && !findPdfBrowser(browser, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
     }
-    return runReportBatch(o, reportHeader(o, when), browser);
+    return runReportBatch(o, files, reportHeader(o, when), browser);
 }
 
 } // namespace tool

@@ -35,7 +35,8 @@ void analyzeDispersion(const DispersionInput &in, const RunOptions &o, ReportEnt
     runCheckedDispersion(o, in, settings, file);
     entry.hasDispersion = true;
     // The run's own selection is one of each set; the others are fitted again, for their
-    // graphs and fits alone (the marker-resolution spread is the run's own selection's).
+    // graphs, or for the approximations' table their fits alone (the marker-resolution
+    // spread is the run's own selection's).
     for (int g = 0; g < 3; ++g) {
         DispersionSettings s = settings;
         s.graph = kGraphs[g];
@@ -45,7 +46,7 @@ void analyzeDispersion(const DispersionInput &in, const RunOptions &o, ReportEnt
         DispersionSettings s = settings;
         s.aprox = kAproxes[a];
         entry.approximations[a] =
-            s.aprox == settings.aprox ? file.dispersion : runDispersionSteps(in, s);
+            s.aprox == settings.aprox ? file.dispersion : runDispersionFit(in, s);
     }
 }
 

@@ -14,6 +14,13 @@ if(DAR_FUZZ)
   set(DAR_SANITIZE ON)
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+# DAR_FUZZ_COVERAGE: the fuzz targets with clang's source-based coverage, so that a corpus
+# replayed through them tells which lines it reaches (scripts/test-fuzz.sh --long).
+option(DAR_FUZZ_COVERAGE "Build the fuzz targets with source-based coverage" OFF)
+if(DAR_FUZZ_COVERAGE)
+  add_compile_options(-fprofile-instr-generate -fcoverage-mapping)
+  add_link_options(-fprofile-instr-generate)
+endif()
 
 if(DAR_SANITIZE)
   set(DAR_SANITIZERS address,undefined,float-cast-overflow)

@@ -63,7 +63,7 @@ Chromatic dispersion and spectral attenuation analysis of four-wavelength
 fibre measurements: the shared library libdar4410.so.1. It reads the
 measurement through the data library libvudu4410.so (package libvudu4410, or
 a data library installed in its place).")
-  # Unversioned: any package that provides the data library will do (README, "Swapping
+  # Unversioned: any package that provides the data library will do (docs/library.md, "Swapping
   # the stand-in for a real data library").
   set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS libvudu4410)
 
@@ -89,11 +89,14 @@ link libdar4410.so, the pkg-config file dar4410.pc and the CMake package
   set(CPACK_COMPONENT_TOOL_DEPENDS runtime)
   set(CPACK_DEBIAN_TOOL_PACKAGE_DEPENDS libvudu4410)
   # report --pdf prints through headless Chromium; every other command runs without it.
-  set(CPACK_DEBIAN_TOOL_PACKAGE_SUGGESTS chromium)
+  # The archive's SQLite (libsqlite3-0) and PostgreSQL client (libpq5) come through
+  # dpkg-shlibdeps; a plant's PostgreSQL server is its own.
+  set(CPACK_DEBIAN_TOOL_PACKAGE_SUGGESTS "chromium, postgresql")
   set(CPACK_DEBIAN_TOOL_DESCRIPTION "Four-wavelength fibre measurement analyzer
 The command-line analyzer dar4410: chromatic dispersion and spectral
 attenuation of fibre measurements, verdicts against limits files, reports
-in HTML and, through Chromium, in PDF.
+in HTML and, through Chromium, in PDF, and an archive of every measurement,
+result and verdict in SQLite or PostgreSQL with each fibre's history.
 With its manual page, bash completion, example measurements, the JSON schemas
 and the limits files under /usr/share/dar4410.")
 
@@ -107,6 +110,10 @@ every number the one dar4410 cd --json prints, graphs as numpy arrays.")
     # The extension is built for this minor version of the system's python3.
     set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
         "libvudu4410, python3 (>= ${DAR_PYTHON_VERSION}), python3 (<< ${DAR_PYTHON_NEXT_VERSION}), python3-numpy")
+    # dar4410.archive: DataFrames need pandas, a PostgreSQL archive psycopg2, dask's
+    # partitioned reading SQLAlchemy.
+    set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS
+        "python3-pandas, python3-psycopg2, python3-dask, python3-sqlalchemy")
   endif()
 
   # Depends on the C and C++ run-times computed by dpkg-shlibdeps from the binaries; the

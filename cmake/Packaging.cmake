@@ -28,6 +28,7 @@ install(TARGETS dar4410 EXPORT dar4410Targets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT dev
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
+dar_install_without_run_path(dar4410 ${CMAKE_INSTALL_LIBDIR} runtime)
 # The stand-in's SONAME has no version (libvudu4410.so, the name that the analysis
 # library's NEEDED entry and every data library made for it carry), so the file is both
 # the run-time library and the link-time name.
@@ -108,6 +109,7 @@ endif()
 # The analyzer; on Windows beside the DLLs, where the loader looks first.
 if(TARGET dar4410_analyzer)
   install(TARGETS dar4410_analyzer RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  dar_install_without_run_path(dar4410_analyzer ${CMAKE_INSTALL_BINDIR} tool)
   if(WIN32 AND MINGW)
     install(FILES $<TARGET_FILE:dar4410_analyzer>.debug DESTINATION ${CMAKE_INSTALL_BINDIR}
             COMPONENT debug)

@@ -3,23 +3,23 @@
 // report), all in memory. An input is four option bytes followed by the text of a
 // measurement file (the seeds are the bundled examples and fuzz/analyzer_seeds/ behind a few
 // option headers; fuzz/analyzer.dict holds the schema's keys). Beyond crashes and sanitizer
-// reports it fails on any exception that escapes, on any JSON report that does not parse, on
-// a text report or summary line that shows a character printable() would escape, and on a
-// summary CSV row whose file cell a spreadsheet would read as a formula.
+// reports it fails on any exception that escapes and on an output that breaks a check of
+// output_checks.h: a JSON report that does not parse, a text report or summary line that
+// shows a character printable() would escape, a CSV cell a spreadsheet would read as a
+// formula, a plot or page with a character XML refuses or an element only the input could
+// have put there.
+#include "output_checks.h"
+
 #include "analysis/categories.h"
 #include "analysis/check.h"
 #include "model/names.h"
 #include "reading/builtin_categories.h"
 #include "run/report_run.h"
 #include "run/run.h"
-#include "text/printable.h"
 #include "writers/plot.h"
 #include "writers/report.h"
 #include "writers/report_html.h"
 
-#include <nlohmann/json.hpp>
-
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -65,29 +65,6 @@ RunOptions optionsFrom(const uint8_t *b) {
     return o;
 }
 
-[[noreturn]] void fail(const char *what, const std::string &detail) {
-    std::fprintf(stderr, "analyzer fuzz: %s: %s\n", what, detail.c_str());
-    std::abort();
-}
-
-// Every line of a text output as a terminal may be given it: nothing printable() escapes.
-void checkShown(const char *what, const std::string &text) {
-    size_t begin = 0;
-    while (begin < text.size()) {
-        const size_t end = std::min(text.find('\n', begin), text.size());
-        const std::string line = text.substr(begin, end - begin);
-        if (printable(line) != line) fail(what, "shows a character raw: " + printable(line));
-        begin = end + 1;
-    }
-}
-
-// The file's cell of each row (a name that begins with '=') starts as text, not a formula.
-void checkCsvCells(const std::string &csv) {
-    for (size_t at = csv.find('\n'); at != std::string::npos && at + 1 < csv.size();
-         at = csv.find('\n', at + 1))
-        if (csv[at + 1] == '=') fail("the summary CSV", "a row begins with a formula:\n" + csv);
-}
-
 // The file's name: plain, not UTF-8 (as a name on Linux may be), one that a spreadsheet
 // would read as a formula, and one that holds a terminal's control sequence.
 const char *const kNames[] = {"fibre.json", "fibre\xff.json", "=cmd|' /C calc'!A0.json",
@@ -104,19 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     try {
         const FileReport report = analyzeText(name, text, o);
         const int status = fileExit(report);
-        checkShown("the text report", textReport(o.command, report));
-        checkShown("the summary", textSummary(o.command, {report, report}));
-        checkCsvCells(summaryCsv(o.command, {report, report}));
-        const std::string json = jsonReport(o.command, {report});
-        try {
-            (void)nlohmann::json::parse(json);
-        } catch (const nlohmann::json::exception &e) {
-            fail("the JSON report does not parse", std::string(e.what()) + "\n" + json);
-        }
+        fuzzcheck::shown("the text report", textReport(o.command, report));
+        fuzzcheck::shown("the summary", textSummary(o.command, {report, report}));
+        fuzzcheck::csvCells("the summary CSV", summaryCsv(o.command, {report, report}));
+        fuzzcheck::json("the JSON report", jsonReport(o.command, {report}));
         // The graph outputs, as a run writes them: when the file was analysed.
         if (status == kExitOk || status == kExitCheckFailed) {
-            csvGraph(o.command, report);
-            svgPlot(o.command, report);
+            fuzzcheck::csvCells("the graph CSV", csvGraph(o.command, report));
+            fuzzcheck::markup("the plot", svgPlot(o.command, report));
         }
         // The HTML report, on every other input: it runs each approximation and graph
         // again, and reads either kind of measurement.
@@ -127,10 +99,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 header.limits =
                     checkAgainst(checkCategories(o, FibreInfo{}).front(), DispersionResult{});
             }
-            (void)htmlReport(header, {reportEntry(name, text, o)});
+            fuzzcheck::markup("the HTML report", htmlReport(header, {reportEntry(name, text, o)}));
         }
     } catch (const std::exception &e) {
-        fail("an exception escaped", e.what());
+        fuzzcheck::fail("an exception escaped", e.what());
     }
     return 0;
 }

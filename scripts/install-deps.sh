@@ -2,24 +2,29 @@
 # Installs, as root with apt-get, the Debian packages that the build and the tests need,
 # and fails loudly when one cannot be had. Stages: "base" (Linux build and tests), "python"
 # (adds what scripts/test-python.sh uses: pandas, matplotlib, dask, the notebook's runner,
-# venv, pip and build) and "all" (adds what every other test stage uses).
-# Usage: install-deps.sh [base|python|all]
+# venv, pip and build), "archive" (adds the PostgreSQL server for scripts/test-archive.sh and
+# SQLAlchemy with psycopg2, through which the module's dask reads PostgreSQL) and "all"
+# (adds what every other test stage uses).
+# Usage: install-deps.sh [base|python|archive|all]
 set -euo pipefail
 stage=${1:-all}
 
 base=(cmake make g++ googletest libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev
       librsvg2-bin python3-jsonschema pkg-config dpkg-dev file strace man-db groff-base
-      pybind11-dev python3-dev python3-numpy python3-pytest)
+      pybind11-dev python3-dev python3-numpy python3-pytest unicode-data libsqlite3-dev libpq-dev
+      sqlite3)
 python=(python3-pandas python3-matplotlib python3-dask python3-distributed jupyter-nbconvert
         python3-ipykernel python3-venv python3-pip python3-setuptools python3-wheel python3-build)
+archive=(postgresql python3-sqlalchemy python3-psycopg2)
 extra=(clang libclang-rt-14-dev llvm lld libbenchmark-dev g++-mingw-w64-i686 wine wine32:i386 lintian
        chromium poppler-utils valgrind)
 
 case "$stage" in
   base) want=("${base[@]}") ;;
   python) want=("${base[@]}" "${python[@]}") ;;
-  all) want=("${base[@]}" "${python[@]}" "${extra[@]}") ;;
-  *) echo "error: unknown stage $stage (base, python or all)" >&2; exit 2 ;;
+  archive) want=("${base[@]}" "${python[@]}" "${archive[@]}") ;;
+  all) want=("${base[@]}" "${python[@]}" "${archive[@]}" "${extra[@]}") ;;
+  *) echo "error: unknown stage $stage (base, python, archive or all)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -164,9 +164,12 @@ linux_package() {
   for p in dar4410 python3-dar4410; do
     expect_control "${deb[$p]}" Multi-Arch no
   done
-  # report --pdf's browser is suggested, not required: nothing else needs it.
-  expect_control "${deb[dar4410]}" Suggests chromium
-  for p in "$runtime" libvudu4410 libdar4410-dev python3-dar4410; do
+  # report --pdf's browser and a PostgreSQL server are suggested, not required: nothing else
+  # needs them; the archive's Python side suggests what its frames and dask read through.
+  expect_control "${deb[dar4410]}" Suggests "chromium, postgresql"
+  expect_control "${deb[python3-dar4410]}" Suggests \
+    "python3-pandas, python3-psycopg2, python3-dask, python3-sqlalchemy"
+  for p in "$runtime" libvudu4410 libdar4410-dev; do
     expect_control "${deb[$p]}" Suggests ""
   done
   expect_control "${deb[$runtime]}" Section libs
@@ -178,7 +181,8 @@ linux_package() {
   expect_depends "${deb[$runtime]}" "libvudu4410," "libc6 (>= "
   expect_depends "${deb[libvudu4410]}" "libc6 (>= "
   expect_depends "${deb[libdar4410-dev]}" "$runtime (= $debver)" "libvudu4410"
-  expect_depends "${deb[dar4410]}" "$runtime (= $debver)" "libvudu4410," "libc6 (>= " "libstdc++6 (>= "
+  expect_depends "${deb[dar4410]}" "$runtime (= $debver)" "libvudu4410," "libc6 (>= " "libstdc++6 (>= " \
+    "libsqlite3-0 (>= " "libpq5 (>= "
   expect_depends "${deb[python3-dar4410]}" "$runtime (= $debver)" "libvudu4410," "python3 (>= " python3-numpy
 
   # Files: each package's own, its copyright file and changelog; no file in two packages.

@@ -21,9 +21,18 @@ PYTHONPATH=$root/build/default/python DAR4410_ANALYZER=$root/build/default/tools
   --output-dir "$scratch/notebook" python/examples/cable.ipynb
 
 # A module installed into `venv` (with the system's numpy, pandas and pytest): it must be the
-# installed one that imports, outside the source tree, and it must pass the suite.
+# installed one that imports, outside the source tree, and it must pass the suite. Its
+# extension and the two libraries beside it find each other by $ORIGIN alone: no run path
+# entry that the current directory (an empty or relative one) or another folder could answer.
 check_installed() {
-  local venv=$1
+  local venv=$1 elf runpath
+  for elf in "$venv"/lib/python3*/site-packages/dar4410/*.so*; do
+    runpath=$(readelf -d "$elf" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
+    if [ -n "$runpath" ] && [ "$runpath" != '$ORIGIN' ]; then
+      echo "test-python: $elf has the run path '$runpath'; only \$ORIGIN is expected" >&2
+      exit 1
+    fi
+  done
   (cd "$scratch" && env -u PYTHONPATH "$venv/bin/python" -c \
     "import dar4410, sys; assert dar4410.__file__.startswith(sys.argv[1]), dar4410.__file__; print('imported', dar4410.__file__)" "$venv")
   env -u PYTHONPATH "$venv/bin/python" -m pytest -q -p no:cacheprovider python/tests

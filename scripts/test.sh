@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh all
-stages=(scripts/test-linux.sh scripts/test-python.sh scripts/test-browser.sh scripts/test-sanitize.sh
+stages=(scripts/test-linux.sh scripts/test-python.sh scripts/test-archive.sh scripts/test-browser.sh scripts/test-sanitize.sh
         scripts/test-valgrind.sh scripts/test-fuzz.sh scripts/test-bench.sh scripts/test-windows.sh
         scripts/test-packages.sh)
 for stage in "${stages[@]}"; do

@@ -1219,3 +1219,8 @@ def to_pandas(results):
         if not _NUMBER_COLUMNS.match(name) and name not in ("determined", "analysed"):
             frame[name] = frame[name].where(frame[name].notna(), "")
     return frame
+
+
+# dar4410.archive.connect(target) after `import dar4410`: the archive's reader imports the
+# standard library alone until a frame is asked for.
+from . import archive  # noqa: E402

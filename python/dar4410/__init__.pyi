@@ -6,6 +6,8 @@ from typing import Any, Iterator, Literal, Sequence, Union
 import numpy
 import numpy.typing
 
+from . import archive as archive
+
 __version__: str
 APPROXIMATIONS: tuple[str, ...]
 GRAPHS: tuple[str, ...]

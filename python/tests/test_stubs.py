@@ -6,6 +6,7 @@ import pathlib
 import pytest
 
 import dar4410
+import dar4410.archive
 import dar4410.lowlevel
 
 PACKAGE = pathlib.Path(__file__).resolve().parents[1] / "dar4410"
@@ -26,6 +27,7 @@ def stub_definitions(stub):
 
 
 @pytest.mark.parametrize("module,stub", [(dar4410, "__init__.pyi"),
+                                         (dar4410.archive, "archive.pyi"),
                                          (dar4410.lowlevel, "lowlevel.pyi")])
 def test_every_public_name_has_a_stub_with_its_parameters(module, stub):
     names, functions = stub_definitions(stub)

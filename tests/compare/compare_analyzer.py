@@ -5,9 +5,10 @@ and its graph CSV. Everything must be identical, with one exception: a number th
 run-time's pow enters, which is every result computed from a Sellmeier fit (the fit,
 what is evaluated from it, and what is derived from those), may differ by at most
 MAX_ULPS units in the last place, the largest distance that tests/compare measured
-between the two builds (docs/library.md, "Why may the DLL's results differ"). What the fit does
-not enter (the measured delays, the wavelengths, the reference, the counts) must still
-be identical, as must every number of the quadratic fit and of the attenuation.
+between the two builds (docs/library.md, "Why may results differ from Linux in the last
+bits?"). What the fit does not enter (the measured delays, the wavelengths, the reference,
+the counts) must still be identical, as must every number of the quadratic fit and of the
+attenuation.
 
 Usage: compare_analyzer.py LINUX_DIR WINDOWS_DIR
 (each holding NAME.status, NAME.err, NAME.json and, unless the run failed, NAME.csv for

@@ -31,6 +31,7 @@ LAYERS = {
     "analysis": 1,
     "writers": 1,
     "files": 1,
+    "archive": 1,
     "model": 0,
     "text": 0,
 }

@@ -79,6 +79,8 @@ StartedRun startAnalyzer(const std::vector<std::string> &args) {
     argv.insert(argv.end(), args.begin(), args.end());
     const pid_t pid = fork();
     if (pid == 0) {
+        // A process group of its own, so that a test can signal the run with its workers.
+        setpgid(0, 0);
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);

@@ -26,7 +26,7 @@ ToolRun runProgram(const std::vector<std::string> &argv, const Streams &streams 
 ToolRun runAnalyzer(const std::vector<std::string> &args, const Streams &streams = {});
 
 // The analyzer started and left running, its stdout a pipe that nobody reads (so that a
-// large output blocks it), stderr discarded.
+// large output blocks it), stderr discarded, in a process group of its own (its id the pid).
 struct StartedRun {
     int pid = -1;
     int stdoutPipe = -1;

@@ -1,5 +1,7 @@
 #include "cli/compare_command.h"
 
+#include "cli/archive_command.h"
+#include "cli/help_sections.h"
 #include "cli/number_options.h"
 #include "cli/selection_options.h"
 #include "model/units.h"
@@ -43,14 +45,18 @@ CLI::App *addCompare(CLI::App &app, CompareOptions &c) {
               "Celsius apart")
         ->type_name("C");
     addDecisionRule(*cmd, o.rules);
-    cmd->add_flag("--json", o.json, "one JSON document (schemas/compare.schema.json)");
-    cmd->add_option("-o,--output", o.output, "write the comparison to PATH instead of stdout")
+    addArchiveOption(*cmd, o);
+    asOutput(cmd->add_flag("--json", o.json, "one JSON document (schemas/compare.schema.json)"));
+    asOutput(
+        cmd->add_option("-o,--output", o.output, "write the comparison to PATH instead of stdout"))
         ->type_name("PATH");
-    cmd->add_option("--csv", o.csv, "write one CSV row per quantity to PATH")->type_name("PATH");
-    cmd->add_option("--html", c.html,
-                    "write the comparison to PATH as a page in the report's style (the batch "
-                    "form: every pair, their changes summarised first)")
+    asOutput(cmd->add_option("--csv", o.csv, "write one CSV row per quantity to PATH"))
         ->type_name("PATH");
+    asOutput(cmd->add_option("--html", c.html,
+                             "write the comparison to PATH as a page in the report's style (the "
+                             "batch form: every pair, their changes summarised first)"))
+        ->type_name("PATH");
+    cmd->footer(exitStatusHelp("compare"));
     return cmd;
 }
 

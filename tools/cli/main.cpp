@@ -7,9 +7,12 @@
 //   dar4410 simulate [...]    a measurement file from a fibre model
 //   dar4410 report FILE...    one HTML page: summary, then every fibre's results and graphs
 #include "analysis/categories.h"
+#include "cli/archive_command.h"
 #include "cli/command_line.h"
 #include "cli/compare_command.h"
+#include "cli/help_sections.h"
 #include "cli/number_options.h"
+#include "cli/parsed_command.h"
 #include "cli/route_command.h"
 #include "cli/selection_options.h"
 #include "files/input_file.h"
@@ -23,6 +26,7 @@
 #include "reading/builtin_categories.h"
 #include "reading/job_file.h"
 #include "reading/limits_file.h"
+#include "run/archive_run.h"
 #include "run/batch.h"
 #include "run/option_rules.h"
 #include "run/report_run.h"
@@ -97,11 +101,11 @@ void addInputs(CLI::App &cmd, RunOptions &o) {
     cmd.add_option("--files-from", o.filesFrom,
                    "read more measurement files from PATH, one a line (- for stdin)")
         ->type_name("PATH");
-    cmd.add_option("-j,--jobs", o.jobs,
-                   "analyse the files in N processes at once; the outputs are the same "
-                   "(default: 1)")
-        ->type_name("N")
-        ->check(CLI::Range(kMinJobs, kMaxJobs));
+    addInteger(cmd, "-j,--jobs", o.jobs, kMinJobs, kMaxJobs,
+               "analyse the files in N processes at once (" + std::to_string(kMinJobs) + " to " +
+                   std::to_string(kMaxJobs) + "); the outputs are the same")
+        ->type_name("N");
+    addArchiveOption(cmd, o);
     cmd.add_option("--job", o.jobPath,
                    "the job the files belong to, a job file (schemas/job.schema.json): customer, "
                    "order, cable, drum, specification, instrument, operator, site; shown on the "
@@ -114,16 +118,19 @@ void addInputs(CLI::App &cmd, RunOptions &o) {
 }
 
 void addOutputs(CLI::App &cmd, RunOptions &o) {
-    cmd.add_flag("--json", o.json, "one JSON document, one object per file");
-    cmd.add_option("-o,--output", o.output, "write the report to PATH instead of stdout")
+    asOutput(cmd.add_flag("--json", o.json, "one JSON document, one object per file"));
+    asOutput(cmd.add_option("-o,--output", o.output, "write the report to PATH instead of stdout"))
         ->type_name("PATH");
-    cmd.add_option("--csv", o.csv, "write the graph array to PATH: position, axis value, value")
+    asOutput(cmd.add_option("--csv", o.csv,
+                            "write the graph array to PATH: position, axis value, value"))
         ->type_name("PATH");
-    cmd.add_option("--plot", o.plot, "draw the graph into PATH, an SVG file (name ending in .svg)")
+    asOutput(cmd.add_option("--plot", o.plot,
+                            "draw the graph into PATH, an SVG file (name ending in .svg)"))
         ->type_name("PATH.svg")
         ->check(kSvgName);
-    cmd.add_option("--summary-csv", o.summaryCsv,
-                   "write one CSV row per file to PATH: results, fit quality, check, error")
+    asOutput(
+        cmd.add_option("--summary-csv", o.summaryCsv,
+                       "write one CSV row per file to PATH: results, fit quality, check, error"))
         ->type_name("PATH");
 }
 
@@ -241,8 +248,9 @@ void addSimulate(CLI::App &app, SimulateOptions &s, std::string &output) {
     addInteger(*sim, "--sa-to", s.saToNm, 1, 100000, "last output wavelength, nm");
     addInteger(*sim, "--sa-step", s.saStepNm, 1, 100000, "output wavelength step, nm");
     addFibre(*sim, s.fibre);
-    sim->add_option("-o,--output", output, "write the file to PATH instead of stdout")
+    asOutput(sim->add_option("-o,--output", output, "write the file to PATH instead of stdout"))
         ->type_name("PATH");
+    sim->footer(exitStatusHelp("simulate"));
 }
 
 // The report draws every graph, so it takes the selections that change the results and
@@ -259,25 +267,30 @@ CLI::App *addReport(CLI::App &app, RunOptions &o) {
     addLimits(*cmd, o, addCheck(*cmd, o));
     addDecisionRule(*cmd, o.rules);
     addMaxRms(*cmd, o.rules);
-    cmd->add_option("-o,--output", o.output,
-                    "write the report to PATH (a name ending in .html or .htm) instead of stdout")
+    asOutput(cmd->add_option(
+                 "-o,--output", o.output,
+                 "write the report to PATH (a name ending in .html or .htm) instead of stdout"))
         ->type_name("PATH.html")
         ->check(kHtmlName);
-    cmd->add_option("--pages", o.pages,
-                    "which fibres get a section of their own after the summary: all, failing "
-                    "(not analyzed, failing the check or without a clear verdict) or none; the "
-                    "summary is always whole (default: all)")
+    asOutput(
+        cmd->add_option("--pages", o.pages,
+                        "which fibres get a section of their own after the summary: all, failing "
+                        "(not analyzed, failing the check or without a clear verdict) or none; the "
+                        "summary is always whole (default: all)"))
         ->check(CLI::IsMember({"all", "failing", "none"}));
     CLI::Option *pdf =
-        cmd->add_option("--pdf", o.pdf,
-                        "also print the report to PATH, a PDF file (name ending in .pdf), "
-                        "through headless Chromium (Debian's package chromium, or the program "
-                        "DAR4410_CHROMIUM names); without -o the page itself is not written")
+        asOutput(cmd->add_option("--pdf", o.pdf,
+                                 "also print the report to PATH, a PDF file (name ending in .pdf), "
+                                 "through headless Chromium (Debian's package chromium, or the "
+                                 "program DAR4410_CHROMIUM names); without -o the page itself is "
+                                 "not written"))
             ->type_name("PATH.pdf")
             ->check(kPdfName);
-    cmd->add_option("--paper", o.paper, "the PDF's sheet: a4 or letter, in any case (default: a4)")
+    asOutput(cmd->add_option("--paper", o.paper,
+                             "the PDF's sheet: a4 or letter, in any case (default: a4)"))
         ->transform(CLI::IsMember({"a4", "letter"}, CLI::ignore_case))
         ->needs(pdf);
+    cmd->footer(exitStatusHelp("report"));
     return cmd;
 }
 
@@ -396,18 +409,30 @@ std::string parseErrorMessage(const CLI::App &app, const CLI::ParseError &e,
     if (at != std::string::npos) text.erase(at);
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
-    if (command != nullptr && dynamic_cast<const CLI::ExtrasError *>(&e) != nullptr) {
+    // Before a command, an argument the program does not know: the parser's message would
+    // say only that a command is required, as if the argument had not been given.
+    const bool unknownFirst = command == nullptr &&
+                              dynamic_cast<const CLI::RequiredError *>(&e) != nullptr &&
+                              !app.remaining().empty();
+    if (unknownFirst) text = "The following argument was not expected: " + app.remaining().front();
+    if (unknownFirst ||
+        (command != nullptr && dynamic_cast<const CLI::ExtrasError *>(&e) != nullptr)) {
+        const CLI::App &scope = command != nullptr ? *command : app;
         std::vector<std::string> names;
-        for (const CLI::Option *option : command->get_options())
+        for (const CLI::Option *option : scope.get_options())
             for (const std::string &name : option->get_lnames())
                 names.push_back("--" + name);
-        for (const std::string &extra : command->remaining()) {
+        for (const std::string &extra : scope.remaining()) {
             if (extra.size() < 3 || extra.compare(0, 2, "--") != 0) continue;
             const std::string near = closestName(extra.substr(0, extra.find('=')), names);
             if (!near.empty()) text += "; did you mean " + near + "?";
             break;
         }
     }
+    // An empty argument (an unset variable's "$NAME") would be shown as nothing at all.
+    const std::vector<std::string> extras = app.remaining(true);
+    if (std::find(extras.begin(), extras.end(), "") != extras.end())
+        text += " (one is empty: \"\")";
     const std::string help =
         command != nullptr ? "dar4410 " + command->get_name() + " --help" : "dar4410 --help";
     return text + "\n'" + help + "' tells more.";
@@ -415,7 +440,9 @@ std::string parseErrorMessage(const CLI::App &app, const CLI::ParseError &e,
 
 } // namespace
 
-static int runCommandLine(int argc, char **argv) {
+// The command line parsed and its command run, or with `parseOnly` parsed into it and
+// nothing run.
+static int runCommandLine(int argc, char **argv, ParsedCommand *parseOnly = nullptr) {
     // Named, so that the usage line shows the program's name and not the path it was run by.
     CLI::App app{"dar4410: chromatic dispersion and spectral attenuation of four-wavelength "
                  "fibre measurements, through the DAR4410 analysis library",
@@ -443,11 +470,11 @@ static int runCommandLine(int argc, char **argv) {
     addDecisionRule(*cdCmd, cd.rules);
     addMaxRms(*cdCmd, cd.rules);
     addOutputs(*cdCmd, cd);
-    cdCmd
-        ->add_option("--stats-csv", cd.statsCsv,
-                     "write the statistics by cable (fibre.cable) to PATH: count, minimum, "
-                     "mean, maximum, standard deviation and verdicts")
+    asOutput(cdCmd->add_option("--stats-csv", cd.statsCsv,
+                               "write the statistics by cable (fibre.cable) to PATH: count, "
+                               "minimum, mean, maximum, standard deviation and verdicts"))
         ->type_name("PATH");
+    cdCmd->footer(exitStatusHelp("cd"));
 
     RunOptions sa;
     sa.command = Command::Attenuation;
@@ -455,6 +482,7 @@ static int runCommandLine(int argc, char **argv) {
     addInputs(*saCmd, sa);
     addAt(*saCmd, sa, "wavelengths (nm) for attenuation levels, e.g. 1310,1550");
     addOutputs(*saCmd, sa);
+    saCmd->footer(exitStatusHelp("sa"));
 
     SimulateOptions simulate;
     std::string simulateOutput;
@@ -467,24 +495,46 @@ static int runCommandLine(int argc, char **argv) {
     CLI::App *compareCmd = addCompare(app, compare);
     RouteOptions route;
     CLI::App *routeCmd = addRoute(app, route, kSvgName);
+    ArchiveReadOptions history, query;
+    CLI::App *historyCmd = addHistory(app, history);
+    CLI::App *queryCmd = addQuery(app, query);
+    // Set after the commands, which would otherwise take it as their own.
+    app.footer(exitStatusHelp(""));
 
     std::vector<std::string> commands;
     for (const CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; }))
         commands.push_back(sub->get_name());
     CommandLine line = prepareCommandLine(std::vector<std::string>(argv, argv + argc), commands);
-    if (!line.error.empty()) {
-        printErrorLines(line.error);
+    const auto refuse = [parseOnly](const std::string &message) {
+        if (parseOnly != nullptr)
+            parseOnly->refusal = message;
+        else
+            printErrorLines(message);
         return kExitBadInput;
+    };
+    if (parseOnly != nullptr) {
+        parseOnly->commands = commands;
+        for (const CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; }))
+            if (line.args.size() > 1 && sub->get_name() == line.args[1])
+                for (const CLI::Option *option : sub->get_options()) {
+                    for (const std::string &name : option->get_lnames())
+                        parseOnly->optionNames.push_back("--" + name);
+                    for (const std::string &name : option->get_snames())
+                        parseOnly->optionNames.push_back("-" + name);
+                }
     }
+    if (!line.error.empty()) return refuse(line.error);
     std::vector<char *> pointers;
     for (std::string &arg : line.args)
         pointers.push_back(&arg[0]);
     try {
         app.parse(static_cast<int>(pointers.size()), pointers.data());
     } catch (const CLI::ParseError &e) {
-        std::ostringstream message;
-        const int code = app.exit(e, std::cout, message);
-        if (code != 0) printErrorLines(parseErrorMessage(app, e, message.str()));
+        std::ostringstream message, help;
+        const int code = app.exit(e, parseOnly != nullptr ? help : std::cout, message);
+        if (parseOnly != nullptr) parseOnly->help = help.str();
+        if (code != 0) refuse(parseErrorMessage(app, e, message.str()));
+        if (parseOnly != nullptr) return code == 0 ? kExitOk : kExitBadInput;
         // --help to a full disk or a closed stdout is a failure too.
         std::cout.flush();
         if (!std::cout) {
@@ -500,22 +550,43 @@ static int runCommandLine(int argc, char **argv) {
                       : compareCmd->parsed() ? &compare.run
                       : routeCmd->parsed()   ? &route.run
                                              : nullptr;
-    if (run == nullptr && line.doubleDash) {
-        std::fprintf(stderr, "dar4410: simulate reads no files: \"--\" has nothing to end\n");
-        return kExitBadInput;
+    if (run == nullptr && line.doubleDash)
+        return refuse("simulate reads no files: \"--\" has nothing to end");
+    if (run != nullptr) run->files.insert(run->files.end(), line.files.begin(), line.files.end());
+    if (parseOnly != nullptr) {
+        for (const CLI::App *sub : app.get_subcommands())
+            parseOnly->command = sub->get_name();
+        if (run != nullptr) parseOnly->run = *run;
+        if (historyCmd->parsed()) parseOnly->archiveRead = history;
+        if (queryCmd->parsed()) parseOnly->archiveRead = query;
+        parseOnly->compare = compare;
+        parseOnly->route = route;
+        parseOnly->simulate = simulate;
+        parseOnly->simulateOutput = simulateOutput;
+        return kExitOk;
     }
-    if (run != nullptr) {
-        run->files.insert(run->files.end(), line.files.begin(), line.files.end());
-        if (run->quiet) discardStandardOutput();
-    }
+    if (run != nullptr && run->quiet) discardStandardOutput();
     if (cdCmd->parsed()) return analyze(cd, runAnalysis);
     if (saCmd->parsed()) return analyze(sa, runAnalysis);
     if (reportCmd->parsed()) return analyze(report, runReport);
-    if (compareCmd->parsed()) return runCompare(compare);
-    if (routeCmd->parsed()) return runRoute(route);
+    if (compareCmd->parsed()) return withArchiveStatus(runCompare(compare));
+    if (routeCmd->parsed()) return withArchiveStatus(runRoute(route));
+    if (historyCmd->parsed()) return runHistory(history);
+    if (queryCmd->parsed()) return runQuery(query);
     return runSimulate(simulate, simulateOutput);
 }
 
+void tool::parseCommandLine(const std::vector<std::string> &args, ParsedCommand &out) {
+    std::vector<std::string> copy = args;
+    std::vector<char *> pointers;
+    for (std::string &arg : copy)
+        pointers.push_back(&arg[0]);
+    pointers.push_back(nullptr);
+    out.status = runCommandLine(static_cast<int>(copy.size()), pointers.data(), &out);
+}
+
+// The fuzz target links everything above and has a main of its own.
+#ifndef DAR_ANALYZER_NO_MAIN
 int main(int argc, char **argv) {
     platform::prepareStandardStreams();
     // Nothing escapes as an abort: an exception (memory exhausted, say) ends the run with a
@@ -538,3 +609,4 @@ int main(int argc, char **argv) {
         return kExitBadInput;
     }
 }
+#endif

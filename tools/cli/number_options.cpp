@@ -83,17 +83,32 @@ CLI::Option *addNumber(CLI::App &cmd, const std::string &name, double &target, N
     return o;
 }
 
-CLI::Option *addInteger(CLI::App &cmd, const std::string &name, int &target, long long lo,
-                        long long hi, const std::string &help) {
+namespace {
+
+template <typename Integer>
+CLI::Option *integerOption(CLI::App &cmd, const std::string &name, Integer &target, long long lo,
+                           long long hi, const std::string &help) {
     const std::string flag = name.substr(name.rfind(',') + 1);
     CLI::Option *o = cmd.add_option_function<std::string>(
         name,
         [&target, flag, lo, hi](const std::string &text) {
-            target = checkedInteger(flag, text, lo, hi);
+            target = static_cast<Integer>(checkedInteger(flag, text, lo, hi));
         },
         help);
     o->type_name("INTEGER")->default_str(std::to_string(target));
     return o;
+}
+
+} // namespace
+
+CLI::Option *addInteger(CLI::App &cmd, const std::string &name, int &target, long long lo,
+                        long long hi, const std::string &help) {
+    return integerOption(cmd, name, target, lo, hi, help);
+}
+
+CLI::Option *addInteger(CLI::App &cmd, const std::string &name, unsigned &target, long long lo,
+                        long long hi, const std::string &help) {
+    return integerOption(cmd, name, target, lo, hi, help);
 }
 
 CLI::Option *addNumberList(CLI::App &cmd, const std::string &name, std::vector<double> &target,

@@ -20,7 +20,10 @@ namespace tool {
 // `showDefault`).
 CLI::Option *addNumber(CLI::App &cmd, const std::string &name, double &target, NumberRange range,
                        const std::string &help, bool showDefault = true);
+// A whole number (1, +2, -3; spaces around it allowed; no 0x2, 2.0 or 2e0), lo to hi.
 CLI::Option *addInteger(CLI::App &cmd, const std::string &name, int &target, long long lo,
+                        long long hi, const std::string &help);
+CLI::Option *addInteger(CLI::App &cmd, const std::string &name, unsigned &target, long long lo,
                         long long hi, const std::string &help);
 // A list of numbers; `count` 0: any number of them, else exactly `count`. `distinct`:
 // a value given twice is refused (it would name two columns alike and repeat a row).

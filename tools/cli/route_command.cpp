@@ -1,5 +1,7 @@
 #include "cli/route_command.h"
 
+#include "cli/archive_command.h"
+#include "cli/help_sections.h"
 #include "cli/number_options.h"
 #include "cli/selection_options.h"
 #include "run/option_rules.h"
@@ -34,16 +36,20 @@ CLI::App *addRoute(CLI::App &app, RouteOptions &r, const CLI::Validator &svgName
                        "repeated; a total beyond one gives exit status 3")
         ->type_name("WHERE=PS/NM,...");
     addDecisionRule(*cmd, o.rules);
-    cmd->add_flag("--json", o.json, "one JSON document (schemas/route.schema.json)");
-    cmd->add_option("-o,--output", o.output, "write the route's report to PATH instead of stdout")
+    addArchiveOption(*cmd, o);
+    asOutput(cmd->add_flag("--json", o.json, "one JSON document (schemas/route.schema.json)"));
+    asOutput(cmd->add_option("-o,--output", o.output,
+                             "write the route's report to PATH instead of stdout"))
         ->type_name("PATH");
-    cmd->add_option("--csv", o.csv, "write the levels and the bands' extremes to PATH as CSV")
+    asOutput(
+        cmd->add_option("--csv", o.csv, "write the levels and the bands' extremes to PATH as CSV"))
         ->type_name("PATH");
-    cmd->add_option("--plot", o.plot,
-                    "draw the accumulated total dispersion from 1250 to 1650 nm into PATH, an "
-                    "SVG file")
+    asOutput(cmd->add_option("--plot", o.plot,
+                             "draw the accumulated total dispersion from 1250 to 1650 nm into "
+                             "PATH, an SVG file"))
         ->type_name("PATH.svg")
         ->check(svgName);
+    cmd->footer(exitStatusHelp("route"));
     return cmd;
 }
 

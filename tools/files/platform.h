@@ -83,18 +83,21 @@ bool mayReplace(const std::string &path, const NodeInfo &node, std::string &erro
 // Whether a new file can be made in `directory`; false with `error`.
 bool mayCreateIn(const std::string &directory, std::string &error);
 
-// A temporary file being written beside its target. Its name is entered in a fixed table
-// whose files a handler removes on SIGINT, SIGTERM, SIGHUP and SIGPIPE (on Windows Ctrl-C,
-// Ctrl-Break and the closing of the console) before the process ends as it would have.
+// A temporary file being written beside its target. On Linux it has no name (O_TMPFILE)
+// until replaceTarget links it and renames it over the target: whatever ends the process,
+// SIGKILL included, leaves nothing behind. Where the file system has no unnamed files, and
+// on Windows, it is a named file whose name is entered in a fixed table, whose files a
+// handler removes on SIGINT, SIGTERM, SIGHUP and SIGPIPE (on Windows Ctrl-C, Ctrl-Break and
+// the closing of the console) before the process ends as it would have; a kill leaves it.
 struct Temporary {
-    std::string name; // empty once replaced or discarded
+    std::string name; // empty once replaced or discarded, and while unnamed
     intptr_t handle = -1;
     int slot = -1;
 };
 
 // Creates a new temporary file in the directory of `target`, with permission bits `mode`.
-// Its name is `target`'s with a short suffix, the name part shortened where that is needed
-// for the whole to fit where `target` fits.
+// A named one's name is `target`'s with a short suffix, the name part shortened where that
+// is needed for the whole to fit where `target` fits.
 bool createTemporary(const std::string &target, unsigned mode, Temporary &temp, std::string &error);
 // Gives the temporary the owner and group of the file it replaces (`node`), as far as the
 // process may set them: both as root, the group where the caller is a member of it.
@@ -107,9 +110,12 @@ bool keepPrevious(const std::string &target, Temporary &kept, std::string &error
 // Removes the file `path` (a new target taken back after a failed set of renames).
 bool removeFile(const std::string &path, std::string &error);
 bool writeAll(Temporary &temp, const char *data, size_t size, std::string &error);
-// Forces the data to the disk and closes the file.
+// Forces the data to the disk and closes the file (an unnamed one stays open, its only
+// handle, until replaceTarget or discard).
 bool syncAndClose(Temporary &temp, std::string &error);
-// Moves the temporary over `target` in one step (an existing target is replaced).
+// Moves the temporary over `target` in one step (an existing target is replaced); an
+// unnamed one is first linked under a temporary's name beside it, the cleanup signals held
+// from the link to the rename.
 bool replaceTarget(Temporary &temp, const std::string &target, std::string &error);
 // Closes and removes the temporary unless it was moved into place. Safe to call twice.
 // False with `error` when the file is there and cannot be removed (its name is then
@@ -128,8 +134,9 @@ bool syncDirectory(const std::string &directory, std::string &error);
 
 // A scratch file for a run's own use, open for writing and reading back, in `directory` (the
 // system's folder for temporary files when empty). It has no name from the moment it is
-// made (on POSIX unlinked at once, while the cleanup signals are held; on Windows deleted
-// on close): nothing is left behind on any way out, a kill included. Null with `error`.
+// made (on Linux made unnamed, O_TMPFILE; on a file system without unnamed files unlinked
+// at once, while the cleanup signals are held; on Windows deleted on close): nothing is
+// left behind on any way out, a kill included. Null with `error`.
 std::FILE *openScratch(const std::string &directory, std::string &error);
 
 // A worker: the program itself started again with other arguments, its standard input and
@@ -242,8 +249,13 @@ struct CommandLineArgument {
 // The command line split by the C run-time's rules, argv[0] first.
 std::vector<CommandLineArgument> splitCommandLine(const wchar_t *line);
 #endif
-// Whether the standard error is a terminal that the progress line can be drawn on.
+// Whether the standard error is a terminal that the progress line can be drawn on: on POSIX
+// one whose TERM names a terminal (not unset, empty or "dumb": a terminal unknown or one
+// that declares it cannot take the escape that clears the line).
 bool stderrIsTerminal();
+// The width of that terminal, in columns: its window's, else the environment's COLUMNS,
+// else 80.
+size_t terminalColumns();
 // Opens `path` for reading in binary mode; null with errno set when it cannot.
 std::FILE *openForReading(const std::string &path);
 // The calendar time in UTC of `when`; false when the run-time cannot represent it.

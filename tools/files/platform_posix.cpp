@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -272,10 +273,45 @@ bool mayCreateIn(const std::string &directory, std::string &error) {
     return false;
 }
 
+namespace {
+
+// The magic link through which linkat gives an unnamed file a name without privilege.
+std::string descriptorPath(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+// An unnamed file in the directory of `target` (O_TMPFILE), which only a link made when it
+// is moved into place names: no way out of the process, SIGKILL included, leaves it behind.
+// -1 where the file system has no unnamed files (EOPNOTSUPP: vfat, some network and FUSE
+// ones), or /proc is not there to link it through.
+int createUnnamed(const std::string &target) {
+#ifdef O_TMPFILE
+    const int fd = open(directoryOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    if (access(descriptorPath(fd).c_str(), F_OK) == 0) return fd;
+    close(fd);
+#else
+    static_cast<void>(target);
+#endif
+    return -1;
+}
+
+} // namespace
+
 bool createTemporary(const std::string &target, unsigned mode, Temporary &temp,
                      std::string &error) {
     installHandlers();
     temp = Temporary{};
+    const int unnamed = createUnnamed(target);
+    if (unnamed >= 0) {
+        temp.handle = unnamed;
+        // Private to its owner, as a named one; the output gets the target's bits.
+        if (fchmod(unnamed, static_cast<mode_t>(mode)) != 0) {
+            error = reason(errno);
+            return false;
+        }
+        return true;
+    }
     std::string name = temporaryPrefix(target) + "XXXXXX";
     if (name.size() >= kNameMax) {
         error = reason(ENAMETOOLONG);
@@ -330,7 +366,7 @@ bool keepPrevious(const std::string &target, Temporary &kept, std::string &error
             error = "too many output files at once";
             return false;
         }
-        if (link(target.c_str(), name.c_str()) != 0) {
+        if (linkat(AT_FDCWD, target.c_str(), AT_FDCWD, name.c_str(), 0) != 0) {
             if (errno == EEXIST) continue;
             error = reason(errno);
             return false;
@@ -366,6 +402,12 @@ bool writeAll(Temporary &temp, const char *data, size_t size, std::string &error
 
 bool syncAndClose(Temporary &temp, std::string &error) {
     const int fd = static_cast<int>(temp.handle);
+    if (temp.name.empty()) {
+        // Unnamed: its descriptor is the only way to it until replaceTarget links it.
+        if (fsync(fd) == 0) return true;
+        error = reason(errno);
+        return false;
+    }
     temp.handle = -1;
     const bool synced = fsync(fd) == 0;
     const int syncErrno = errno;
@@ -377,8 +419,43 @@ bool syncAndClose(Temporary &temp, std::string &error) {
     return true;
 }
 
+namespace {
+
+// An unnamed temporary's name beside `target`, held only from its link to its rename over
+// `target` (the cleanup signals held throughout): linkat cannot replace a file.
+bool linkUnnamed(const Temporary &temp, const std::string &target, std::string &name,
+                 std::string &error) {
+    const std::string prefix = temporaryPrefix(target);
+    const std::string from = descriptorPath(static_cast<int>(temp.handle));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = prefix + uniqueCharacters();
+        if (linkat(AT_FDCWD, from.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return true;
+        if (errno != EEXIST) {
+            error = reason(errno);
+            return false;
+        }
+    }
+    error = "no free name beside the file";
+    return false;
+}
+
+} // namespace
+
 bool replaceTarget(Temporary &temp, const std::string &target, std::string &error) {
     SignalsHeld held;
+    if (temp.name.empty()) {
+        std::string name;
+        if (!linkUnnamed(temp, target, name, error)) return false;
+        if (std::rename(name.c_str(), target.c_str()) != 0) {
+            error = reason(errno);
+            unlink(name.c_str());
+            return false;
+        }
+        close(static_cast<int>(temp.handle));
+        temp.handle = -1;
+        return true;
+    }
     if (std::rename(temp.name.c_str(), target.c_str()) != 0) {
         error = reason(errno);
         return false;
@@ -440,6 +517,18 @@ std::FILE *openScratch(const std::string &directory, std::string &error) {
         const char *tmp = std::getenv("TMPDIR");
         folder = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
     }
+    // Unnamed from the start where the file system can; else named and unlinked at once.
+#ifdef O_TMPFILE
+    const int unnamed = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (unnamed >= 0) {
+        std::FILE *file = fdopen(unnamed, "w+b");
+        if (file == nullptr) {
+            error = folder + ": cannot open a scratch file: " + reason(errno);
+            close(unnamed);
+        }
+        return file;
+    }
+#endif
     std::string name = folder + "/.dar4410-scratch-XXXXXX";
     int fd = -1;
     {
@@ -922,9 +1011,22 @@ std::vector<std::string> arguments(int argc, char **argv) {
 
 bool stderrIsTerminal() {
     // A terminal that declares itself dumb (TERM=dumb: an editor's shell buffer, a build
-    // log) cannot take the escape that clears the line.
+    // log) cannot take the escape that clears the line, nor can one that names no kind.
     const char *term = std::getenv("TERM");
-    return isatty(STDERR_FILENO) != 0 && (term == nullptr || std::strcmp(term, "dumb") != 0);
+    return isatty(STDERR_FILENO) != 0 && term != nullptr && *term != '\0' &&
+           std::strcmp(term, "dumb") != 0;
+}
+
+size_t terminalColumns() {
+    struct winsize size {};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    const char *columns = std::getenv("COLUMNS");
+    if (columns != nullptr) {
+        char *end = nullptr;
+        const long n = std::strtol(columns, &end, 10);
+        if (end != columns && *end == '\0' && n > 0 && n <= 10000) return static_cast<size_t>(n);
+    }
+    return 80;
 }
 
 std::FILE *openForReading(const std::string &path) {

@@ -3,43 +3,16 @@
 
 Usage: make_man.py DAR4410 PAGE.in VERSION OUT.1 OUT.bash
 
-The help texts are the one description of every subcommand and option; the page adds what a
-help text cannot say (exit statuses, files, examples) from PAGE.in, where @COMMANDS@ stands
-for the commands. Both outputs depend only on the program and PAGE.in: no date, so that two
-builds give the same bytes.
+The help texts are the one description of every subcommand, option and exit status; the page
+adds what a help text cannot say (environment, files, examples) from PAGE.in, where @COMMANDS@
+stands for the commands and @EXIT_STATUS@ for the program's exit statuses. Both outputs depend
+only on the program and PAGE.in: no date, so that two builds give the same bytes.
 """
 import gzip
-import os
 import re
-import subprocess
 import sys
 
-
-def help_text(program, args):
-    done = subprocess.run([program, *args, "--help"], capture_output=True, text=True, check=True)
-    # The usage line names the program as it was started; the page names it as installed.
-    return done.stdout.replace(program, "dar4410")
-
-
-def parse(text):
-    """The summary line, positionals, options and subcommands of one CLI11 help text."""
-    lines = text.splitlines()
-    summary = lines[0].strip() if lines else ""
-    section, entries = None, {"Positionals": [], "Options": [], "Subcommands": []}
-    for line in lines[1:]:
-        heading = re.match(r"^(Positionals|Options|Subcommands):$", line)
-        if heading:
-            section = heading.group(1)
-            continue
-        if section is None or not line.strip():
-            continue
-        if line.startswith("  ") and not line.startswith(" " * 29) and line.strip():
-            # "  NAME ARG    description" or "  NAME ARG" with the description on the next line
-            parts = re.split(r"\s{2,}", line.strip(), maxsplit=1)
-            entries[section].append([parts[0], parts[1] if len(parts) > 1 else ""])
-        elif entries[section]:
-            entries[section][-1][1] = (entries[section][-1][1] + " " + line.strip()).strip()
-    return summary, entries
+from help_texts import choices, option_names, read_helps, synopsis, takes_value, write_whole
 
 
 def roff(text):
@@ -47,56 +20,60 @@ def roff(text):
     return "\\&" + text if text[:1] in (".", "'") else text
 
 
-def option_words(name):
-    """The option names of an entry ("-j,--jobs N:INT in [1 - 256]" -> ["-j", "--jobs"])."""
-    return [w for w in name.split(" ")[0].split(",") if w.startswith("-")]
+def sentence(text):
+    return roff(text[:1].upper() + text[1:])
 
 
-def choices(name):
-    found = re.search(r":\{([^}]*)\}", name)
-    return found.group(1).split(",") if found else []
-
-
-def takes_value(name):
-    return " " in name.strip() and not name.split(" ", 1)[1].startswith(("Excludes", "Needs"))
-
-
-def commands_section(program, commands):
+def statuses(entries, notes):
     out = []
-    for command, summary, entries in commands:
+    for status, meaning in entries:
+        out += [".TP", "\\fB" + roff(status) + "\\fR", sentence(meaning) + "."]
+    for note in notes:
+        out += [".PP", roff(note)]
+    return out
+
+
+def commands_section(commands):
+    out = []
+    for command, help in commands:
         out.append(".SS " + roff(command))
-        out.append(roff(summary[0].upper() + summary[1:]) + ".")
-        for name, text in entries["Positionals"]:
+        out.append(sentence(help.summary) + ".")
+        for name, text in help.section("Positionals")[0]:
             out += [".TP", "\\fI" + roff(name) + "\\fR", roff(text)]
-        for name, text in entries["Options"]:
-            if name.startswith("-h,--help"):
-                continue
-            # Bold option names, the rest of the synopsis (argument, set of values) as written.
-            head = name.split(" ", 1)
-            shown = ", ".join("\\fB" + roff(w) + "\\fR" for w in head[0].split(","))
-            if len(head) > 1:
-                shown += " " + roff(head[1])
-            out += [".TP", shown, roff(text)]
+        for heading, entries, _ in help.option_sections(with_help=False):
+            if heading != "Options":
+                out += [".PP", "\\fI" + roff(heading) + "\\fR"]
+            for name, text in entries:
+                # Bold option names, the rest of the synopsis (argument, set of values) as written.
+                head = name.split(" ", 1)
+                shown = ", ".join("\\fB" + roff(w) + "\\fR" for w in head[0].split(","))
+                if len(head) > 1:
+                    shown += " " + roff(head[1])
+                out += [".TP", shown, roff(text)]
+        entries, notes = help.section("Exit status")
+        if entries:
+            out += [".PP", "\\fIExit status\\fR"] + statuses(entries, notes)
     return "\n".join(out)
 
 
 def completion(commands):
     cases = []
-    for command, _, entries in commands:
+    for command, help in commands:
         words, values = [], []
-        for name, _ in entries["Options"]:
-            names = option_words(name)
-            words += names
-            if not takes_value(name):
-                continue
-            pattern = "|".join(names)
-            listed = choices(name)
-            if listed:
-                values.append(f'      {pattern}) COMPREPLY=($(compgen -W "{" ".join(listed)}" -- "$cur")); return ;;')
-            elif re.search(r"PATH|TEXT|FILE", name):
-                values.append(f'      {pattern}) COMPREPLY=($(compgen -f -- "$cur")); return ;;')
-            else:
-                values.append(f"      {pattern}) return ;;")
+        for _, entries, _ in help.option_sections():
+            for name, _ in entries:
+                names = option_names(name)
+                words += names
+                if not takes_value(name):
+                    continue
+                pattern = "|".join(names)
+                listed = choices(name)
+                if listed:
+                    values.append(f'      {pattern}) COMPREPLY=($(compgen -W "{" ".join(listed)}" -- "$cur")); return ;;')
+                elif re.search(r"PATH|TEXT|FILE", synopsis(name)[1]):
+                    values.append(f'      {pattern}) COMPREPLY=($(compgen -f -- "$cur")); return ;;')
+                else:
+                    values.append(f"      {pattern}) return ;;")
         cases.append(
             f"    {command})\n"
             f'      case "$prev" in\n' + "\n".join(values + ["      esac"]) + "\n"
@@ -128,28 +105,17 @@ complete -o filenames -F _dar4410 dar4410
 
 def main():
     program, template, version, page_out, completion_out = sys.argv[1:6]
-    summary, top = parse(help_text(program, []))
-    commands = []
-    for name, _ in top["Subcommands"]:
-        sub_summary, entries = parse(help_text(program, [name]))
-        commands.append((name, sub_summary, entries))
+    top, commands = read_helps(program)
     with open(template, encoding="utf-8") as f:
         page = f.read()
-    page = page.replace("@VERSION@", version).replace("@COMMANDS@", commands_section(program, commands))
+    page = (page.replace("@VERSION@", version)
+            .replace("@COMMANDS@", commands_section(commands))
+            .replace("@EXIT_STATUS@", "\n".join(statuses(*top.section("Exit status")))))
     write_whole(page_out, page.encode("utf-8"))
     # gzip -9n's form: no file name and no time stamp in the header, so that packages are
     # reproducible.
     write_whole(page_out + ".gz", gzip.compress(page.encode("utf-8"), compresslevel=9, mtime=0))
     write_whole(completion_out, completion(commands).encode("utf-8"))
-
-
-def write_whole(path, data):
-    """Writes beside the target and renames over it, so that a reader (a test, a second
-    build running at once) never sees the file missing or half written."""
-    temporary = f"{path}.tmp-{os.getpid()}"
-    with open(temporary, "wb") as f:
-        f.write(data)
-    os.replace(temporary, path)
 
 
 if __name__ == "__main__":

@@ -7,6 +7,7 @@
 #include "model/file_report.h"
 #include "model/limits.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ struct Route {
     bool marginal = false;                   // a budget's verdict is marginal
     CheckRules rules;                        // the decision rule the budgets were held by
 };
+
+// Spans of one route, from the command line or a route file alike: each span's analysis and
+// its re-fits are kept until the route is written.
+constexpr size_t kMaxRouteSpans = 100;
 
 // The first wavelength of the route's graph, nm: its position 0.
 constexpr double kRouteGraphFromNm = 1250.0;

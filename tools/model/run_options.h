@@ -49,6 +49,9 @@ struct RunOptions {
     std::string paper = "a4";      // report: the PDF's sheet, a4 or letter
     bool quiet = false;            // -q: nothing on stdout, no progress line
     bool levelSpread = false;      // compare: the +- of D at each level (DispersionSettings)
+    // --archive: a SQLite file or a postgresql:// URL that every analysed file goes into;
+    // empty when not asked for. With it the re-fits give D's +- at each level (levelSpread).
+    std::string archive;
 };
 
 } // namespace tool

@@ -9,19 +9,6 @@ namespace tool {
 
 namespace {
 
-// The length of the start of `text` shown in a message.
-size_t shownLength(const std::string &text) {
-    if (text.size() <= kShownBytes) return text.size();
-    size_t cut = kShownBytes;
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return cut;
-}
-
-std::string lengthNote(const std::string &text) {
-    return "... (" + std::to_string(text.size()) + " bytes in all)";
-}
-
 std::string describe(const Json &value) {
     switch (value.type()) {
     case Json::value_t::null:
@@ -50,11 +37,6 @@ std::string number(double v) {
 }
 
 } // namespace
-
-std::string shortText(const std::string &text) {
-    const size_t shown = shownLength(text);
-    return shown == text.size() ? text : text.substr(0, shown) + lengthNote(text);
-}
 
 std::string quotedText(const std::string &text) {
     const size_t shown = shownLength(text);
@@ -103,10 +85,11 @@ double readNumber(const Json &value, const std::string &path, double lo, double 
     if (!value.is_number()) fail(path, "expected a number, got " + describe(value));
     const double v = value.get<double>();
     const bool below = loExclusive ? !(v > lo) : !(v >= lo);
-    if (!std::isfinite(v) || below || !(v <= hi))
-        fail(path, "expected a number " + std::string(loExclusive ? "above " : "from ") +
-                       number(lo) + (loExclusive ? " up to " : " to ") + number(hi) + ", got " +
-                       value.dump());
+    if (!std::isfinite(v) || below || !(v <= hi)) {
+        const std::string expected = "a number " + std::string(loExclusive ? "above " : "from ") +
+                                     number(lo) + (loExclusive ? " up to " : " to ") + number(hi);
+        throw FieldError{path, "expected " + expected + ", got " + value.dump(), expected};
+    }
     return v;
 }
 
@@ -118,9 +101,11 @@ int64_t readInteger(const Json &value, const std::string &path, int64_t lo, int6
     if (!integral) fail(path, "expected an integer, got " + describe(value));
     // Compared as doubles: exact for every bound used here (at most 2^31 in magnitude).
     const double v = value.get<double>();
-    if (v < static_cast<double>(lo) || v > static_cast<double>(hi))
-        fail(path, "expected an integer from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                       ", got " + value.dump());
+    if (v < static_cast<double>(lo) || v > static_cast<double>(hi)) {
+        const std::string expected =
+            "an integer from " + std::to_string(lo) + " to " + std::to_string(hi);
+        throw FieldError{path, "expected " + expected + ", got " + value.dump(), expected};
+    }
     return dar::truncToInt64(v);
 }
 

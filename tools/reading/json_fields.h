@@ -4,17 +4,25 @@
 #ifndef DAR_TOOLS_JSON_FIELDS_H
 #define DAR_TOOLS_JSON_FIELDS_H
 
+#include "text/printable.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tool {
 
 struct FieldError {
+    FieldError(std::string f = "", std::string m = "", std::string e = "")
+        : field(std::move(f)), message(std::move(m)), expected(std::move(e)) {}
     std::string field;
     std::string message;
+    // What the field takes, where a reader of a number refused one: "a number from 0.00001
+    // to 10000" (for a number the text gave but no double holds).
+    std::string expected;
 };
 
 // The message of a refusal in file `name`: "name: field: message", or "name: message" for
@@ -23,12 +31,8 @@ std::string fileMessage(const std::string &name, const FieldError &e);
 
 using Json = nlohmann::json;
 
-// A text from the file, for a message: whole when short, else its first kShownBytes
-// (cut where a UTF-8 character starts), "..." and its length, so that a long value cannot
-// flood the message, the summary or its CSV.
-constexpr size_t kShownBytes = 40;
-std::string shortText(const std::string &text);
-// The same, as a JSON string in quotes: "abc", or "abc..." (50000000 bytes in all).
+// A text from the file for a message, as a JSON string in quotes: "abc", or, cut as
+// shortText (text/printable.h) cuts it, "abc..." (50000000 bytes in all).
 std::string quotedText(const std::string &text);
 
 std::string memberPath(const std::string &parent, const char *key);

@@ -17,6 +17,9 @@ std::string lineAndColumn(const std::string &text, size_t at) {
     return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1);
 }
 
+// The advice for a number below the smallest double where the field takes 0.
+const char *const kWriteZero = "; write 0 or a number of larger magnitude";
+
 // True when the digits before the exponent are not all zeros: a number the parser turned
 // into 0 only because a double holds nothing so close to 0.
 bool nonZeroMantissa(const std::string &token) {
@@ -42,9 +45,13 @@ class Builder : public nlohmann::json_sax<Json> {
         if (v == 0.0 && nonZeroMantissa(token)) {
             Slot slot;
             if (!place(slot)) return false;
-            return fail(path(), "the number " + shortText(token) +
-                                    " lies below the smallest double (4.9e-324); write 0 or a "
-                                    "number of larger magnitude");
+            const FieldError below{path(), "the number " + shortText(token) +
+                                               " lies below the smallest double (4.9e-324)"};
+            if (underflow == nullptr) return fail(below.field, below.message + kWriteZero);
+            // Read on as 0, so that the field's reader tells whether 0 is allowed there.
+            if (underflow->message.empty()) *underflow = below;
+            if (slot.build) insert(Json(v));
+            return true;
         }
         return scalar(Json(v));
     }
@@ -114,6 +121,7 @@ class Builder : public nlohmann::json_sax<Json> {
     }
 
     const std::string *text = nullptr;
+    FieldError *underflow = nullptr; // where the first number below the smallest double goes
     bool failed = false;
     FieldError error;
 
@@ -228,7 +236,7 @@ class Builder : public nlohmann::json_sax<Json> {
 } // namespace
 
 bool readJsonText(const std::string &text, const JsonShape &shape, Json &out, FieldError &error,
-                  size_t maxElements) {
+                  size_t maxElements, FieldError *underflow) {
     // The parser takes a NUL byte for the end of the text and would accept what follows it
     // unread; JSON text holds none (not even in a string, where it must be escaped).
     if (const void *nul = std::memchr(text.data(), '\0', text.size())) {
@@ -240,10 +248,18 @@ bool readJsonText(const std::string &text, const JsonShape &shape, Json &out, Fi
     out = Json();
     Builder builder(shape, out, maxElements);
     builder.text = &text;
+    builder.underflow = underflow;
     const bool ok = Json::sax_parse(text, &builder);
     if (ok && !builder.failed) return true;
     error = builder.failed ? builder.error : FieldError{"", "not valid JSON"};
     return false;
+}
+
+std::string belowTheSmallestDouble(const FieldError &underflow, const FieldError *refusal) {
+    if (refusal == nullptr) return underflow.message + kWriteZero;
+    if (refusal->field == underflow.field && !refusal->expected.empty())
+        return underflow.message + "; expected " + refusal->expected;
+    return underflow.message;
 }
 
 } // namespace tool

@@ -41,28 +41,40 @@ struct JsonShape {
 // array or object of more than kMaxJsonElements, and a number beyond the range of a double
 // or so close to 0 that a double holds none but 0.
 // maxElements replaces kMaxJsonElements for a format whose arrays hold more (a limits file's
-// curves).
+// curves). Given `underflow`, a number so close to 0 is read as 0 instead, and the first
+// one is described there (its field, its message), for belowTheSmallestDouble.
 bool readJsonText(const std::string &text, const JsonShape &shape, Json &out, FieldError &error,
-                  size_t maxElements = kMaxJsonElements);
+                  size_t maxElements = kMaxJsonElements, FieldError *underflow = nullptr);
+// The message of a refused number below the smallest double (`underflow`), once the fields
+// were read with it as 0: where its field's reader refused 0 (`refusal`, its FieldError),
+// naming what the field takes; where every field took it (no refusal), advising 0 or a
+// number of larger magnitude; where another field was refused first, the number alone.
+std::string belowTheSmallestDouble(const FieldError &underflow, const FieldError *refusal);
 
 // A document of file `name`: its text read against `shape`, then its fields by `read(root)`,
-// which throws FieldError. False with the file's message (fileMessage) on either refusal.
+// which throws FieldError. False with the file's message (fileMessage) on either refusal. A
+// number below the smallest double is refused too, after the fields were read with it as 0,
+// so that its message names what its field takes.
 template <typename Read>
 bool parseDocument(const std::string &name, const std::string &text, const JsonShape &shape,
                    Read read, std::string &error, size_t maxElements = kMaxJsonElements) {
     Json root;
-    FieldError failure;
-    if (!readJsonText(text, shape, root, failure, maxElements)) {
+    FieldError failure, underflow;
+    if (!readJsonText(text, shape, root, failure, maxElements, &underflow)) {
         error = fileMessage(name, failure);
         return false;
     }
+    const bool below = !underflow.message.empty();
     try {
         read(root);
     } catch (const FieldError &e) {
-        error = fileMessage(name, e);
+        error = fileMessage(
+            name, below ? FieldError{underflow.field, belowTheSmallestDouble(underflow, &e)} : e);
         return false;
     }
-    return true;
+    if (below)
+        error = fileMessage(name, {underflow.field, belowTheSmallestDouble(underflow, nullptr)});
+    return !below;
 }
 
 } // namespace tool

@@ -3,10 +3,10 @@
 #include "reading/json_fields.h"
 #include "reading/json_reader.h"
 
+#include "model/category_names.h"
 #include "model/wavelengths.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -56,12 +56,6 @@ struct Shapes {
         }
     }
 };
-
-std::string lower(std::string s) {
-    for (char &c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // The shortest text that reads back as v, in fixed notation where it is short, for the
 // limit's words.
@@ -282,7 +276,7 @@ std::vector<Category> readCategories(const Json &root) {
         if (out.title.empty() || out.title.size() > 200)
             throw FieldError{memberPath(path, "name"), "1 to 200 characters"};
         for (const Category &seen : all)
-            if (lower(seen.title) == lower(out.title))
+            if (sameName(seen.title, out.title))
                 throw FieldError{memberPath(path, "name"),
                                  quotedText(out.title) +
                                      " names an earlier category too (names are compared "
@@ -298,12 +292,13 @@ std::vector<Category> readCategories(const Json &root) {
             out.limits.push_back(readLimit(ls[j], elementPath(lp, j)));
             evaluations += limitEvaluations(out.limits.back());
             if (evaluations > kMaxLimitEvaluations)
-                throw FieldError{elementPath(lp, j),
-                                 "the category's limits ask for more than " +
-                                     std::to_string(kMaxLimitEvaluations) +
-                                     " evaluations of the fitted curve (a band counts every "
-                                     "0.1 nm of it and its breakpoints, a limit at one value 1); "
-                                     "split the limits into categories, each held with --limits-category"};
+                throw FieldError{
+                    elementPath(lp, j),
+                    "the category's limits ask for more than " +
+                        std::to_string(kMaxLimitEvaluations) +
+                        " evaluations of the fitted curve (a band counts every "
+                        "0.1 nm of it and its breakpoints, a limit at one value 1); "
+                        "split the limits into categories, each held with --limits-category"};
         }
         all.push_back(out);
     }
@@ -331,7 +326,7 @@ Category pickCategory(const std::vector<Category> &all, const std::string &wante
         return all.front();
     }
     for (const Category &c : all)
-        if (lower(c.title) == lower(wanted)) return c;
+        if (sameName(c.title, wanted)) return c;
     throw FieldError{"categories",
                      "no category named " + quotedText(wanted) +
                          (all.empty() ? "; the file has none" : "; the file has " + namesOf(all))};

@@ -1,6 +1,7 @@
 // Reading and checking of route files, through the one JSON reader and its limits.
 #include "reading/route_file.h"
 
+#include "model/route.h"
 #include "model/units.h"
 #include "reading/json_fields.h"
 #include "reading/json_reader.h"
@@ -11,6 +12,8 @@ namespace {
 
 constexpr const char *kFormat = "dar4410-route";
 constexpr int kVersion = 1;
+// The reader's own bound on an array would refuse more first, without naming spans.
+static_assert(kMaxRouteSpans <= kMaxJsonElements, "a route file could not hold every span");
 
 const std::vector<const char *> kRootKeys{"$schema", "format", "version", "description", "spans"};
 const std::vector<const char *> kSpanKeys{"file", "lengthKm"};
@@ -32,7 +35,7 @@ void readRoute(const Json &root, const SpanPath &spanPath, std::vector<RouteFile
     readFormat(root, kFormat, kVersion);
     allowOnly(root, "", kRootKeys);
     if (const Json *text = findMember(root, "description")) readString(*text, "description");
-    const Json &spans = readArray(requireMember(root, "", "spans"), "spans", 1, kMaxJsonElements);
+    const Json &spans = readArray(requireMember(root, "", "spans"), "spans", 1, kMaxRouteSpans);
     for (size_t i = 0; i < spans.size(); ++i) {
         const std::string path = elementPath("spans", i);
         requireObject(spans[i], path);

@@ -4,6 +4,7 @@
 #include "files/output_file.h"
 #include "files/pdf_print.h"
 #include "files/platform.h"
+#include "run/archive_run.h"
 #include "run/report_run.h"
 #include "run/scratch.h"
 #include "run/value_log.h"
@@ -479,12 +480,19 @@ bool forEachFile(const RunOptions &o, FileList &files, Make make, Take take, std
 }
 
 // The progress line on stderr, "[3/10] name", drawn over itself: only where stderr is a
-// terminal that can draw it, and not under --quiet.
+// terminal that can draw it, and not under --quiet; short of its last column, which would
+// wrap, the name's end kept where the whole does not fit.
 struct ProgressLine {
     bool on;
     explicit ProgressLine(const RunOptions &o) : on(!o.quiet && platform::stderrIsTerminal()) {}
     void show(size_t i, size_t count, const std::string &path) const {
-        if (on) std::fprintf(stderr, "\r[%zu/%zu] %s\x1b[K", i + 1, count, printable(path).c_str());
+        if (!on) return;
+        const std::string counted =
+            "[" + std::to_string(i + 1) + "/" + std::to_string(count) + "] ";
+        const size_t columns = platform::terminalColumns() - 1;
+        const std::string name =
+            columns > counted.size() ? printableTail(path, columns - counted.size()) : "";
+        std::fprintf(stderr, "\r%s\x1b[K", (counted + name).substr(0, columns).c_str());
     }
     void clear() const {
         if (on) std::fprintf(stderr, "\r\x1b[K");
@@ -615,8 +623,9 @@ int runAnalysisBatch(const RunOptions &o, FileList &files) {
               (o.json || summaryRows.open(outputs[0].path, error)) &&
               (!csv || csvRows.open(o.summaryCsv, error)) &&
               (!o.json || set.append(0, jsonReportStart(o.command, o.job), error));
-    if (!ok) {
-        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+    if (!ok) std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+    if (!ok || !openRunArchive(o)) {
+        set.abandon();
         return kExitBadInput;
     }
     const ProgressLine progress(o);

@@ -48,6 +48,12 @@ struct FileParts {
 FileParts analysisParts(const RunOptions &options, size_t index, const std::string &path);
 FileParts reportParts(const RunOptions &options, const ReportHeader &header, size_t index,
                       size_t count, const std::string &path);
+// The same from the file's report or entry, however its text was read: `text` the file's
+// bytes for the archive (empty, or null, for a file that could not be read).
+FileParts analysisParts(const RunOptions &options, size_t index, const FileReport &file,
+                        const std::string &text);
+FileParts reportParts(const RunOptions &options, const ReportHeader &header, size_t index,
+                      size_t count, const ReportEntry &entry, const std::string *text);
 
 // The command line (without the program's name) that workers are started with: the run's own.
 void setWorkerCommandLine(const std::vector<std::string> &arguments);

@@ -6,6 +6,7 @@
 #include "model/names.h"
 #include "model/units.h"
 #include "reading/measurement.h"
+#include "run/archive_run.h"
 #include "run/file_list.h"
 #include "run/scratch.h"
 #include "text/decimal.h"
@@ -20,9 +21,6 @@
 
 namespace tool {
 
-namespace {
-
-// The tolerances by quantity; false with `error` when a level is named twice.
 bool tolerancesOf(const std::vector<KeyedNumber> &given, Tolerances &t, std::string &error) {
     for (const KeyedNumber &k : given) {
         if (k.key == "lambda0") {
@@ -49,6 +47,8 @@ bool tolerancesOf(const std::vector<KeyedNumber> &given, Tolerances &t, std::str
     return true;
 }
 
+namespace {
+
 // One measurement analysed as cd analyses it; false after its message on stderr, with the
 // exit status it calls for.
 bool analyse(const std::string &path, const RunOptions &o, FileReport &report, int &status) {
@@ -61,6 +61,7 @@ bool analyse(const std::string &path, const RunOptions &o, FileReport &report, i
         return false;
     }
     report = analyzeText(path, text, o);
+    archiveFileNow(o, "compare", report, text, false, kExitOk);
     if (report.status == Status::Ok) return true;
     std::fprintf(stderr, "dar4410: %s: %s\n", printable(report.path).c_str(), report.error.c_str());
     status = exitCode(report.status);
@@ -104,6 +105,19 @@ std::string oneFileProblem(const std::string &earlier, const std::string &later)
            " are one file" + (earlier == later ? "" : ", by another name") +
            "; compare takes two measurements of the fibre, each in its own file";
 }
+
+} // namespace
+
+void comparePair(CompareReport &report, const Tolerances &tolerances, const CompareOptions &c) {
+    report.error = pairProblem(report, tolerances);
+    if (!report.error.empty()) return;
+    report.comparison =
+        compareResults(report.earlier.dispersion, report.later.dispersion, tolerances, c.run.rules);
+    report.warnings =
+        comparisonWarnings(report.earlier.fibre, report.later.fibre, c.maxTemperatureDifferenceC);
+}
+
+namespace {
 
 int verdictExit(const Comparison &c) {
     if (!c.toleranced) return kExitOk;
@@ -190,7 +204,7 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
     std::vector<InputFile> inputs = runInputs(o);
     inputs.push_back({c.earlierFrom, "the list of earlier measurements"});
     inputs.push_back({c.laterFrom, "the list of later measurements"});
-    if (!checkBeforeReading(inputs, outputs)) return kExitBadInput;
+    if (!checkBeforeReading(inputs, outputs) || !openRunArchive(o)) return kExitBadInput;
     std::map<std::string, std::string> earlierById, laterById;
     std::vector<std::string> earlierIds, laterIds;
     std::map<std::string, std::vector<double>> earlierLevels, laterLevels;
@@ -240,7 +254,7 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
             !analyse(laterById[id], o, pair.later, pairStatus)) {
             pair.error = !pair.earlier.error.empty() ? pair.earlier.error : pair.later.error;
         } else {
-            pair.error = pairProblem(pair, tolerances);
+            comparePair(pair, tolerances, c);
             if (!pair.error.empty()) {
                 std::fprintf(stderr, "dar4410: fibre %s: %s\n", printable(id).c_str(),
                              printable(pair.error).c_str());
@@ -251,10 +265,6 @@ int runCompareBatch(const CompareOptions &c, const Tolerances &tolerances) {
         pair.later.path = laterById[id];
         pair.earlier.fibre.identifier = id;
         if (pair.error.empty()) {
-            pair.comparison =
-                compareResults(pair.earlier.dispersion, pair.later.dispersion, tolerances, o.rules);
-            pair.warnings = comparisonWarnings(pair.earlier.fibre, pair.later.fibre,
-                                               c.maxTemperatureDifferenceC);
             for (const std::string &w : pair.warnings)
                 std::fprintf(stderr, "dar4410: fibre %s: warning: %s\n", printable(id).c_str(),
                              printable(w).c_str());
@@ -330,7 +340,7 @@ int runCompare(const CompareOptions &c) {
         {o.output.empty() ? kStandardStream : o.output, "", "the comparison"}};
     if (!o.csv.empty()) outputs.push_back({o.csv, "", "the comparison CSV"});
     if (!c.html.empty()) outputs.push_back({c.html, "", "the comparison page"});
-    if (!checkBeforeReading(runInputs(o), outputs)) return kExitBadInput;
+    if (!checkBeforeReading(runInputs(o), outputs) || !openRunArchive(o)) return kExitBadInput;
     if (oneInputFile(o.files[0], o.files[1])) {
         std::fprintf(stderr, "dar4410: %s\n",
                      printable(oneFileProblem(o.files[0], o.files[1])).c_str());
@@ -341,15 +351,11 @@ int runCompare(const CompareOptions &c) {
     if (!analyse(o.files[0], o, report.earlier, status) ||
         !analyse(o.files[1], o, report.later, status))
         return status;
-    error = pairProblem(report, tolerances);
-    if (!error.empty()) {
-        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+    comparePair(report, tolerances, c);
+    if (!report.error.empty()) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(report.error).c_str());
         return kExitBadInput;
     }
-    report.comparison =
-        compareResults(report.earlier.dispersion, report.later.dispersion, tolerances, o.rules);
-    report.warnings =
-        comparisonWarnings(report.earlier.fibre, report.later.fibre, c.maxTemperatureDifferenceC);
     for (const std::string &w : report.warnings)
         std::fprintf(stderr, "dar4410: warning: %s\n", printable(w).c_str());
     std::vector<OutputFile> written{

@@ -21,6 +21,15 @@ struct CompareOptions {
     double maxTemperatureDifferenceC = kDefaultMaxTemperatureDifferenceC;
 };
 
+// The tolerances by quantity, from --tolerance's items; false with `error` when a level is
+// named twice.
+bool tolerancesOf(const std::vector<KeyedNumber> &given, Tolerances &tolerances,
+                  std::string &error);
+// Two analysed measurements of a pair compared, as both forms compare each pair: why they
+// cannot be (another fibre, another approximation, a tolerance at a level they do not share)
+// in report.error, else the comparison and its warnings.
+void comparePair(CompareReport &report, const Tolerances &tolerances,
+                 const CompareOptions &options);
 // Why a --tolerance key is not one (lambda0, s0, d, or d followed by a level wavelength in nm,
 // d1550); empty when it is.
 std::string toleranceKeyProblem(const std::string &key);

@@ -12,6 +12,7 @@
 #include "model/names.h"
 #include "model/version.h"
 #include "reading/measurement.h"
+#include "run/archive_run.h"
 #include "run/batch.h"
 #include "text/printable.h"
 #include "text/text_format.h"
@@ -182,8 +183,14 @@ ReportHeader reportHeader(const RunOptions &o, std::time_t when) {
 FileParts reportParts(const RunOptions &o, const ReportHeader &header, size_t index, size_t count,
                       const std::string &path) {
     std::string text, error;
-    const ReportEntry entry = readInput(path, text, error) ? reportEntry(path, text, o)
-                                                           : refused(path, fileError(path, error));
+    const bool read = readInput(path, text, error);
+    return reportParts(o, header, index, count,
+                       read ? reportEntry(path, text, o) : refused(path, fileError(path, error)),
+                       read ? &text : nullptr);
+}
+
+FileParts reportParts(const RunOptions &o, const ReportHeader &header, size_t index, size_t count,
+                      const ReportEntry &entry, const std::string *text) {
     const FileReport &f = entry.file;
     FileParts parts;
     parts.exit = fileExit(f);
@@ -191,6 +198,9 @@ FileParts reportParts(const RunOptions &o, const ReportHeader &header, size_t in
         parts.messages = "dar4410: " + printable(f.path) + ": " + f.error + "\n";
     else if (!checkMessage(f).empty())
         parts.messages = "dar4410: " + checkMessage(f) + "\n";
+    if (text != nullptr)
+        archiveFile(o, "report", f, *text, !entry.hasDispersion && entry.hasAttenuation, parts.exit,
+                    parts.messages);
     parts.status = f.status;
     parts.checked = f.checked;
     parts.verdict = f.verdict;
@@ -243,7 +253,7 @@ int runReport(const RunOptions &o) {
     }
     const std::vector<InputFile> side = runSideInputs(o);
     RunInputSource inputs(files, side);
-    if (!checkBeforeReading(inputs, reportOutputs(o))) return kExitBadInput;
+    if (!checkBeforeReading(inputs, reportOutputs(o)) || !openRunArchive(o)) return kExitBadInput;
     PdfBrowser browser;
     if (!o.pdf.empty() && !findPdfBrowser(browser, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());

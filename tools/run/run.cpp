@@ -5,6 +5,7 @@
 #include "analysis/check.h"
 #include "analysis/checked_run.h"
 #include "analysis/graph_size.h"
+#include "archive/target.h"
 #include "dar4410.h"
 #include "files/input_file.h"
 #include "files/output_file.h"
@@ -13,6 +14,7 @@
 #include "model/units.h"
 #include "model/wavelengths.h"
 #include "reading/measurement.h"
+#include "run/archive_run.h"
 #include "run/batch.h"
 #include "run/file_list.h"
 #include "text/printable.h"
@@ -157,6 +159,12 @@ std::vector<InputFile> runSideInputs(const RunOptions &o) {
     if (!o.filesFrom.empty()) inputs.push_back({o.filesFrom, "the file list"});
     if (!o.limits.empty()) inputs.push_back({o.limits, "the limits file"});
     if (!o.jobPath.empty()) inputs.push_back({o.jobPath, "the job file"});
+    // A SQLite archive is a file that no output may replace.
+    ArchiveTarget archive;
+    std::string ignored;
+    if (!o.archive.empty() && parseArchiveTarget(o.archive, archive, ignored) &&
+        archive.kind == ArchiveKind::Sqlite)
+        inputs.push_back({o.archive, "the archive"});
     return inputs;
 }
 
@@ -254,9 +262,11 @@ std::string checkMessage(const FileReport &r) {
 
 namespace {
 
-FileReport analyzeFile(const std::string &path, const RunOptions &o) {
-    std::string text, error;
+// `text` holds the file's bytes as read, empty when it could not be read.
+FileReport analyzeFile(const std::string &path, const RunOptions &o, std::string &text) {
+    std::string error;
     if (!readInput(path, text, error)) {
+        text.clear();
         FileReport report;
         report.path = path;
         report.status = Status::Invalid;
@@ -269,11 +279,19 @@ FileReport analyzeFile(const std::string &path, const RunOptions &o) {
 } // namespace
 
 FileParts analysisParts(const RunOptions &o, size_t index, const std::string &path) {
-    const FileReport r = analyzeFile(path, o);
+    std::string text;
+    const FileReport r = analyzeFile(path, o, text);
+    return analysisParts(o, index, r, text);
+}
+
+FileParts analysisParts(const RunOptions &o, size_t index, const FileReport &r,
+                        const std::string &text) {
     FileParts parts;
     parts.exit = fileExit(r);
     if (r.status != Status::Ok)
         parts.messages = "dar4410: " + printable(r.path) + ": " + r.error + "\n";
+    archiveFile(o, o.command == Command::Dispersion ? "cd" : "sa", r, text,
+                o.command == Command::Attenuation, parts.exit, parts.messages);
     if (o.json)
         parts.json = jsonReportFile(o.command, r, index == 0);
     else
@@ -296,6 +314,8 @@ int worseExit(int a, int b) {
             return 2;
         case kExitFailed:
             return 3;
+        case kExitNotArchived:
+            return 5;
         default:
             return 4;
         }
@@ -382,18 +402,23 @@ int runAnalysis(const RunOptions &o) {
     if (!o.statsCsv.empty()) outputs.push_back({o.statsCsv, "", "the statistics CSV"});
     const std::vector<InputFile> side = runSideInputs(o);
     RunInputSource inputs(files, side);
-    // A batch checks its outputs as it opens them, before the first file is read.
+    // A batch checks its outputs as it opens them, before the first file is read, and then
+    // opens the archive.
     if (batch) return standardInputOnce(inputs) ? runAnalysisBatch(o, files) : kExitBadInput;
-    if (!checkBeforeReading(inputs, outputs) || !files.rewind(error) || !files.next(path, error)) {
+    if (!checkBeforeReading(inputs, outputs) || !files.rewind(error) || !files.next(path, error) ||
+        !openRunArchive(o)) {
         if (!error.empty()) std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
     }
 
     // One file: analysed, then its outputs written together.
-    const FileReport r = analyzeFile(path, o);
-    const int status = fileExit(r);
+    std::string text;
+    const FileReport r = analyzeFile(path, o, text);
     if (r.status != Status::Ok)
         std::fprintf(stderr, "dar4410: %s: %s\n", printable(r.path).c_str(), r.error.c_str());
+    const int analysis = fileExit(r);
+    const int status = archiveFileNow(o, o.command == Command::Dispersion ? "cd" : "sa", r, text,
+                                      o.command == Command::Attenuation, analysis);
     if (!checkMessage(r).empty()) reportCheckFailure(r);
     const std::vector<FileReport> reports{r};
     const std::string report = o.json                        ? jsonReport(o.command, reports, o.job)
@@ -403,7 +428,7 @@ int runAnalysis(const RunOptions &o) {
     // Every file analysed (a check's verdict, or its lack, is a result): every output.
     // Otherwise the report on stdout only; files of a failed run stay as they were.
     const bool analysed =
-        status == kExitOk || status == kExitCheckFailed || status == kExitNotEvaluated;
+        analysis == kExitOk || analysis == kExitCheckFailed || analysis == kExitNotEvaluated;
     const bool toStdout = outputs[0].path == kStandardStream;
     std::vector<OutputFile> written;
     if ((analysed || toStdout) && !report.empty())

@@ -61,6 +61,44 @@ std::vector<std::string> printableCharacters(const std::string &text) {
     return out;
 }
 
+size_t shownLength(const std::string &text) {
+    if (text.size() <= kShownBytes) return text.size();
+    size_t cut = kShownBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
+std::string lengthNote(const std::string &text) {
+    return "... (" + std::to_string(text.size()) + " bytes in all)";
+}
+
+std::string shortText(const std::string &text) {
+    const size_t shown = shownLength(text);
+    return shown == text.size() ? text : text.substr(0, shown) + lengthNote(text);
+}
+
+std::string printableTail(const std::string &text, size_t columns) {
+    const std::vector<std::string> shown = printableCharacters(text);
+    // An escape is its ASCII characters; any other character outside ASCII two columns.
+    const auto width = [](const std::string &c) -> size_t {
+        return c.size() == 1 || c[0] == '\\' ? c.size() : 2;
+    };
+    size_t all = 0;
+    for (const std::string &c : shown)
+        all += width(c);
+    if (all <= columns) return printable(text);
+    const std::string cut = "...";
+    if (columns < cut.size()) return "";
+    std::string tail;
+    size_t used = cut.size();
+    for (size_t i = shown.size(); i-- > 0 && used + width(shown[i]) <= columns;) {
+        used += width(shown[i]);
+        tail.insert(0, shown[i]);
+    }
+    return cut + tail;
+}
+
 std::string asciiShown(const std::string &text, size_t maxBytes) {
     std::string out;
     size_t at = 0;

@@ -3,6 +3,7 @@
 #ifndef DAR_TOOLS_PRINTABLE_H
 #define DAR_TOOLS_PRINTABLE_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,22 @@ std::string printable(const std::string &text);
 // printable(text) in the characters a terminal shows, each one a character of `text` as
 // it was or one whole escape, for cutting the text to a column without splitting either.
 std::vector<std::string> printableCharacters(const std::string &text);
+
+// printable(text) in at most `columns` columns of a terminal, its end kept (a path's file
+// name): where the whole does not fit, "..." and the characters that fit after it. A
+// character outside ASCII counts as two columns, as wide as a CJK character or an emoji may
+// be, so that the text never runs past the last column.
+std::string printableTail(const std::string &text, size_t columns);
+
+// A text from a file where a message quotes it or it names a group (a cable, a category):
+// whole when short, else its first kShownBytes (cut where a UTF-8 character starts), "..."
+// and its length, so that a long value cannot flood a message, a heading or a summary.
+constexpr size_t kShownBytes = 40;
+std::string shortText(const std::string &text);
+// The parts of that form: how many bytes of `text` it keeps, and the note after them
+// ("... (50000000 bytes in all)").
+size_t shownLength(const std::string &text);
+std::string lengthNote(const std::string &text);
 
 // `text` in printable ASCII, every other character escaped (\u200b, \xff for a byte that
 // is not UTF-8), cut after its first `maxBytes` bytes with "... (N bytes)": a name that must

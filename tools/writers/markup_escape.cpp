@@ -53,6 +53,13 @@ void appendEscapedMarkup(std::string &out, const std::string &text) {
             ++at;
             continue;
         }
+        // U+FFFE and U+FFFF, well-formed UTF-8 but characters XML 1.0 does not allow.
+        if (length == 3 && text.compare(at, 2, "\xEF\xBF") == 0 &&
+            (text[at + 2] == '\xBE' || text[at + 2] == '\xBF')) {
+            out += kReplacement;
+            at += length;
+            continue;
+        }
         if (length > 1) {
             out.append(text, at, length);
             at += length;

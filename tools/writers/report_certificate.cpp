@@ -5,8 +5,10 @@
 #include "writers/report_html_parts.h"
 
 #include "model/category_names.h"
+#include "text/printable.h"
 #include "text/text_format.h"
 #include "writers/statistics/statistics_rows.h"
+#include "writers/statistics/statistics_writers.h"
 
 #include <algorithm>
 
@@ -157,8 +159,8 @@ std::string limitsCell(const SpecificationLimits *l) {
 std::string statisticsTable(const CableStatistics &g) {
     std::string out = "<table class=\"summary statistics certificate-statistics\" "
                       "data-category=\"" +
-                      text(g.hasCategory ? g.category : "") + "\">\n<thead><tr><th>" +
-                      text(g.hasCategory ? "Category " + g.category : "No category") +
+                      text(g.hasCategory ? shortText(g.category) : "") + "\">\n<thead><tr><th>" +
+                      text(g.hasCategory ? "Category " + shortText(g.category) : "No category") +
                       "</th><th>n</th><th>Minimum</th><th>P5</th><th>P50</th><th>Mean</th>"
                       "<th>P95</th><th>Maximum</th><th>Std dev</th><th>Limits</th><th>Ppk</th>"
                       "</tr></thead>\n<tbody>\n";
@@ -166,18 +168,8 @@ std::string statisticsTable(const CableStatistics &g) {
         if (row.key != std::string("lambda0") && row.key != std::string("s0") &&
             row.key != std::string("dispersion"))
             continue;
-        const RunningStatistic &r = *row.statistic;
-        out += "<tr data-quantity=\"" + std::string(row.key) + "\"><th>" + text(row.label) +
-               "</th>" + format("<td class=\"num\">%zu</td>", r.count);
-        if (r.count == 0) {
-            out += "<td class=\"na\" colspan=\"9\">no fibre analysed</td></tr>\n";
-            continue;
-        }
+        if (!appendStatisticCells(out, row, 2)) continue;
         const StatisticFigures f = statisticFigures(row);
-        for (double v : {r.minimum, f.p5, f.p50, r.mean, f.p95, r.maximum})
-            out += "<td class=\"num\">" + format(row.shown, v) + "</td>";
-        out += r.hasDeviation() ? "<td class=\"num\">" + format(row.shown, r.deviation()) + "</td>"
-                                : std::string("<td class=\"na\">undefined</td>");
         out += limitsCell(row.limits);
         out += f.hasPpk
                    ? "<td class=\"num\" data-quantity=\"ppk\">" + format("%.2f", f.ppk) + "</td>"

@@ -222,6 +222,49 @@ TEST(LimitsFile, ReadsEveryKind) {
         << error;
 }
 
+// Category names under one rule of case (model/category_names.h), in the file's check of
+// unique names as in --limits-category: the case of ASCII and of Latin-1 and Latin
+// Extended-A letters aside, no other letter's.
+TEST(LimitsFile, ComparesNamesByOneRuleOfCase) {
+    const auto category = [](const std::string &name) {
+        return R"({"name": ")" + name +
+               R"(", "source": {"recommendation": "x"}, "limits": [{"kind": "s0", "max": 1}]},)";
+    };
+    Category c;
+    std::string error;
+    for (const char *twin : {"kabel \xc3\xa4", "KABEL \xc3\x84", "Kabel \xc3\x84"}) {
+        SCOPED_TRACE(twin);
+        EXPECT_FALSE(parseLimits(
+            "cable.json",
+            limitsFile(R"({"kind": "s0", "max": 1})", category("Kabel \xc3\x84") + category(twin)),
+            "Cable 7", c, error));
+        EXPECT_NE(std::string::npos, error.find("names an earlier category too")) << error;
+    }
+    // Sigma and small sigma, the long s and s: two names each.
+    const std::string greek =
+        limitsFile(R"({"kind": "s0", "max": 1})", category("\xce\xa3") + category("\xcf\x83") +
+                                                      category("s") + category("\xc5\xbf"));
+    const struct {
+        const char *given, *picked; // picked: none when null
+    } picks[] = {
+        {"\xce\xa3", "\xce\xa3"}, {"\xcf\x83", "\xcf\x83"}, {"S", "s"},
+        {"\xc5\xbf", "\xc5\xbf"}, {"CABLE 7", "Cable 7"},   {"\xcf\x82", nullptr}, // final sigma
+    };
+    for (const auto &p : picks) {
+        SCOPED_TRACE(p.given);
+        EXPECT_EQ(p.picked != nullptr, parseLimits("cable.json", greek, p.given, c, error))
+            << error;
+        if (p.picked != nullptr) {
+            EXPECT_EQ(p.picked, c.title);
+        }
+    }
+    ASSERT_TRUE(parseLimits("cable.json",
+                            limitsFile(R"({"kind": "s0", "max": 1})", category("Kabel \xc3\x84")),
+                            "kabel \xc3\xa4", c, error))
+        << error;
+    EXPECT_EQ("Kabel \xc3\x84", c.title);
+}
+
 TEST(LimitsFile, RefusesAMalformedFileNamingTheField) {
     const std::string other = R"({"name": "cable 7", "source": {"recommendation": "x"},
                                   "limits": [{"kind": "s0", "max": 1}]},)";

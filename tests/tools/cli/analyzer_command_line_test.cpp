@@ -28,8 +28,8 @@ TEST(CommandLine, AnswersAsCommandLineUsersExpect) {
         {{"frob"},
          2,
          "",
-         "dar4410: 'frob' is not a command\nThe commands are cd, sa, simulate, report, compare "
-         "and route; 'dar4410 --help' tells more.\n"},
+         "dar4410: 'frob' is not a command\nThe commands are cd, sa, simulate, report, compare, "
+         "route, history and query; 'dar4410 --help' tells more.\n"},
         // Equally near two commands ("sd": cd and sa): no guess either.
         {{"sd"}, 2, "", "dar4410: 'sd' is not a command\n"},
         {{"help"}, 0, "Usage: dar4410 [OPTIONS] SUBCOMMAND", ""},
@@ -41,6 +41,17 @@ TEST(CommandLine, AnswersAsCommandLineUsersExpect) {
          "'dar4410 cd --help' tells more.\n"},
         {{"cd", "--aprx=quadratic", smf}, 2, "", "--aprx=quadratic; did you mean --aprox?"},
         {{"sa", "--frobnicate", smf}, 2, "", "--frobnicate\n'dar4410 sa --help' tells more.\n"},
+        // Before a command, an option the program does not have is named, not taken for a
+        // missing command.
+        {{"--verison"},
+         2,
+         "",
+         "dar4410: The following argument was not expected: --verison; did you mean --version?\n"
+         "'dar4410 --help' tells more.\n"},
+        {{"--frob=2", "cd", smf}, 2, "", "not expected: --frob=2\n"},
+        {{}, 2, "", "dar4410: A subcommand is required\n"},
+        // An empty argument is shown as one.
+        {{"", "cd", smf}, 2, "", "not expected:  (one is empty: \"\")\n"},
         // Files after `--`, after those before it.
         {{"cd", smf, "--", nzdsf}, 0, "nzdsf-50km.json", ""},
         {{"simulate", "--"}, 2, "", "dar4410: simulate reads no files"},
@@ -89,31 +100,60 @@ TEST(CommandLine, SlashQuestionMarkIsHelpOnWindows) {
     }
 }
 
-// The progress line clears itself with an escape that a dumb terminal shows as garbage.
+// The progress line clears itself with an escape that a dumb terminal shows as garbage, and
+// that a terminal of no known kind (TERM unset or empty) may not take either.
 TEST(CommandLine, ProgressLineOnlyWhereATerminalCanDrawIt) {
     if (analyzerOnWindows()) GTEST_SKIP() << "a pseudo-terminal under wine";
     TempDir dir;
     const std::string files =
         " '" + examplePath("smf-25km.json") + "' '" + examplePath("nzdsf-50km.json") + "'";
     struct Case {
-        std::string term, args;
+        std::string environment, args; // environment: env(1)'s arguments for TERM
         bool drawn;
     };
     const Case cases[] = {
-        {"xterm", "cd", true},
-        {"dumb", "cd", false},
-        {"xterm", "cd -q", false},
-        {"xterm", "report -o '" + dir.file("r.html") + "'", true},
+        {"TERM=xterm", "cd", true},
+        {"TERM=dumb", "cd", false},
+        {"-u TERM", "cd", false},
+        {"TERM=", "cd", false},
+        {"TERM=xterm", "cd -q", false},
+        {"TERM=xterm", "report -o '" + dir.file("r.html") + "'", true},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.term + " " + c.args);
+        SCOPED_TRACE(c.environment + " " + c.args);
         const std::string command = "'" + analyzerPath() + "' " + c.args + files;
         // script(1) gives the run a pseudo-terminal, its output the terminal's bytes.
         const ToolRun run =
-            runProgram({"/usr/bin/env", "TERM=" + c.term, "script", "-qec", command, "/dev/null"});
+            runProgram({"/bin/sh", "-c",
+                        "exec env " + c.environment + " script -qec \"$0\" /dev/null", command});
         ASSERT_EQ(0, run.status) << run.err;
         EXPECT_EQ(c.drawn, run.out.find("\x1b[K") != std::string::npos) << run.out;
         EXPECT_EQ(c.drawn, run.out.find("[2/2]") != std::string::npos);
+    }
+}
+
+// A name longer than the terminal is wide: the line stops short of the last column (which
+// would wrap it), the name's end kept; the width from the terminal's window, else COLUMNS.
+TEST(CommandLine, ProgressLineFitsTheTerminal) {
+    if (analyzerOnWindows()) GTEST_SKIP() << "a pseudo-terminal under wine";
+    TempDir dir;
+    const std::string name = dir.file(std::string(150, 'n') + "-end.json");
+    writeText(name, readText(examplePath("smf-25km.json")));
+    const std::string run =
+        "'" + analyzerPath() + "' cd '" + examplePath("smf-25km.json") + "' '" + name + "'";
+    for (const char *how : {"stty cols 40 rows 24; ", "COLUMNS=40 "}) {
+        SCOPED_TRACE(how);
+        const ToolRun drawn =
+            runProgram({"/usr/bin/env", "TERM=xterm", "script", "-qec", how + run, "/dev/null"});
+        ASSERT_EQ(0, drawn.status) << drawn.err;
+        const size_t start = drawn.out.find("\r[2/2] ");
+        ASSERT_NE(std::string::npos, start) << drawn.out;
+        const size_t end = drawn.out.find("\x1b[K", start);
+        ASSERT_NE(std::string::npos, end);
+        const std::string line = drawn.out.substr(start + 1, end - start - 1);
+        EXPECT_EQ(39u, line.size()) << line;
+        EXPECT_EQ("[2/2] ...", line.substr(0, 9));
+        EXPECT_EQ("nnnn-end.json", line.substr(line.size() - 13));
     }
 }
 

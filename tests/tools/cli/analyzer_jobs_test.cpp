@@ -180,12 +180,24 @@ TEST(Jobs, TheLimitsFileIsReadOnceByTheRunItself) {
     EXPECT_TRUE(results(expected) == results(fromFifo));
 }
 
-TEST(Jobs, AreOneToTwoHundredFiftySix) {
-    for (const char *jobs : {"0", "-1", "257", "two"}) {
+// A whole number from 1 to 256 by the rule of every other number option: decimal digits,
+// a sign and spaces around them; no hexadecimal, fraction or exponent.
+TEST(Jobs, AreOneToTwoHundredFiftySixByTheRuleOfEveryNumber) {
+    for (const char *jobs : {"0", "-1", "257", "two", "0x2", "1.5", "2e0", "2.0", ""}) {
         SCOPED_TRACE(jobs);
         const ToolRun run = runAnalyzer({"cd", "--jobs", jobs, examplePath("smf-25km.json")});
         EXPECT_EQ(2, run.status);
-        EXPECT_NE(run.err.npos, run.err.find("--jobs")) << run.err;
+        EXPECT_NE(run.err.npos,
+                  run.err.find("--jobs: expected a whole number from 1 to 256, got " +
+                               std::string(jobs)))
+            << run.err;
+    }
+    const ToolRun one = runAnalyzer({"cd", "--jobs", "1", examplePath("smf-25km.json")});
+    for (const char *jobs : {" 2", "+2", "2 "}) {
+        SCOPED_TRACE(jobs);
+        const ToolRun run = runAnalyzer({"cd", "--jobs", jobs, examplePath("smf-25km.json")});
+        EXPECT_EQ(0, run.status) << run.err;
+        EXPECT_EQ(one.out, run.out);
     }
 }
 

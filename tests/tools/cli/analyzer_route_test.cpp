@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -212,6 +215,58 @@ TEST(RouteFile, NamesItsSpansInOrderWithTheirLengths) {
     EXPECT_NE(std::string::npos, text.out.find("25.000  file")) << text.out;
 }
 
+// A route holds at most 100 spans, named on the command line as in a route file; a span
+// keeps its analysis and its fibre's identifier until the route is written, not the rest of
+// its file (here 2 MB of notes each).
+TEST(Route, TakesAtMostAHundredSpansEachInBoundedMemory) {
+    TwoSpans spans;
+    std::vector<std::string> args{"route", "--csv", spans.dir.file("out.csv")};
+    args.insert(args.end(), 101, spans.first);
+    const ToolRun tooMany = runAnalyzer(args);
+    EXPECT_EQ(2, tooMany.status);
+    EXPECT_NE(std::string::npos,
+              tooMany.err.find("route: 101 spans; a route has at most 100, on the command line as "
+                               "in a route file"))
+        << tooMany.err;
+    EXPECT_EQ("", tooMany.out);
+    EXPECT_FALSE(std::filesystem::exists(spans.dir.file("out.csv")));
+    std::string many;
+    for (int i = 0; i < 101; ++i)
+        many += std::string(i == 0 ? "" : ", ") + "{\"file\": \"s1.json\"}";
+    writeText(spans.dir.file("r.json"),
+              R"({"format": "dar4410-route", "version": 1, "spans": [)" + many + "]}");
+    const ToolRun tooManyInAFile = runAnalyzer({"route", "--route-file", spans.dir.file("r.json")});
+    EXPECT_EQ(2, tooManyInAFile.status);
+    EXPECT_NE(std::string::npos, tooManyInAFile.err.find("spans: more than 100 elements"))
+        << tooManyInAFile.err;
+
+    if (analyzerOnWindows()) GTEST_SKIP() << "the memory measured would be wine's";
+    json noted = json::parse(readText(spans.first));
+    noted["fibre"]["notes"] = std::string(2u << 20, 'n');
+    writeText(spans.dir.file("noted.json"), noted.dump());
+    // Under AddressSanitizer each freed block waits in its quarantine (256 MB), which would
+    // count as what the spans keep.
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanBefore = asan != nullptr ? asan : "";
+    setenv("ASAN_OPTIONS", (asanBefore + ":quarantine_size_mb=0").c_str(), 1);
+    const auto peakOfRoute = [&](const std::string &span) {
+        std::vector<std::string> route{"route"};
+        route.insert(route.end(), 50, span);
+        EXPECT_EQ(0, runAnalyzer(route).status);
+        struct rusage usage {};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        return static_cast<size_t>(usage.ru_maxrss) * 1024;
+    };
+    const size_t plain = peakOfRoute(spans.first);
+    // The largest of any child so far: the second run's, where it is the larger.
+    const size_t withNotes = peakOfRoute(spans.dir.file("noted.json"));
+    if (asan != nullptr)
+        setenv("ASAN_OPTIONS", asanBefore.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
+    EXPECT_LT(withNotes, plain + (16u << 20)) << "50 spans of 2 MB notes each";
+}
+
 // Every route file refused with its field, before an output is written.
 TEST(RouteFile, RefusesBadRouteFiles) {
     TwoSpans spans;
@@ -250,6 +305,11 @@ TEST(RouteFile, RefusesBadRouteFiles) {
          {},
          "spans[0].lengthKm: expected a number from"},
         {head + R"("spans": [{"file": "s1.json", "lengthKm": 10001}]})", {}, "got 10001"},
+        // A number no double holds but as 0, which the field refuses too: its range named.
+        {head + R"("spans": [{"file": "s1.json", "lengthKm": 1e-400}]})",
+         {},
+         "spans[0].lengthKm: the number 1e-400 lies below the smallest double (4.9e-324); "
+         "expected a number from 1e-05 to 10000\n"},
         {head + R"("spans": [{"file": "s1.json", "lengthKm": "12"}]})",
          {},
          "spans[0].lengthKm: expected a number, got the string"},

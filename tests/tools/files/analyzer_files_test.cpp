@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -146,7 +147,15 @@ const Hostile kHostile[] = {
      },
      2,
      "bad.json: dispersion.fibreLengthKm: the number 1e-400 lies below the smallest double "
-     "(4.9e-324)"},
+     "(4.9e-324); expected a number from 1e-05 to 10000\n"},
+    // Where the field takes 0, the advice is to write it.
+    {"NumberBelowTheSmallestDoubleWhere0IsTaken",
+     [](const TempDir &d) {
+         return badFile(d, smfWith("\"temperatureC\": 20", "\"temperatureC\": -1e-400"));
+     },
+     2,
+     "bad.json: fibre.temperatureC: the number -1e-400 lies below the smallest double "
+     "(4.9e-324); write 0 or a number of larger magnitude\n"},
     // The last of a key given twice would win silently (25 km read as 2: D(1550) 207.6
     // instead of 16.6 ps/(nm km)); refused at any depth, also in the unread model.
     {"KeyGivenTwice",
@@ -850,25 +859,43 @@ TEST(OutputFiles, AreSyncedBeforeTheirRenameAndTheirDirectoryAfter) {
         "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0";
     const ToolRun run =
         runProgram({strace, "-f", "-E", asanOptions, "-o", log, "-e",
-                    "trace=openat,fsync,rename,renameat,renameat2", analyzerPath(), "cd", smf(),
-                    "-o", dir.file("report.txt"), "--csv", dir.file("graph.csv")});
+                    "trace=openat,fsync,linkat,rename,renameat,renameat2", analyzerPath(), "cd",
+                    smf(), "-o", dir.file("report.txt"), "--csv", dir.file("graph.csv")});
     ASSERT_EQ(0, run.status) << run.err;
-    // fd -> name of the file it was opened on; temporaries synced; renames made.
+    // fd -> name of the file it was opened on; descriptors and names synced; renames made.
+    // The temporaries are unnamed (O_TMPFILE, opened on their directory) until a link
+    // through /proc/self/fd names each just before its rename.
     std::map<std::string, std::string> opened;
-    std::map<std::string, bool> synced;
+    std::map<std::string, bool> synced, fdSynced;
     std::vector<std::string> renamed;
+    size_t unnamed = 0;
     bool directorySyncedAfterRenames = false;
+    const auto quoted = [](const std::string &line, size_t from) {
+        const size_t quote = line.find('"', from);
+        return quote == std::string::npos
+                   ? std::string()
+                   : line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+    };
     for (const std::string &line : lines(readText(log))) {
         const size_t quote = line.find('"');
         if (line.find("openat(") != std::string::npos && quote != std::string::npos) {
-            const std::string name = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
-            opened[line.substr(line.rfind("= ") + 2)] = name;
+            const std::string fd = line.substr(line.rfind("= ") + 2);
+            opened[fd] = quoted(line, 0);
+            fdSynced[fd] = false;
+            unnamed += line.find("O_TMPFILE") != std::string::npos && opened[fd] == dir.path();
         } else if (line.find("fsync(") != std::string::npos) {
             const size_t open = line.find("fsync(") + 6;
-            const std::string name = opened[line.substr(open, line.find(')', open) - open)];
-            synced[name] = true;
+            const std::string fd = line.substr(open, line.find(')', open) - open);
+            const std::string name = opened[fd];
+            synced[name] = fdSynced[fd] = true;
             directorySyncedAfterRenames =
                 directorySyncedAfterRenames || (renamed.size() == 2 && name == dir.path());
+        } else if (line.find("linkat(") != std::string::npos && quote != std::string::npos) {
+            const std::string from = quoted(line, 0);
+            const std::string to = quoted(line, line.find('"', quote + 1) + 1);
+            const std::string prefix = "/proc/self/fd/";
+            if (from.compare(0, prefix.size(), prefix) == 0)
+                synced[to] = fdSynced[from.substr(prefix.size())];
         } else if (line.find("rename") != std::string::npos && quote != std::string::npos) {
             const std::string from = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
             EXPECT_TRUE(synced[from]) << from << " renamed before it was synced";
@@ -876,15 +903,21 @@ TEST(OutputFiles, AreSyncedBeforeTheirRenameAndTheirDirectoryAfter) {
         }
     }
     EXPECT_EQ(2u, renamed.size());
+    EXPECT_EQ(2u, unnamed);
     EXPECT_TRUE(directorySyncedAfterRenames);
 }
 
-// Waits until the directory holds `n` temporary files beside its outputs.
-bool temporariesAppear(const TempDir &dir, size_t n) {
+// Waits until process `pid` holds `n` files of the directory open for writing (its
+// temporaries, unnamed or named, and scratch files).
+bool temporariesAppear(int pid, const TempDir &dir, size_t n) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
     for (int tries = 0; tries < 1000; ++tries) {
         size_t found = 0;
-        for (const std::string &name : dir.entries())
-            found += name.find(".tmp-") != std::string::npos ? 1 : 0;
+        std::error_code ignored;
+        for (const auto &e : std::filesystem::directory_iterator(fds, ignored)) {
+            const std::string to = std::filesystem::read_symlink(e.path(), ignored).string();
+            found += to.compare(0, dir.path().size() + 1, dir.path() + "/") == 0 ? 1 : 0;
+        }
         if (found >= n) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -904,7 +937,7 @@ TEST(Signals, RemoveTheTemporariesOfAnUnfinishedWrite) {
             startAnalyzer({"cd", smf(), "--scale", "0.7", "--csv", "-", "-o",
                            dir.file("report.txt"), "--plot", dir.file("graph.svg")});
         ASSERT_GT(run.pid, 0);
-        const bool appeared = temporariesAppear(dir, 2);
+        const bool appeared = temporariesAppear(run.pid, dir, 2);
         kill(run.pid, sig);
         EXPECT_EQ(sig, waitForSignal(run));
         EXPECT_TRUE(appeared) << "signal " << sig;
@@ -1167,9 +1200,10 @@ TEST(OutputFiles, AFailedRenamePutsBackTheTargetsAlreadyReplaced) {
     } cases[] = {
         {"ExistingPutBack", true, {secondRename}, "put back as they were: "},
         {"NewRemoved", false, {secondRename}, "put back as they were: "},
+        // The second names are the run's first two links (the temporaries' own come after).
         {"NoSecondName",
          true,
-         {secondRename, "link,linkat:error=EPERM"},
+         {secondRename, "link,linkat:error=EPERM:when=1..2"},
          "could not be put back, they hold the new results: "},
     };
     for (const auto &c : cases) {
@@ -1193,16 +1227,41 @@ TEST(OutputFiles, AFailedRenamePutsBackTheTargetsAlreadyReplaced) {
     }
 }
 
-// A temporary that cannot be removed is named, with the reason.
+// Which call of openat, counted from 1, made the run's first unnamed temporary.
+size_t unnamedTemporaryCall(const std::vector<std::string> &args) {
+    TempDir logs;
+    const char *asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> argv{
+        DAR_STRACE, "-f",
+        "-o",       logs.file("calls.log"),
+        "-e",       "trace=openat",
+        "-E",       "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"};
+    argv.push_back(analyzerPath());
+    argv.insert(argv.end(), args.begin(), args.end());
+    runProgram(argv);
+    size_t call = 0;
+    for (const std::string &line : lines(readText(logs.file("calls.log")))) {
+        if (line.find("openat(") == std::string::npos) continue;
+        ++call;
+        if (line.find("O_TMPFILE") != std::string::npos) return call;
+    }
+    return 0;
+}
+
+// On a file system without unnamed files (its O_TMPFILE refused, EOPNOTSUPP) the temporary
+// is a named file beside the target; one that cannot be removed is named, with the reason.
 TEST(OutputFiles, ALeftoverTemporaryIsNamed) {
     if (const char *why = cannotInject()) GTEST_SKIP() << why;
     TempDir dir;
-    writeText(dir.file("rep.txt"), kEarlier);
     // The graph to a full stdout: the run fails before any rename, and its temporary cannot
     // be removed.
-    const ToolRun run = underStrace({"unlink,unlinkat:error=EACCES"},
-                                    {"cd", smf(), "-o", dir.file("rep.txt"), "--csv", "-"},
-                                    Streams{"", "/dev/full", false});
+    const std::vector<std::string> args{"cd", smf(), "-o", dir.file("rep.txt"), "--csv", "-"};
+    const size_t call = unnamedTemporaryCall(args);
+    ASSERT_GT(call, 0u) << "no O_TMPFILE open";
+    writeText(dir.file("rep.txt"), kEarlier);
+    const ToolRun run = underStrace(
+        {"openat:error=EOPNOTSUPP:when=" + std::to_string(call), "unlink,unlinkat:error=EACCES"},
+        args, Streams{"", "/dev/full", false});
     EXPECT_EQ(2, run.status) << run.err;
     std::string leftover;
     for (const std::string &name : dir.entries())
@@ -1213,6 +1272,45 @@ TEST(OutputFiles, ALeftoverTemporaryIsNamed) {
                            " is left behind: it cannot be removed: Permission denied"))
         << run.err;
     EXPECT_EQ(kEarlier, readText(dir.file("rep.txt")));
+    // Where it can be removed, the named temporary serves as the unnamed one does.
+    std::filesystem::remove(dir.file(leftover));
+    const ToolRun named =
+        underStrace({"openat:error=EOPNOTSUPP:when=" + std::to_string(call)}, args);
+    EXPECT_EQ(0, named.status) << named.err;
+    EXPECT_EQ(runAnalyzer({"cd", smf()}).out, readText(dir.file("rep.txt")));
+    EXPECT_EQ(std::vector<std::string>{"rep.txt"}, dir.entries());
+}
+
+// SIGKILL, which no handler sees, of a batch's parent or of its whole process group while
+// every output is a temporary: nothing is left beside the targets, which keep what they held.
+TEST(Signals, AKillLeavesNothingBesideTheTargets) {
+    if (analyzerOnWindows())
+        GTEST_SKIP() << "POSIX signals; on Windows a process ended by TerminateProcess leaves "
+                        "its named temporaries (docs/analyzer.md)";
+    for (bool group : {false, true}) {
+        SCOPED_TRACE(group ? "the process group" : "the parent");
+        TempDir dir;
+        writeText(dir.file("r.txt"), kEarlier);
+        ASSERT_EQ(0, mkfifo(dir.file("list.json").c_str(), 0600));
+        // The second file is a FIFO that nobody writes: its worker waits on it, and the
+        // parent for that worker, each output's temporary open.
+        const StartedRun run =
+            startAnalyzer({"cd", smf(), dir.file("list.json"), examplePath("nzdsf-50km.json"),
+                           "--jobs", "2", "-o", dir.file("r.txt"), "--summary-csv",
+                           dir.file("s.csv"), "--stats-csv", dir.file("st.csv")});
+        ASSERT_GT(run.pid, 0);
+        const bool appeared = temporariesAppear(run.pid, dir, 3);
+        kill(group ? -run.pid : run.pid, SIGKILL);
+        EXPECT_EQ(SIGKILL, waitForSignal(run));
+        EXPECT_TRUE(appeared);
+        if (!group) {
+            // The worker that outlived its parent finds the FIFO's end, and its parent gone.
+            const int fifo = open(dir.file("list.json").c_str(), O_WRONLY | O_NONBLOCK);
+            if (fifo >= 0) close(fifo);
+        }
+        EXPECT_EQ((std::vector<std::string>{"list.json", "r.txt"}), dir.entries());
+        EXPECT_EQ(kEarlier, readText(dir.file("r.txt")));
+    }
 }
 
 // The reader of stdout goes away (`| head -c 10`): the temporaries are removed and the run

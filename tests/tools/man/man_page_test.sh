@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The manual page renders without a warning and covers every subcommand; the bash completion
-# offers subcommands, an option's names and its set of values, as a user's shell would.
+# The manual page renders without a warning and covers every subcommand and exit status; the
+# bash completion offers subcommands, an option's names and its set of values, as a user's
+# shell would.
 # Usage: man_page_test.sh DAR4410 PAGE.1 COMPLETION
 set -euo pipefail
 program=$1 page=$2 completion=$3
@@ -17,6 +18,12 @@ for sub in $subcommands; do
   for option in $("$program" "$sub" --help | grep -o -E '^  (-[a-z],)?--[a-z0-9-]+' | sed 's/.*--/--/'); do
     [ "$option" = --help ] || grep -q -- "$option" <<<"$text" || fail "$sub $option missing from the page"
   done
+done
+
+# The exit statuses the program's help gives are the page's.
+for status in $("$program" --help | awk '/^Exit status:/{s=1;next} s&&/^  [0-9]/{print $1}'); do
+  sed -n '/^EXIT STATUS/,/^ENVIRONMENT/p' <<<"$text" | grep -q "^       $status " ||
+    fail "exit status $status missing from the page"
 done
 
 # shellcheck source=/dev/null

@@ -135,6 +135,23 @@ INSTANTIATE_TEST_SUITE_P(Graphs, Plots, ::testing::ValuesIn(kPlots),
                              return std::string(info.param.name);
                          });
 
+// Whatever text the file holds, the plot stays a well-formed SVG document: a control
+// character, U+FFFE and U+FFFF (which XML refuses even as references) in its title.
+TEST(Plots, RenderWhateverTextTheFileHolds) {
+    TempDir dir;
+    json file = readJson(examplePath("smf-25km.json"));
+    file["description"] = "a\u0001b\uFFFEc\uFFFFd <&>";
+    writeText(dir.file("m.json"), file.dump());
+    ASSERT_EQ(0, runAnalyzer({"cd", dir.file("m.json"), "--plot", dir.file("g.svg")}).status);
+    const std::string svg = readText(dir.file("g.svg"));
+    const std::string replaced = "\xEF\xBF\xBD"; // U+FFFD
+    EXPECT_NE(svg.npos,
+              svg.find("a" + replaced + "b" + replaced + "c" + replaced + "d &lt;&amp;&gt;"));
+    const ToolRun render =
+        runProgram({DAR_RSVG_CONVERT, dir.file("g.svg"), "-o", dir.file("g.png")});
+    EXPECT_EQ(0, render.status) << render.err;
+}
+
 // The legend names what is drawn; the attenuation graph shades where the library holds it
 // flat, outside the first and last output wavelengths, a dispersion graph where its curve
 // is extrapolated, outside the wavelengths that take part, on either axis.
@@ -808,3 +825,35 @@ TEST(Outputs, SpellTheUnitOfSlopeWithASuperscriptTwo) {
 }
 
 } // namespace
+
+// A fibre.category of 100,000 bytes under --check auto: where a message quotes it or a
+// heading names its group (stderr, the not-checked reason, the statistics by cable and
+// category, the certificate's table) its first 40 bytes and its length; where an output
+// holds the file's record (the text report's and the page's fibre block, the JSON) the
+// value as given, once.
+TEST(Outputs, QuoteALongCategoryByItsStartAndKeepTheRecordAsGiven) {
+    TempDir dir;
+    const std::string category(100000, 'G');
+    json file = json::parse(readText(examplePath("smf-25km.json")));
+    file["fibre"]["category"] = category;
+    const std::string path = dir.file("long.json");
+    writeText(path, file.dump());
+    const std::string cut = std::string(40, 'G') + "... (100000 bytes in all)";
+    const ToolRun one = runAnalyzer({"cd", path, "--check", "auto"});
+    EXPECT_EQ(0, one.status) << one.err;
+    EXPECT_EQ(0u, occurrences(one.err, category));
+    EXPECT_EQ(1u, occurrences(one.out, category)) << "the fibre block's category line";
+    const ToolRun batch =
+        runAnalyzer({"cd", path, examplePath("smf-25km.json"), "--check", "auto"});
+    EXPECT_EQ(0u, occurrences(batch.out + batch.err, category));
+    EXPECT_EQ(1u, occurrences(batch.out, "category " + cut)) << "the statistics' heading";
+    const ToolRun page = runAnalyzer(
+        {"report", path, examplePath("smf-25km.json"), "--check", "auto", "-o", dir.file("r.html")});
+    EXPECT_EQ(0, page.status) << page.err;
+    const std::string html = readText(dir.file("r.html"));
+    EXPECT_EQ(1u, occurrences(html, category)) << "the fibre block's category cell";
+    EXPECT_EQ(3u, occurrences(html, cut)) << "the statistics' and the certificate's headings";
+    const ToolRun data = runAnalyzer({"cd", path, "--check", "auto", "--json"});
+    const json doc = json::parse(data.out);
+    EXPECT_EQ(category, doc["results"][0]["fibre"]["category"]);
+}

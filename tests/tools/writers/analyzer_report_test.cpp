@@ -219,15 +219,15 @@ TEST(Report, TextFromFilesCannotBreakTheMarkup) {
                         "that is not UTF-8 into another before the program sees it";
     TempDir dir;
     json file = readJson(examplePath("smf-25km.json"));
-    file["description"] = "</td></tr></table><!-- \" ' \u0001 &lt;";
+    file["description"] = "</td></tr></table><!-- \" ' \u0001 &lt;\uFFFE\uFFFF";
     // A name with markup and a byte that is not UTF-8, as a file system allows.
     const std::string name = dir.file("a<b>&\"c\xff.json");
     writeText(name, file.dump());
     const ToolRun run = runAnalyzer({"report", name, "-o", dir.file("r.html")});
     ASSERT_EQ(0, run.status) << run.err;
     const std::string html = readText(dir.file("r.html"));
-    const std::string shown =
-        "&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;&lt;!-- &quot; ' \xEF\xBF\xBD &amp;lt;";
+    const std::string shown = "&lt;/td&gt;&lt;/tr&gt;&lt;/table&gt;&lt;!-- &quot; ' \xEF\xBF\xBD "
+                              "&amp;lt;\xEF\xBF\xBD\xEF\xBF\xBD";
     // (The summary's with line-break opportunities after its slashes.)
     EXPECT_EQ(2u, occurrences(std::regex_replace(html, std::regex("<wbr>"), ""), shown))
         << "the description in the summary and in its section";

@@ -23,6 +23,24 @@ Json measurementJson(const FileReport &f) {
 
 } // namespace
 
+nlohmann::ordered_json comparedQuantityJson(const ComparedQuantity &q) {
+    Json item = {{"quantity", q.key}};
+    item["wavelengthNm"] = q.atWavelength ? Json(q.wavelengthNm) : Json();
+    item["unit"] = comparedUnit(q);
+    item["earlier"] = q.earlier;
+    item["later"] = q.later;
+    item["change"] = q.change;
+    item["earlierPlusMinus"] = q.resolved ? Json(q.earlierPlusMinus) : Json();
+    item["laterPlusMinus"] = q.resolved ? Json(q.laterPlusMinus) : Json();
+    item["combinedPlusMinus"] = q.resolved ? Json(q.combinedPlusMinus) : Json();
+    item["withinResolution"] = q.resolved ? Json(q.withinResolution) : Json();
+    item["word"] = comparedWord(q);
+    item["tolerance"] = q.hasTolerance ? Json(q.tolerance) : Json();
+    item["verdict"] = q.hasTolerance ? Json(verdictKey(q.verdict)) : Json();
+    item["marginal"] = q.hasTolerance && q.marginal;
+    return item;
+}
+
 namespace {
 
 Json pairJson(const CompareReport &r) {
@@ -33,23 +51,8 @@ Json pairJson(const CompareReport &r) {
     doc["approximation"] = aproxInfo(r.earlier.dispersion.settings.aprox).key;
     doc["combinedPlusMinus"] = "sum";
     Json quantities = Json::array();
-    for (const ComparedQuantity &q : c.quantities) {
-        Json item = {{"quantity", q.key}};
-        item["wavelengthNm"] = q.atWavelength ? Json(q.wavelengthNm) : Json();
-        item["unit"] = comparedUnit(q);
-        item["earlier"] = q.earlier;
-        item["later"] = q.later;
-        item["change"] = q.change;
-        item["earlierPlusMinus"] = q.resolved ? Json(q.earlierPlusMinus) : Json();
-        item["laterPlusMinus"] = q.resolved ? Json(q.laterPlusMinus) : Json();
-        item["combinedPlusMinus"] = q.resolved ? Json(q.combinedPlusMinus) : Json();
-        item["withinResolution"] = q.resolved ? Json(q.withinResolution) : Json();
-        item["word"] = comparedWord(q);
-        item["tolerance"] = q.hasTolerance ? Json(q.tolerance) : Json();
-        item["verdict"] = q.hasTolerance ? Json(verdictKey(q.verdict)) : Json();
-        item["marginal"] = q.hasTolerance && q.marginal;
-        quantities.push_back(item);
-    }
+    for (const ComparedQuantity &q : c.quantities)
+        quantities.push_back(comparedQuantityJson(q));
     doc["quantities"] = quantities;
     doc["earlierOnlyLevelsNm"] = c.earlierOnlyNm;
     doc["laterOnlyLevelsNm"] = c.laterOnlyNm;

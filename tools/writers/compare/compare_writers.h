@@ -6,6 +6,8 @@
 #include "model/comparison.h"
 #include "writers/report.h"
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -52,6 +54,8 @@ const char *comparedUnit(const ComparedQuantity &q);
 const char *comparedFormat(const ComparedQuantity &q);
 // "within marker resolution", "changed", "no marker-resolution figure".
 const char *comparedWord(const ComparedQuantity &q);
+// One quantity as the JSON document's `quantities` write it (a history's changes too).
+nlohmann::ordered_json comparedQuantityJson(const ComparedQuantity &q);
 
 } // namespace tool
 

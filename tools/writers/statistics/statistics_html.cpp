@@ -3,6 +3,7 @@
 #include "writers/statistics/statistics_rows.h"
 #include "writers/statistics/statistics_writers.h"
 
+#include "text/printable.h"
 #include "text/text_format.h"
 #include "writers/markup_escape.h"
 
@@ -18,9 +19,10 @@ std::string statisticsHtml(const BatchStatistics &s) {
                       escapeMarkup(kPercentileEstimator) + "; " + escapeMarkup(kPerformanceIndex) +
                       ".</p>\n";
     for (const CableStatistics &c : s.cables()) {
-        out += "<h3>" + escapeMarkup(c.hasCable ? "Cable " + c.cable : "No cable") +
-               escapeMarkup(c.hasCategory ? ", category " + c.category : ", no category") +
-               "</h3>\n";
+        out +=
+            "<h3>" + escapeMarkup(c.hasCable ? "Cable " + shortText(c.cable) : "No cable") +
+            escapeMarkup(c.hasCategory ? ", category " + shortText(c.category) : ", no category") +
+            "</h3>\n";
         out += "<p class=\"desc\">" +
                format("%zu %s, %zu analysed", c.files, c.files == 1 ? "file" : "files", c.analysed);
         if (s.checked()) out += "; " + verdictCountsText(c);
@@ -29,20 +31,9 @@ std::string statisticsHtml(const BatchStatistics &s) {
                "<th>Maximum</th><th>Std dev</th><th>Ppk</th><th>Fibre at the minimum</th>"
                "<th>Fibre at the maximum</th></tr></thead>\n<tbody>\n";
         for (const StatisticsRow &row : statisticsRows(c)) {
+            if (!appendStatisticCells(out, row, 3)) continue;
             const RunningStatistic &r = *row.statistic;
-            out += "<tr data-quantity=\"" + std::string(row.key) + "\"><th>" +
-                   escapeMarkup(row.label) + "</th>" +
-                   format("<td class=\"num\">%zu</td>", r.count);
-            if (r.count == 0) {
-                out += "<td class=\"na\" colspan=\"10\">no fibre analysed</td></tr>\n";
-                continue;
-            }
             const StatisticFigures f = statisticFigures(row);
-            for (double v : {r.minimum, f.p5, f.p50, r.mean, f.p95, r.maximum})
-                out += "<td class=\"num\">" + format(row.shown, v) + "</td>";
-            out += r.hasDeviation()
-                       ? "<td class=\"num\">" + format(row.shown, r.deviation()) + "</td>"
-                       : std::string("<td class=\"na\">undefined</td>");
             out += f.hasPpk ? "<td class=\"num\">" + format("%.2f", f.ppk) + "</td>"
                             : std::string("<td class=\"na\">-</td>");
             out += "<td>" + escapeMarkup(r.minimumFibre) + "</td><td>" +
@@ -51,6 +42,22 @@ std::string statisticsHtml(const BatchStatistics &s) {
         out += "</tbody>\n</table>\n";
     }
     return out;
+}
+
+bool appendStatisticCells(std::string &out, const StatisticsRow &row, int more) {
+    const RunningStatistic &r = *row.statistic;
+    out += "<tr data-quantity=\"" + std::string(row.key) + "\"><th>" + escapeMarkup(row.label) +
+           "</th>" + format("<td class=\"num\">%zu</td>", r.count);
+    if (r.count == 0) {
+        out += format("<td class=\"na\" colspan=\"%d\">no fibre analysed</td></tr>\n", 7 + more);
+        return false;
+    }
+    const StatisticFigures f = statisticFigures(row);
+    for (double v : {r.minimum, f.p5, f.p50, r.mean, f.p95, r.maximum})
+        out += "<td class=\"num\">" + format(row.shown, v) + "</td>";
+    out += r.hasDeviation() ? "<td class=\"num\">" + format(row.shown, r.deviation()) + "</td>"
+                            : std::string("<td class=\"na\">undefined</td>");
+    return true;
 }
 
 } // namespace tool

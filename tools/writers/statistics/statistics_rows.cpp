@@ -1,5 +1,6 @@
 #include "writers/statistics/statistics_rows.h"
 
+#include "text/printable.h"
 #include "text/text_format.h"
 
 namespace tool {
@@ -23,8 +24,8 @@ std::vector<StatisticsRow> statisticsRows(const CableStatistics &c) {
 }
 
 std::string cableTitle(const CableStatistics &c) {
-    return (c.hasCable ? "cable " + c.cable : std::string("no cable")) +
-           (c.hasCategory ? ", category " + c.category : std::string(", no category"));
+    return (c.hasCable ? "cable " + shortText(c.cable) : std::string("no cable")) +
+           (c.hasCategory ? ", category " + shortText(c.category) : std::string(", no category"));
 }
 
 StatisticFigures statisticFigures(const StatisticsRow &row) {

@@ -6,6 +6,7 @@
 
 #include "model/job.h"
 #include "model/statistics.h"
+#include "writers/statistics/statistics_rows.h"
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,11 @@ std::string statisticsCsv(const BatchStatistics &statistics, const Job &job = Jo
 
 // The report's statistics section: a table per cable.
 std::string statisticsHtml(const BatchStatistics &statistics);
+// A statistics table's row as far as every table shares it: the quantity, n, then the
+// minimum, P5, P50, mean, P95, maximum and standard deviation; true when the row goes on with
+// the caller's cells, false when no fibre was analysed and the row is closed, one cell
+// spanning the figures and the caller's `more` columns.
+bool appendStatisticCells(std::string &out, const StatisticsRow &row, int more);
 
 } // namespace tool
 

@@ -121,7 +121,8 @@ void checkArchiveRead(const ArchiveReadOptions &a) {
 }
 
 void checkAccepted(const ParsedCommand &p) {
-    if (p.command.empty()) return;
+    // --help and --version stop the parser before any option is held to its rules.
+    if (p.command.empty() || !p.help.empty()) return;
     if (p.command == "history" || p.command == "query")
         checkArchiveRead(p.archiveRead);
     else if (p.command != "simulate")

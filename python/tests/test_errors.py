@@ -103,6 +103,9 @@ BAD_VALUES = [
     ("max rms zero", lambda m: dar4410.analyze(m, max_rms=0), dar4410.MeasurementError, "above 0"),
     ("a name twice", lambda m: dar4410.analyze(m, check=["g652d", "g652d"]), dar4410.MeasurementError, "once"),
     ("check and limits", lambda m: dar4410.analyze(m, check="g652d", limits={}), dar4410.MeasurementError, "exclude"),
+    # An empty name (an unset variable) names no file: never taken as "no limits".
+    ("limits named empty", lambda m: dar4410.analyze(m, limits=""), dar4410.MeasurementError, "names no limits file"),
+    ("read an empty name", lambda m: dar4410.read(""), dar4410.MeasurementError, "names no measurement file"),
     ("category without limits", lambda m: dar4410.analyze(m, limits_category="x"), dar4410.MeasurementError, "give limits"),
     ("unknown keyword", lambda m: dar4410.analyze(m, aprox="quadratic"), TypeError, "aprox"),
     ("None measurement", lambda m: dar4410.analyze(None), TypeError, "not NoneType"),

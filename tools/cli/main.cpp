@@ -170,10 +170,12 @@ void addLimits(CLI::App &cmd, RunOptions &o, CLI::Option *check) {
     CLI::Option *limits = cmd.add_option("--limits", o.limits,
                                          "hold the results against the limits of a limits file "
                                          "(schemas/limits.schema.json) instead of --check")
+                              ->type_name("PATH")
                               ->excludes(check);
     cmd.add_option("--limits-category", o.limitsCategory,
                    "the category of --limits' file to use, when it has several (by name, "
                    "without regard to case)")
+        ->type_name("NAME")
         ->needs(limits)
         ->excludes(check);
 }
@@ -218,7 +220,8 @@ void addSimulateOptions(CLI::App &sim, SimulateOptions &s, std::string &output) 
     addNumber(sim, "--slope", s.slope, positive, "dispersion slope at lambda0, ps/(nm\xC2\xB2 km)");
     addNumber(sim, "--length", s.lengthKm, {kMinLengthKm, kMaxLengthKm}, "fibre length, km");
     addNumber(sim, "--group-index", s.groupIndex, {1.0, 3.0},
-              "group index at the reference wavelength");
+              "group index at the reference wavelength")
+        ->type_name("N");
     addNumberList(sim, "--wavelengths", s.wavelengthsNm, 4, {0.0, 2147483.0, true},
                   "the four measurement wavelengths, nm; a list of four")
         ->type_name("NM,NM,NM,NM");
@@ -434,6 +437,14 @@ std::string parseErrorMessage(const CLI::App &app, const CLI::ParseError &e,
     if (at != std::string::npos) text.erase(at);
     while (!text.empty() && text.back() == '\n')
         text.pop_back();
+    // A flag given a value ("--json=0"): the parser names the flag without its dashes.
+    const std::string override = " was given a disallowed flag override";
+    if (dynamic_cast<const CLI::ArgumentMismatch *>(&e) != nullptr &&
+        text.size() > override.size() &&
+        text.compare(text.size() - override.size(), override.size(), override) == 0) {
+        const std::string name = text.substr(0, text.size() - override.size());
+        text = (name.size() == 1 ? "-" : "--") + name + " takes no value";
+    }
     // Before a command, an argument the program does not know: the parser's message would
     // say only that a command is required, as if the argument had not been given.
     const bool unknownFirst = command == nullptr &&
@@ -476,6 +487,10 @@ static int runCommandLine(int argc, char **argv, ParsedCommand *parseOnly = null
     // The same options on every platform: on Windows, /PATH is a file (on the current drive),
     // not an option. Set before the subcommands, which copy it.
     app.allow_windows_style_options(false);
+    // A flag takes no value: "--json=0" would otherwise turn --json off, "--quiet=yes" be
+    // taken as --quiet, "--version=0" be lost.
+    app.option_defaults()->disable_flag_override();
+    app.get_help_ptr()->disable_flag_override();
     app.set_version_flag("--version", std::string("dar4410 ") + analyzerVersion(),
                          "print the analyzer's version and exit");
 
@@ -546,6 +561,25 @@ static int runCommandLine(int argc, char **argv, ParsedCommand *parseOnly = null
                 }
     }
     if (!line.error.empty()) return refuse(line.error);
+    // An empty argument names no file: an unset "$LIMITS" must not leave --limits out, nor
+    // an unset "$OUT" send -o's output to the standard output.
+    const CLI::Validator namesAFile(
+        [](std::string &value) {
+            return value.empty() ? std::string("an empty argument (\"\") names no file")
+                                 : std::string();
+        },
+        "");
+    for (CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; })) {
+        // Each command's --help is made with the command, before the defaults reach it.
+        sub->get_help_ptr()->disable_flag_override();
+        for (CLI::Option *option : sub->get_options()) {
+            const std::string type = option->get_type_name();
+            // The value names of the options and arguments that name a file or an archive.
+            if (type.rfind("PATH", 0) == 0 || type.rfind("ROUTE", 0) == 0 || type == "TARGET" ||
+                type == "SPAN" || type == "EARLIER LATER")
+                option->check(namesAFile);
+        }
+    }
     std::vector<char *> pointers;
     for (std::string &arg : line.args)
         pointers.push_back(&arg[0]);
@@ -574,6 +608,9 @@ static int runCommandLine(int argc, char **argv, ParsedCommand *parseOnly = null
                                              : nullptr;
     if (run == nullptr && line.doubleDash)
         return refuse("simulate reads no files: \"--\" has nothing to end");
+    if (run != nullptr &&
+        std::find(line.files.begin(), line.files.end(), std::string()) != line.files.end())
+        return refuse("an empty argument (\"\") after \"--\" names no file");
     if (run != nullptr) run->files.insert(run->files.end(), line.files.begin(), line.files.end());
     if (parseOnly != nullptr) {
         for (const CLI::App *sub : app.get_subcommands())

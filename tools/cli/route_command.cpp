@@ -31,7 +31,7 @@ void addRouteOptions(CLI::App &cmd, RouteOptions &r, const CLI::Validator &svgNa
                        "a budget on the route's |total dispersion|, ps/nm: c=... over the C band, "
                        "l=... over the L band, 1550=... at a level; a list, comma-separated or "
                        "repeated; a total beyond one gives exit status 3")
-        ->type_name("WHERE=PS/NM,...");
+        ->type_name("WHERE=PS/NM");
     addDecisionRule(cmd, o.rules);
     addArchiveOption(cmd, o);
     asOutput(cmd.add_flag("--json", o.json, "one JSON document (schemas/route.schema.json)"));

@@ -16,6 +16,12 @@ bool readInputPieces(const std::string &path, const std::function<bool(const cha
                              : kind == InputKind::Route  ? "the route file"
                              : kind == InputKind::Job    ? "the job file"
                                                          : "the file";
+    // An unset "$NAME" on a command line gives an empty name, which names no file.
+    if (path.empty()) {
+        error = "\"\" (an empty name) names no " +
+                (kind == InputKind::Measurement ? std::string("measurement file") : what.substr(4));
+        return false;
+    }
     const bool standard = path == kStandardStream;
     std::FILE *file = standard ? stdin : platform::openForReading(path);
     if (file == nullptr) {

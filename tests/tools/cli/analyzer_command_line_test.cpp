@@ -49,7 +49,23 @@ TEST(CommandLine, AnswersAsCommandLineUsersExpect) {
          "dar4410: The following argument was not expected: --verison; did you mean --version?\n"
          "'dar4410 --help' tells more.\n"},
         {{"--frob=2", "cd", smf}, 2, "", "not expected: --frob=2\n"},
+        // A flag takes no value: --json=0 would turn --json off, --version=0 be lost.
+        {{"--version=0"},
+         2,
+         "",
+         "dar4410: --version takes no value\n'dar4410 --help' tells more.\n"},
+        {{"cd", smf, "--json=0"}, 2, "", "dar4410: --json takes no value\n'dar4410 cd --help'"},
+        {{"cd", smf, "--quiet=yes"}, 2, "", "--quiet takes no value"},
+        {{"history", "--help=1"}, 2, "", "--help takes no value"},
         {{}, 2, "", "dar4410: A subcommand is required\n"},
+        // An empty argument (an unset "$NAME") names no file: refused, not taken as no
+        // limits file or the standard output.
+        {{"cd", ""}, 2, "", "dar4410: files: an empty argument (\"\") names no file\n"},
+        {{"cd", "--limits", "", smf}, 2, "", "--limits: an empty argument"},
+        {{"cd", smf, "-o", ""}, 2, "", "--output: an empty argument"},
+        {{"compare", "", smf}, 2, "", "files: an empty argument"},
+        {{"history", "F", "--archive", ""}, 2, "", "--archive: an empty argument"},
+        {{"cd", "--", ""}, 2, "", "an empty argument (\"\") after \"--\" names no file"},
         // An empty argument is shown as one.
         {{"", "cd", smf}, 2, "", "not expected:  (one is empty: \"\")\n"},
         // Files after `--`, after those before it.

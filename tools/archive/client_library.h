@@ -1,5 +1,5 @@
 // The archive's client libraries (libsqlite3, libpq) loaded when the first archive is opened,
-// not linked into the program: Debian links both, and the twenty libraries libpq needs, with
+// not linked into the program: Debian links both, and the 21 libraries libpq needs, with
 // BIND_NOW, so linked they would be bound at the start of every run, archive or not, at
 // several times the cost of the rest of the start.
 #ifndef DAR_TOOLS_ARCHIVE_CLIENT_LIBRARY_H

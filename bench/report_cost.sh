@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The cost of the HTML report against the plain batch over the same files: 50 copies of each
-# bundled example (200 files), `cd` over them and `report` of them, each run RUNS times
+# bundled example (250 files), `cd` over them and `report` of them, each run RUNS times
 # (default 9); prints the median wall time and the median CPU time (user + system) of each
 # and their ratio. CPU time is the steadier figure on a shared machine.
 #   bench/report_cost.sh [DAR4410]    (default: build/default/tools/dar4410)

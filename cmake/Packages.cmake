@@ -87,10 +87,12 @@ link libdar4410.so, the pkg-config file dar4410.pc and the CMake package
   set(CPACK_DEBIAN_TOOL_PACKAGE_NAME dar4410)
   set(CPACK_DEBIAN_TOOL_PACKAGE_SECTION science)
   set(CPACK_COMPONENT_TOOL_DEPENDS runtime)
-  set(CPACK_DEBIAN_TOOL_PACKAGE_DEPENDS libvudu4410)
-  # report --pdf prints through headless Chromium; every other command runs without it.
-  # The archive's SQLite (libsqlite3-0) and PostgreSQL client (libpq5) come through
-  # dpkg-shlibdeps; a plant's PostgreSQL server is its own.
+  # The archive's SQLite (libsqlite3-0) and PostgreSQL client (libpq5) are loaded when an
+  # archive is opened, not linked, so dpkg-shlibdeps cannot see them: named here, SQLite at
+  # the least version the build requires (its SQL), libpq at the least version of its
+  # symbols file for the functions called. report --pdf prints through headless Chromium;
+  # every other command runs without it. A plant's PostgreSQL server is its own.
+  set(CPACK_DEBIAN_TOOL_PACKAGE_DEPENDS "libvudu4410, libsqlite3-0 (>= 3.35), libpq5 (>= 8.4~)")
   set(CPACK_DEBIAN_TOOL_PACKAGE_SUGGESTS "chromium, postgresql")
   set(CPACK_DEBIAN_TOOL_DESCRIPTION "Four-wavelength fibre measurement analyzer
 The command-line analyzer dar4410: chromatic dispersion and spectral

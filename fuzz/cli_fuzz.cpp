@@ -1,5 +1,5 @@
 // libFuzzer harness of the command line: arbitrary argument lists parsed by the analyzer's
-// own parser (cli/, through parseCommandLine: every command's options built as the program
+// own parser (cli/, through parseCommandLine: the named command's options built as the program
 // builds them, nothing run, read or written). The commands and each command's option names
 // are asked of the parser itself, so a command added to the program is reached without a
 // change here. An input is one byte choosing the command (its index among the parser's, or

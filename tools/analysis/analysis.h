@@ -29,6 +29,10 @@ DispersionResult runDispersion(const DispersionInput &input, const DispersionSet
 // approximation beside the file's own (the HTML report), at a seventeenth of the cost.
 DispersionResult runDispersionSteps(const DispersionInput &input,
                                     const DispersionSettings &settings);
+// Those steps but the graph and its vertical scale: the fit, the zero-dispersion wavelength,
+// the levels and the fit quality, for a table beside the file's own run that draws no graph
+// (the HTML report's approximations). The scale's count of points is checked all the same.
+DispersionResult runDispersionFit(const DispersionInput &input, const DispersionSettings &settings);
 
 // One dispersion graph of `input` under `settings` into `values`, sized to the graph's points,
 // and the positions' wavelengths or frequencies into `axis` unless it is null: what a graph

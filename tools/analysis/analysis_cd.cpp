@@ -95,8 +95,11 @@ void addWarnings(DispersionResult &r) {
     }
 }
 
-// The library's steps, up to the first that fails.
-DispersionResult runSteps(const DispersionInput &in, const DispersionSettings &settings) {
+// The library's steps, up to the first that fails; without `graph`, all but the graph and
+// its vertical scale (the scale's count of points is still checked, as the graph would be
+// refused): the later steps rest on the fit alone.
+DispersionResult runSteps(const DispersionInput &in, const DispersionSettings &settings,
+                          bool graph) {
     DispersionResult r;
     r.settings = settings;
     r.lengthKm = in.lengthKm;
@@ -139,28 +142,32 @@ DispersionResult runSteps(const DispersionInput &in, const DispersionSettings &s
                      false};
         return r;
     }
-    if (a_CDMakeGraph() != DAR_OK) {
+    if (graph && a_CDMakeGraph() != DAR_OK) {
         r.failure = {"a_CDMakeGraph",
                      "the horizontal scale is not a finite number, or the graph selection or "
                      "approximation is not one the library knows"};
         return r;
     }
-    r.graphMax = dataLibraryCdMax();
-    r.graphMin = dataLibraryCdMin();
-    const int points = boundPointCount(settings.axisKind);
-    for (int p = 0; p < points; ++p) {
-        const int16_t position = static_cast<int16_t>(p);
-        r.graph.axisValue.push_back(settings.axisKind == AXIS_WAVELENGTH
-                                        ? a_PositionToWlen(position)
-                                        : a_PositionToFreq(position));
-        r.graph.value.push_back(graphBuffer[p]);
-    }
-    for (MeasuredRow &m : r.measured)
-        m.position = axisPosition(m.wavelengthNm, settings.axisKind);
-    r.graphed = true;
+    if (graph) {
+        r.graphMax = dataLibraryCdMax();
+        r.graphMin = dataLibraryCdMin();
+        const int points = boundPointCount(settings.axisKind);
+        r.graph.axisValue.reserve(static_cast<size_t>(points));
+        r.graph.value.reserve(static_cast<size_t>(points));
+        for (int p = 0; p < points; ++p) {
+            const int16_t position = static_cast<int16_t>(p);
+            r.graph.axisValue.push_back(settings.axisKind == AXIS_WAVELENGTH
+                                            ? a_PositionToWlen(position)
+                                            : a_PositionToFreq(position));
+            r.graph.value.push_back(graphBuffer[p]);
+        }
+        for (MeasuredRow &m : r.measured)
+            m.position = axisPosition(m.wavelengthNm, settings.axisKind);
+        r.graphed = true;
 
-    a_CDGetVertScale(&r.division, &r.offset);
-    r.scaled = true;
+        a_CDGetVertScale(&r.division, &r.offset);
+        r.scaled = true;
+    }
 
     if (a_CDGetZeroDispWavelen(&r.zeroNm) != DAR_OK) {
         r.failure = {"a_CDGetZeroDispWavelen", zeroCause(r)};
@@ -215,7 +222,13 @@ DispersionResult runSteps(const DispersionInput &in, const DispersionSettings &s
 } // namespace
 
 DispersionResult runDispersionSteps(const DispersionInput &in, const DispersionSettings &settings) {
-    DispersionResult r = runSteps(in, settings);
+    DispersionResult r = runSteps(in, settings, true);
+    r.quality = fitQuality(r);
+    return r;
+}
+
+DispersionResult runDispersionFit(const DispersionInput &in, const DispersionSettings &settings) {
+    DispersionResult r = runSteps(in, settings, false);
     r.quality = fitQuality(r);
     return r;
 }

@@ -3,6 +3,7 @@
 // binary form, each with its type; results come back as text and are read by their column's
 // type. The password comes from where libpq looks (PGPASSFILE, ~/.pgpass, the service file),
 // never from the target, which parseArchiveTarget and the check below both refuse.
+#include "archive/client_library.h"
 #include "archive/sql.h"
 
 #include <libpq-fe.h>
@@ -15,6 +16,60 @@
 namespace tool {
 
 namespace {
+
+// libpq's functions that the back end calls, found when the first PostgreSQL archive of the
+// process is opened (archive/client_library.h).
+struct PqFunctions {
+    decltype(PQclear) *clear = nullptr;
+    decltype(PQconnectdb) *connectdb = nullptr;
+    decltype(PQconninfoFree) *conninfoFree = nullptr;
+    decltype(PQconninfoParse) *conninfoParse = nullptr;
+    decltype(PQerrorMessage) *errorMessage = nullptr;
+    decltype(PQexecParams) *execParams = nullptr;
+    decltype(PQfinish) *finish = nullptr;
+    decltype(PQfreemem) *freemem = nullptr;
+    decltype(PQftype) *ftype = nullptr;
+    decltype(PQgetisnull) *getisnull = nullptr;
+    decltype(PQgetlength) *getlength = nullptr;
+    decltype(PQgetvalue) *getvalue = nullptr;
+    decltype(PQnfields) *nfields = nullptr;
+    decltype(PQntuples) *ntuples = nullptr;
+    decltype(PQresultErrorMessage) *resultErrorMessage = nullptr;
+    decltype(PQresultStatus) *resultStatus = nullptr;
+    decltype(PQsetNoticeProcessor) *setNoticeProcessor = nullptr;
+    decltype(PQstatus) *status = nullptr;
+    decltype(PQtransactionStatus) *transactionStatus = nullptr;
+};
+PqFunctions gPq;
+
+constexpr const char *kSoname = "libpq.so.5";
+
+bool loadPq(std::string &error) {
+    static bool loaded = false;
+    if (loaded) return true;
+    void *library = loadClientLibrary(kSoname, "libpq5", error);
+    loaded =
+        library != nullptr && findFunction(library, kSoname, "PQclear", gPq.clear, error) &&
+        findFunction(library, kSoname, "PQconnectdb", gPq.connectdb, error) &&
+        findFunction(library, kSoname, "PQconninfoFree", gPq.conninfoFree, error) &&
+        findFunction(library, kSoname, "PQconninfoParse", gPq.conninfoParse, error) &&
+        findFunction(library, kSoname, "PQerrorMessage", gPq.errorMessage, error) &&
+        findFunction(library, kSoname, "PQexecParams", gPq.execParams, error) &&
+        findFunction(library, kSoname, "PQfinish", gPq.finish, error) &&
+        findFunction(library, kSoname, "PQfreemem", gPq.freemem, error) &&
+        findFunction(library, kSoname, "PQftype", gPq.ftype, error) &&
+        findFunction(library, kSoname, "PQgetisnull", gPq.getisnull, error) &&
+        findFunction(library, kSoname, "PQgetlength", gPq.getlength, error) &&
+        findFunction(library, kSoname, "PQgetvalue", gPq.getvalue, error) &&
+        findFunction(library, kSoname, "PQnfields", gPq.nfields, error) &&
+        findFunction(library, kSoname, "PQntuples", gPq.ntuples, error) &&
+        findFunction(library, kSoname, "PQresultErrorMessage", gPq.resultErrorMessage, error) &&
+        findFunction(library, kSoname, "PQresultStatus", gPq.resultStatus, error) &&
+        findFunction(library, kSoname, "PQsetNoticeProcessor", gPq.setNoticeProcessor, error) &&
+        findFunction(library, kSoname, "PQstatus", gPq.status, error) &&
+        findFunction(library, kSoname, "PQtransactionStatus", gPq.transactionStatus, error);
+    return loaded;
+}
 
 // The types' object identifiers (PostgreSQL's catalog pg_type).
 constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25,
@@ -59,10 +114,10 @@ std::string unhex(const char *text, size_t size) {
 }
 
 SqlValue cell(const PGresult *result, int row, int column) {
-    if (PQgetisnull(result, row, column)) return SqlValue::null();
-    const char *text = PQgetvalue(result, row, column);
-    const size_t size = static_cast<size_t>(PQgetlength(result, row, column));
-    switch (PQftype(result, column)) {
+    if (gPq.getisnull(result, row, column)) return SqlValue::null();
+    const char *text = gPq.getvalue(result, row, column);
+    const size_t size = static_cast<size_t>(gPq.getlength(result, row, column));
+    switch (gPq.ftype(result, column)) {
     case kInt2:
     case kInt4:
     case kInt8:
@@ -84,7 +139,7 @@ SqlValue cell(const PGresult *result, int row, int column) {
 class PostgresDatabase : public SqlDatabase {
   public:
     explicit PostgresDatabase(PGconn *c) : conn_(c) {}
-    ~PostgresDatabase() override { PQfinish(conn_); }
+    ~PostgresDatabase() override { gPq.finish(conn_); }
     const char *dialect() const override { return "postgresql"; }
 
     bool run(const std::string &sql, const std::vector<SqlValue> &parameters,
@@ -124,28 +179,28 @@ class PostgresDatabase : public SqlDatabase {
             values[i] = texts[i].c_str();
         }
         PGresult *result =
-            PQexecParams(conn_, numbered(sql).c_str(), static_cast<int>(n), types.data(),
-                         values.data(), lengths.data(), formats.data(), 0);
-        const ExecStatusType status = PQresultStatus(result);
+            gPq.execParams(conn_, numbered(sql).c_str(), static_cast<int>(n), types.data(),
+                           values.data(), lengths.data(), formats.data(), 0);
+        const ExecStatusType status = gPq.resultStatus(result);
         const bool ok = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
         if (!ok)
-            error =
-                trimmed(result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
+            error = trimmed(result != nullptr ? gPq.resultErrorMessage(result)
+                                              : gPq.errorMessage(conn_));
         if (ok && rows != nullptr)
-            for (int r = 0; r < PQntuples(result); ++r) {
+            for (int r = 0; r < gPq.ntuples(result); ++r) {
                 SqlRow row;
-                for (int c = 0; c < PQnfields(result); ++c)
+                for (int c = 0; c < gPq.nfields(result); ++c)
                     row.push_back(cell(result, r, c));
                 rows->push_back(row);
             }
-        PQclear(result);
+        gPq.clear(result);
         return ok;
     }
     bool begin(std::string &error) override { return run("BEGIN", {}, nullptr, error); }
     bool commit(std::string &error) override { return run("COMMIT", {}, nullptr, error); }
     void rollback() override {
         std::string ignored;
-        if (PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+        if (gPq.status(conn_) == CONNECTION_OK && gPq.transactionStatus(conn_) != PQTRANS_IDLE)
             run("ROLLBACK", {}, nullptr, ignored);
     }
     bool lockSchema(std::string &error) override {
@@ -160,17 +215,17 @@ class PostgresDatabase : public SqlDatabase {
 // Whether the URL, as libpq reads it, gives a password (in whatever spelling it accepts).
 bool givesPassword(const std::string &url, std::string &error) {
     char *message = nullptr;
-    PQconninfoOption *options = PQconninfoParse(url.c_str(), &message);
+    PQconninfoOption *options = gPq.conninfoParse(url.c_str(), &message);
     if (options == nullptr) {
         error = trimmed(message);
-        PQfreemem(message);
+        gPq.freemem(message);
         return true;
     }
     bool given = false;
     for (PQconninfoOption *o = options; o->keyword != nullptr; ++o)
         if (std::strcmp(o->keyword, "password") == 0 && o->val != nullptr && o->val[0] != '\0')
             given = true;
-    PQconninfoFree(options);
+    gPq.conninfoFree(options);
     if (given)
         error = "the URL holds a password; put it in the password file (PGPASSFILE) or a "
                 "service file instead";
@@ -180,16 +235,17 @@ bool givesPassword(const std::string &url, std::string &error) {
 } // namespace
 
 std::unique_ptr<SqlDatabase> openPostgresDatabase(const std::string &url, std::string &error) {
+    if (!loadPq(error)) return nullptr;
     if (givesPassword(url, error)) return nullptr;
-    PGconn *conn = PQconnectdb(url.c_str());
-    if (conn == nullptr || PQstatus(conn) != CONNECTION_OK) {
-        error = conn != nullptr ? trimmed(PQerrorMessage(conn)) : "out of memory";
-        PQfinish(conn);
+    PGconn *conn = gPq.connectdb(url.c_str());
+    if (conn == nullptr || gPq.status(conn) != CONNECTION_OK) {
+        error = conn != nullptr ? trimmed(gPq.errorMessage(conn)) : "out of memory";
+        gPq.finish(conn);
         return nullptr;
     }
     auto out = std::make_unique<PostgresDatabase>(conn);
     // Notices (a table that exists already) are not the analyzer's to print.
-    PQsetNoticeProcessor(
+    gPq.setNoticeProcessor(
         conn, [](void *, const char *) {}, nullptr);
     if (!out->run("SET bytea_output = 'hex'", {}, nullptr, error) ||
         !out->run("SET client_min_messages = warning", {}, nullptr, error))

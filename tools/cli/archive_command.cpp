@@ -52,54 +52,45 @@ void addArchiveOption(CLI::App &cmd, RunOptions &o) {
         ->each([&o](const std::string &) { o.levelSpread = true; });
 }
 
-CLI::App *addHistory(CLI::App &app, ArchiveReadOptions &o) {
-    CLI::App *cmd = app.add_subcommand(
-        "history", "every archived measurement of one fibre in date order, with the changes "
-                   "from the first and the previous one against their combined marker "
-                   "resolution");
-    cmd->add_option("fibre", o.filter.fibre, "the fibre's identifier (fibre.identifier)")
+void addHistoryOptions(CLI::App &cmd, ArchiveReadOptions &o) {
+    cmd.add_option("fibre", o.filter.fibre, "the fibre's identifier (fibre.identifier)")
         ->type_name("FIBRE")
         ->required();
-    addReadOutputs(*cmd, o, "one JSON document (schemas/history.schema.json)");
+    addReadOutputs(cmd, o, "one JSON document (schemas/history.schema.json)");
     // No tolerance is judged, so no decision rule: the uncertainty widens each +- alone.
-    addNumber(*cmd, "--delay-uncertainty", o.rules.delayUncertaintyPs, kDelayUncertaintyRange,
+    addNumber(cmd, "--delay-uncertainty", o.rules.delayUncertaintyPs, kDelayUncertaintyRange,
               "the instruments' own bound on each measured one-way group delay, ps, as "
               "compare takes it: added to half a marker step in each measurement's \u00b1 "
               "(default: 0)")
         ->type_name("PS");
-    cmd->footer(exitStatusHelp("history"));
-    return cmd;
+    cmd.footer(exitStatusHelp("history"));
 }
 
-CLI::App *addQuery(CLI::App &app, ArchiveReadOptions &o) {
-    CLI::App *cmd = app.add_subcommand(
-        "query", "the statistics by cable and category over the archived measurements a "
-                 "filter selects, and a trend per quantity by measurement date");
-    addReadOutputs(*cmd, o, "one JSON document (schemas/query.schema.json)");
-    cmd->add_option("--cable", o.filter.cable, "only the fibres of this fibre.cable")
+void addQueryOptions(CLI::App &cmd, ArchiveReadOptions &o) {
+    addReadOutputs(cmd, o, "one JSON document (schemas/query.schema.json)");
+    cmd.add_option("--cable", o.filter.cable, "only the fibres of this fibre.cable")
         ->type_name("CABLE");
-    cmd->add_option("--category", o.filter.category,
-                    "only the fibres of this fibre.category, or held against this category")
+    cmd.add_option("--category", o.filter.category,
+                   "only the fibres of this fibre.category, or held against this category")
         ->type_name("NAME");
-    cmd->add_option("--from", o.filter.fromDay, "only measurements dated this day or later")
+    cmd.add_option("--from", o.filter.fromDay, "only measurements dated this day or later")
         ->type_name("YYYY-MM-DD")
         ->check(CLI::Validator(dayProblem, ""));
-    cmd->add_option("--to", o.filter.toDay, "only measurements dated this day or earlier")
+    cmd.add_option("--to", o.filter.toDay, "only measurements dated this day or earlier")
         ->type_name("YYYY-MM-DD")
         ->check(CLI::Validator(dayProblem, ""));
-    cmd->add_option("--verdict", o.filter.verdict, "only files of this overall verdict")
+    cmd.add_option("--verdict", o.filter.verdict, "only files of this overall verdict")
         ->type_name("VERDICT")
         ->check(CLI::Validator(verdictProblem, ""));
-    cmd->add_option("--station", o.filter.station,
-                    "only measurements of this fibre.instrument, or the job's instrument serial "
-                    "number or test site")
+    cmd.add_option("--station", o.filter.station,
+                   "only measurements of this fibre.instrument, or the job's instrument serial "
+                   "number or test site")
         ->type_name("NAME");
-    asOutput(cmd->add_option("--html", o.html,
-                             "write a page with the statistics and a run chart per quantity to "
-                             "PATH"))
+    asOutput(cmd.add_option("--html", o.html,
+                            "write a page with the statistics and a run chart per quantity to "
+                            "PATH"))
         ->type_name("PATH");
-    cmd->footer(exitStatusHelp("query"));
-    return cmd;
+    cmd.footer(exitStatusHelp("query"));
 }
 
 } // namespace tool

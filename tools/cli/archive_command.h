@@ -13,8 +13,9 @@ namespace tool {
 // --archive TARGET on a command that analyses files (cd, sa, report, compare, route).
 void addArchiveOption(CLI::App &command, RunOptions &options);
 
-CLI::App *addHistory(CLI::App &app, ArchiveReadOptions &options);
-CLI::App *addQuery(CLI::App &app, ArchiveReadOptions &options);
+// The history and query subcommands' options, into `options`.
+void addHistoryOptions(CLI::App &command, ArchiveReadOptions &options);
+void addQueryOptions(CLI::App &command, ArchiveReadOptions &options);
 
 } // namespace tool
 

@@ -8,8 +8,8 @@
 
 namespace tool {
 
-// The subcommand and its options, into `options`.
-CLI::App *addCompare(CLI::App &app, CompareOptions &options);
+// The subcommand's options, into `options`.
+void addCompareOptions(CLI::App &command, CompareOptions &options);
 
 } // namespace tool
 

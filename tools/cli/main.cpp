@@ -28,7 +28,6 @@
 #include "reading/limits_file.h"
 #include "run/archive_run.h"
 #include "run/batch.h"
-#include "run/file_list.h"
 #include "run/option_rules.h"
 #include "run/report_run.h"
 #include "run/run.h"
@@ -211,91 +210,116 @@ void addFibre(CLI::App &sim, FibreInfo &f) {
         ->type_name("TEXT");
 }
 
-void addSimulate(CLI::App &app, SimulateOptions &s, std::string &output) {
-    CLI::App *sim = app.add_subcommand("simulate", "write a measurement file from a fibre model");
-    sim->add_option("--measure", s.measure, "sections to write: cd, sa or both")
+void addSimulateOptions(CLI::App &sim, SimulateOptions &s, std::string &output) {
+    sim.add_option("--measure", s.measure, "sections to write: cd, sa or both")
         ->check(CLI::IsMember({"cd", "sa", "both"}))
         ->capture_default_str();
-    sim->add_option("--description", s.description, "the file's description")->type_name("TEXT");
+    sim.add_option("--description", s.description, "the file's description")->type_name("TEXT");
     const NumberRange positive = kPositive;
-    addNumber(*sim, "--lambda0", s.lambda0Nm, positive, "zero-dispersion wavelength, nm");
-    addNumber(*sim, "--slope", s.slope, positive,
-              "dispersion slope at lambda0, ps/(nm\xC2\xB2 km)");
-    addNumber(*sim, "--length", s.lengthKm, {kMinLengthKm, kMaxLengthKm}, "fibre length, km");
-    addNumber(*sim, "--group-index", s.groupIndex, {1.0, 3.0},
+    addNumber(sim, "--lambda0", s.lambda0Nm, positive, "zero-dispersion wavelength, nm");
+    addNumber(sim, "--slope", s.slope, positive, "dispersion slope at lambda0, ps/(nm\xC2\xB2 km)");
+    addNumber(sim, "--length", s.lengthKm, {kMinLengthKm, kMaxLengthKm}, "fibre length, km");
+    addNumber(sim, "--group-index", s.groupIndex, {1.0, 3.0},
               "group index at the reference wavelength")
         ->type_name("N");
-    addNumberList(*sim, "--wavelengths", s.wavelengthsNm, 4, {0.0, 2147483.0, true},
+    addNumberList(sim, "--wavelengths", s.wavelengthsNm, 4, {0.0, 2147483.0, true},
                   "the four measurement wavelengths, nm; a list of four")
         ->type_name("NM,NM,NM,NM");
-    addIntegerList(*sim, "--takes-part", s.takesPart, 4, 0, 1,
+    addIntegerList(sim, "--takes-part", s.takesPart, 4, 0, 1,
                    "which wavelengths take part, 1 or 0; a list of four")
         ->type_name("F,F,F,F");
-    addInteger(*sim, "--reference", s.reference, 0, 3, "reference wavelength number, 0 to 3");
-    addInteger(*sim, "--marker-step", s.markerStep, 1, 1000000,
+    addInteger(sim, "--reference", s.reference, 0, 3, "reference wavelength number, 0 to 3");
+    addInteger(sim, "--marker-step", s.markerStep, 1, 1000000,
                "marker resolution in steps of 50.0346 ps of group delay");
-    sim->add_option("--aprox,--approximation", s.aprox, "approximation written into the file")
+    sim.add_option("--aprox,--approximation", s.aprox, "approximation written into the file")
         ->check(CLI::IsMember(aproxKeys()))
         ->capture_default_str();
-    sim->add_option("--graph", s.graph, "graph written into the file")
+    sim.add_option("--graph", s.graph, "graph written into the file")
         ->check(CLI::IsMember(graphKeys()))
         ->capture_default_str();
-    sim->add_option("--axis", s.axis, "axis written into the file")
+    sim.add_option("--axis", s.axis, "axis written into the file")
         ->check(CLI::IsMember(axisKeys()))
         ->capture_default_str();
-    addNumber(*sim, "--scale", s.scale, positive,
+    addNumber(sim, "--scale", s.scale, positive,
               "scale written into the file, per division (default: none written)", false);
-    addNumberList(*sim, "--sa-wavelengths", s.saWavelengthsNm, 4, {0.0, 100000.0, true},
+    addNumberList(sim, "--sa-wavelengths", s.saWavelengthsNm, 4, {0.0, 100000.0, true},
                   "the four attenuation wavelengths, nm; a list of four")
         ->type_name("NM,NM,NM,NM");
-    addInteger(*sim, "--sa-from", s.saFromNm, 1, 100000, "first output wavelength, nm");
-    addInteger(*sim, "--sa-to", s.saToNm, 1, 100000, "last output wavelength, nm");
-    addInteger(*sim, "--sa-step", s.saStepNm, 1, 100000, "output wavelength step, nm");
-    addFibre(*sim, s.fibre);
-    asOutput(sim->add_option("-o,--output", output, "write the file to PATH instead of stdout"))
+    addInteger(sim, "--sa-from", s.saFromNm, 1, 100000, "first output wavelength, nm");
+    addInteger(sim, "--sa-to", s.saToNm, 1, 100000, "last output wavelength, nm");
+    addInteger(sim, "--sa-step", s.saStepNm, 1, 100000, "output wavelength step, nm");
+    addFibre(sim, s.fibre);
+    asOutput(sim.add_option("-o,--output", output, "write the file to PATH instead of stdout"))
         ->type_name("PATH");
-    sim->footer(exitStatusHelp("simulate"));
+    sim.footer(exitStatusHelp("simulate"));
 }
 
 // The report draws every graph, so it takes the selections that change the results and
 // the axis, not --graph.
-CLI::App *addReport(CLI::App &app, RunOptions &o) {
-    CLI::App *cmd = app.add_subcommand(
-        "report", "one self-contained HTML report of measurement files: summary, results, graphs");
-    addInputs(*cmd, o);
-    addAprox(*cmd, o.aprox, "approximation",
+void addReportOptions(CLI::App &cmd, RunOptions &o) {
+    addInputs(cmd, o);
+    addAprox(cmd, o.aprox, "approximation",
              "the file's, else sellmeier3; the report shows all three");
-    addAxis(*cmd, o.axis, "horizontal axis of the graphs");
-    addScale(*cmd, o.scale);
-    addAt(*cmd, o, "wavelengths (nm) for levels and total dispersion, e.g. 1310,1550");
-    addLimits(*cmd, o, addCheck(*cmd, o));
-    addDecisionRule(*cmd, o.rules);
-    addMaxRms(*cmd, o.rules);
-    asOutput(cmd->add_option(
+    addAxis(cmd, o.axis, "horizontal axis of the graphs");
+    addScale(cmd, o.scale);
+    addAt(cmd, o, "wavelengths (nm) for levels and total dispersion, e.g. 1310,1550");
+    addLimits(cmd, o, addCheck(cmd, o));
+    addDecisionRule(cmd, o.rules);
+    addMaxRms(cmd, o.rules);
+    asOutput(cmd.add_option(
                  "-o,--output", o.output,
                  "write the report to PATH (a name ending in .html or .htm) instead of stdout"))
         ->type_name("PATH.html")
         ->check(kHtmlName);
     asOutput(
-        cmd->add_option("--pages", o.pages,
-                        "which fibres get a section of their own after the summary: all, failing "
-                        "(not analyzed, failing the check or without a clear verdict) or none; the "
-                        "summary is always whole (default: all)"))
+        cmd.add_option("--pages", o.pages,
+                       "which fibres get a section of their own after the summary: all, failing "
+                       "(not analyzed, failing the check or without a clear verdict) or none; the "
+                       "summary is always whole (default: all)"))
         ->check(CLI::IsMember({"all", "failing", "none"}));
     CLI::Option *pdf =
-        asOutput(cmd->add_option("--pdf", o.pdf,
-                                 "also print the report to PATH, a PDF file (name ending in .pdf), "
-                                 "through headless Chromium (Debian's package chromium, or the "
-                                 "program DAR4410_CHROMIUM names); without -o the page itself is "
-                                 "not written"))
+        asOutput(cmd.add_option("--pdf", o.pdf,
+                                "also print the report to PATH, a PDF file (name ending in .pdf), "
+                                "through headless Chromium (Debian's package chromium, or the "
+                                "program DAR4410_CHROMIUM names); without -o the page itself is "
+                                "not written"))
             ->type_name("PATH.pdf")
             ->check(kPdfName);
-    asOutput(cmd->add_option("--paper", o.paper,
-                             "the PDF's sheet: a4 or letter, in any case (default: a4)"))
+    asOutput(cmd.add_option("--paper", o.paper,
+                            "the PDF's sheet: a4 or letter, in any case (default: a4)"))
         ->transform(CLI::IsMember({"a4", "letter"}, CLI::ignore_case))
         ->needs(pdf);
-    cmd->footer(exitStatusHelp("report"));
-    return cmd;
+    cmd.footer(exitStatusHelp("report"));
+}
+
+void addDispersionOptions(CLI::App &cdCmd, RunOptions &cd) {
+    cd.command = Command::Dispersion;
+    addInputs(cdCmd, cd);
+    addAprox(cdCmd, cd.aprox, "approximation", "the file's, else sellmeier3");
+    cdCmd
+        .add_option("--graph", cd.graph,
+                    "graph: " + oneOf(graphKeys()) + " (default: the file's, else delay)")
+        ->check(CLI::IsMember(graphKeys()));
+    addAxis(cdCmd, cd.axis, "horizontal axis");
+    addScale(cdCmd, cd.scale);
+    addAt(cdCmd, cd, "wavelengths (nm) for levels and total dispersion, e.g. 1310,1550");
+    addLimits(cdCmd, cd, addCheck(cdCmd, cd));
+    addDecisionRule(cdCmd, cd.rules);
+    addMaxRms(cdCmd, cd.rules);
+    addOutputs(cdCmd, cd);
+    asOutput(cdCmd.add_option("--stats-csv", cd.statsCsv,
+                              "write the statistics by cable (fibre.cable) to PATH: count, "
+                              "minimum, mean, maximum, standard deviation and verdicts"))
+        ->type_name("PATH");
+    cdCmd.footer(exitStatusHelp("cd"));
+}
+
+void addAttenuationOptions(CLI::App &saCmd, RunOptions &sa) {
+    sa.command = Command::Attenuation;
+    addInputs(saCmd, sa);
+    addAt(saCmd, sa, "wavelengths (nm) for attenuation levels, e.g. 1310,1550");
+    addOutputs(saCmd, sa);
+    saCmd.footer(exitStatusHelp("sa"));
 }
 
 int runSimulate(const SimulateOptions &s, const std::string &output) {
@@ -380,34 +404,14 @@ bool readJobOption(RunOptions &o) {
     return true;
 }
 
-// The files named on the command line, then those of --files-from, given to `run`. A
-// worker takes its files from its requests instead.
+// The run of the files named on the command line, then those of --files-from (which the
+// run reads). A worker takes its files from its requests instead.
 int analyze(RunOptions &o, int (*run)(const RunOptions &)) {
     // A worker takes the limits as the run read them, never from the file.
     if (gWorker)
         return runBatchWorker(run == runReport ? BatchKind::Report : BatchKind::Analysis, o);
     if (o.checks.size() == 1 && o.checks[0] == kCheckList) return printCategories(o);
     if (!readLimitsOption(o) || !readJobOption(o)) return kExitBadInput;
-    std::string error;
-    // The standard input is read once: as the list or as a measurement file, refused at
-    // once rather than after the list has consumed it.
-    if (o.filesFrom == kStandardStream)
-        for (const std::string &f : o.files)
-            if (f == kStandardStream) {
-                std::fprintf(stderr, "dar4410: the standard input (\"-\") is given as the file "
-                                     "list (--files-from -) and as a measurement file; it can be "
-                                     "read once\n");
-                return kExitBadInput;
-            }
-    if (!o.filesFrom.empty() && !readFileList(o.filesFrom, o.files, error)) {
-        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
-        return kExitBadInput;
-    }
-    if (o.files.empty()) {
-        std::fprintf(stderr, "dar4410: no measurement files: name them as arguments or give a "
-                             "list with --files-from PATH\n");
-        return kExitBadInput;
-    }
     return run(o);
 }
 
@@ -490,50 +494,28 @@ static int runCommandLine(int argc, char **argv, ParsedCommand *parseOnly = null
     app.set_version_flag("--version", std::string("dar4410 ") + analyzerVersion(),
                          "print the analyzer's version and exit");
 
-    RunOptions cd;
-    cd.command = Command::Dispersion;
+    // Every command by name and summary, for the help's list and the parser; only the one
+    // the line names gets its options below: building every command's options (the built-in
+    // categories' limits among them) would be most of the start of a run.
     CLI::App *cdCmd = app.add_subcommand("cd", "chromatic dispersion of measurement files");
-    addInputs(*cdCmd, cd);
-    addAprox(*cdCmd, cd.aprox, "approximation", "the file's, else sellmeier3");
-    cdCmd
-        ->add_option("--graph", cd.graph,
-                     "graph: " + oneOf(graphKeys()) + " (default: the file's, else delay)")
-        ->check(CLI::IsMember(graphKeys()));
-    addAxis(*cdCmd, cd.axis, "horizontal axis");
-    addScale(*cdCmd, cd.scale);
-    addAt(*cdCmd, cd, "wavelengths (nm) for levels and total dispersion, e.g. 1310,1550");
-    addLimits(*cdCmd, cd, addCheck(*cdCmd, cd));
-    addDecisionRule(*cdCmd, cd.rules);
-    addMaxRms(*cdCmd, cd.rules);
-    addOutputs(*cdCmd, cd);
-    asOutput(cdCmd->add_option("--stats-csv", cd.statsCsv,
-                               "write the statistics by cable (fibre.cable) to PATH: count, "
-                               "minimum, mean, maximum, standard deviation and verdicts"))
-        ->type_name("PATH");
-    cdCmd->footer(exitStatusHelp("cd"));
-
-    RunOptions sa;
-    sa.command = Command::Attenuation;
     CLI::App *saCmd = app.add_subcommand("sa", "spectral attenuation of measurement files");
-    addInputs(*saCmd, sa);
-    addAt(*saCmd, sa, "wavelengths (nm) for attenuation levels, e.g. 1310,1550");
-    addOutputs(*saCmd, sa);
-    saCmd->footer(exitStatusHelp("sa"));
-
-    SimulateOptions simulate;
-    std::string simulateOutput;
-    addSimulate(app, simulate, simulateOutput);
-
-    RunOptions report;
-    CLI::App *reportCmd = addReport(app, report);
-
-    CompareOptions compare;
-    CLI::App *compareCmd = addCompare(app, compare);
-    RouteOptions route;
-    CLI::App *routeCmd = addRoute(app, route, kSvgName);
-    ArchiveReadOptions history, query;
-    CLI::App *historyCmd = addHistory(app, history);
-    CLI::App *queryCmd = addQuery(app, query);
+    CLI::App *simulateCmd =
+        app.add_subcommand("simulate", "write a measurement file from a fibre model");
+    CLI::App *reportCmd = app.add_subcommand(
+        "report", "one self-contained HTML report of measurement files: summary, results, graphs");
+    CLI::App *compareCmd = app.add_subcommand(
+        "compare", "a fibre against its earlier measurement: the change of lambda0, S0 and D at "
+                   "each level against the two measurements' marker resolution");
+    CLI::App *routeCmd = app.add_subcommand(
+        "route", "a route of spliced spans: the accumulated total dispersion and slope at each "
+                 "level and over the C and L bands, with their marker-resolution +-");
+    CLI::App *historyCmd = app.add_subcommand(
+        "history", "every archived measurement of one fibre in date order, with the changes "
+                   "from the first and the previous one against their combined marker "
+                   "resolution");
+    CLI::App *queryCmd = app.add_subcommand(
+        "query", "the statistics by cable and category over the archived measurements a "
+                 "filter selects, and a trend per quantity by measurement date");
     // Set after the commands, which would otherwise take it as their own.
     app.footer(exitStatusHelp(""));
 
@@ -541,6 +523,25 @@ static int runCommandLine(int argc, char **argv, ParsedCommand *parseOnly = null
     for (const CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; }))
         commands.push_back(sub->get_name());
     CommandLine line = prepareCommandLine(std::vector<std::string>(argv, argv + argc), commands);
+    RunOptions cd, sa, report;
+    SimulateOptions simulate;
+    std::string simulateOutput;
+    CompareOptions compare;
+    RouteOptions route;
+    ArchiveReadOptions history, query;
+    // The parser takes the first argument that is not an option for the command (the
+    // program's own options take no values).
+    std::string named;
+    for (size_t i = 1; i < line.args.size() && named.empty(); ++i)
+        if (line.args[i].empty() || line.args[i][0] != '-') named = line.args[i];
+    if (named == "cd") addDispersionOptions(*cdCmd, cd);
+    if (named == "sa") addAttenuationOptions(*saCmd, sa);
+    if (named == "simulate") addSimulateOptions(*simulateCmd, simulate, simulateOutput);
+    if (named == "report") addReportOptions(*reportCmd, report);
+    if (named == "compare") addCompareOptions(*compareCmd, compare);
+    if (named == "route") addRouteOptions(*routeCmd, route, kSvgName);
+    if (named == "history") addHistoryOptions(*historyCmd, history);
+    if (named == "query") addQueryOptions(*queryCmd, query);
     const auto refuse = [parseOnly](const std::string &message) {
         if (parseOnly != nullptr)
             parseOnly->refusal = message;

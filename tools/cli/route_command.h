@@ -8,9 +8,9 @@
 
 namespace tool {
 
-// The subcommand and its options, into `options`; `svgName`: the rule of a --plot name (a
-// name ending in .svg).
-CLI::App *addRoute(CLI::App &app, RouteOptions &options, const CLI::Validator &svgName);
+// The subcommand's options, into `options`; `svgName`: the rule of a --plot name (a name
+// ending in .svg).
+void addRouteOptions(CLI::App &command, RouteOptions &options, const CLI::Validator &svgName);
 
 } // namespace tool
 

@@ -9,8 +9,8 @@
 
 namespace tool {
 
-bool readInput(const std::string &path, std::string &text, std::string &error, InputKind kind) {
-    text.clear();
+bool readInputPieces(const std::string &path, const std::function<bool(const char *, size_t)> &take,
+                     std::string &error, InputKind kind) {
     const std::string what = kind == InputKind::FileList ? "the file list"
                              : kind == InputKind::Limits ? "the limits file"
                              : kind == InputKind::Route  ? "the route file"
@@ -29,18 +29,21 @@ bool readInput(const std::string &path, std::string &text, std::string &error, I
         return false;
     }
     char buffer[65536];
-    size_t got;
-    bool tooLarge = false;
+    size_t got, total = 0;
+    bool tooLarge = false, taken = true;
     while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        if (text.size() + got > kMaxInputBytes) {
+        if (total + got > kMaxInputBytes) {
             tooLarge = true;
             break;
         }
-        text.append(buffer, got);
+        total += got;
+        taken = take(buffer, got);
+        if (!taken) break;
     }
     const bool failed = std::ferror(file) != 0;
     const int readErrno = errno;
     if (!standard) std::fclose(file);
+    if (!taken) return false;
     if (tooLarge) {
         error = path + ": larger than " + std::to_string(kMaxInputBytes >> 20) + " MiB, not a " +
                 (kind == InputKind::FileList ? "file list"
@@ -55,6 +58,15 @@ bool readInput(const std::string &path, std::string &text, std::string &error, I
         return false;
     }
     return true;
+}
+
+bool readInput(const std::string &path, std::string &text, std::string &error, InputKind kind) {
+    text.clear();
+    const auto append = [&text](const char *data, size_t size) {
+        text.append(data, size);
+        return true;
+    };
+    return readInputPieces(path, append, error, kind);
 }
 
 std::string pathBeside(const std::string &input, const std::string &file) {

@@ -4,6 +4,7 @@
 #define DAR_TOOLS_INPUT_FILE_H
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace tool {
@@ -20,6 +21,11 @@ enum class InputKind { Measurement, FileList, Limits, Route, Job };
 // none is read without the size limit.
 bool readInput(const std::string &path, std::string &text, std::string &error,
                InputKind kind = InputKind::Measurement);
+// The same reading, the text given to `take` a piece at a time as it is read (a long file
+// list need not be held whole). When `take` returns false the reading stops and so does
+// this, false with the error `take` set.
+bool readInputPieces(const std::string &path, const std::function<bool(const char *, size_t)> &take,
+                     std::string &error, InputKind kind);
 
 // A file that the input `input` names (a route file's span), as the analyzer opens it: an
 // absolute path as written, a relative one in the folder that holds `input` (as written when

@@ -35,34 +35,12 @@ bool sameFile(const Target &a, const Target &b) {
            platform::baseName(a.name) == platform::baseName(b.name);
 }
 
-// An input of the run as the checks see it.
-struct Input {
-    InputFile file;
-    NodeInfo node;
-};
-
-std::string describe(const Input &in) {
-    return in.file.label +
-           (isStandard(in.file.path) ? " on the standard input" : " " + in.file.path);
+std::string describe(const InputFile &in) {
+    return in.label + (isStandard(in.path) ? " on the standard input" : " " + in.path);
 }
 
-std::vector<Input> inspectInputs(const std::vector<InputFile> &inputs) {
-    std::vector<Input> out;
-    for (const InputFile &file : inputs) {
-        Input in;
-        in.file = file;
-        std::string ignored;
-        if (isStandard(file.path))
-            in.node = platform::inspectStdin();
-        else
-            platform::inspect(file.path, in.node, ignored);
-        if (in.node.kind == NodeKind::Regular) out.push_back(in);
-    }
-    return out;
-}
-
-bool plan(const std::vector<OutputFile> &files, const std::vector<InputFile> &inputs,
-          std::vector<Target> &targets, std::string &error) {
+bool plan(const std::vector<OutputFile> &files, InputSource &inputs, std::vector<Target> &targets,
+          std::string &error) {
     targets.clear();
     const OutputFile *toStdout = nullptr;
     for (const OutputFile &file : files) {
@@ -127,25 +105,34 @@ bool plan(const std::vector<OutputFile> &files, const std::vector<InputFile> &in
                     " and " + t.file->label + " each need their own file";
             return false;
         }
-    const std::vector<Input> read = inspectInputs(inputs);
-    for (const Input &in : read)
+    // Every input, one at a time, against every file output (the first input in order that
+    // is one names the fault) and then against the standard output when it takes an output
+    // (`cd in.json >> in.json`, `1<> in.json`): an input's identity is all the checks keep.
+    std::string stdoutFault;
+    InputFile in;
+    if (!inputs.rewind(error)) return false;
+    while (inputs.next(in, error)) {
+        NodeInfo node;
+        std::string ignored;
+        if (isStandard(in.path))
+            node = platform::inspectStdin();
+        else
+            platform::inspect(in.path, node, ignored);
+        if (node.kind != NodeKind::Regular) continue;
         for (const Target &t : targets)
-            if (t.node.kind == NodeKind::Regular && t.node.id == in.node.id) {
+            if (t.node.kind == NodeKind::Regular && t.node.id == node.id) {
                 error = t.file->path + ": is " + describe(in) + "; " + t.file->label +
                         " would overwrite it";
                 return false;
             }
-    // The standard output, when it takes an output, compared with every input likewise
-    // (`cd in.json >> in.json`, `1<> in.json`).
-    if (out.kind == NodeKind::Regular)
-        for (const Input &in : read)
-            if (in.node.id == out.id) {
-                error = "the standard output is " + describe(in) + "; " + toStdout->label +
-                        " would be written into it (send the standard output elsewhere, or "
-                        "name a file with -o)";
-                return false;
-            }
-    return true;
+        if (out.kind == NodeKind::Regular && node.id == out.id && stdoutFault.empty())
+            stdoutFault = "the standard output is " + describe(in) + "; " + toStdout->label +
+                          " would be written into it (send the standard output elsewhere, or "
+                          "name a file with -o)";
+    }
+    if (!error.empty()) return false;
+    error = stdoutFault;
+    return stdoutFault.empty();
 }
 
 // Removes every temporary of `files`; a clause naming each that could not be removed, for
@@ -231,10 +218,15 @@ bool renameAll(const std::vector<Target> &targets, std::vector<platform::Tempora
 
 } // namespace
 
-bool checkOutputs(const std::vector<OutputFile> &files, const std::vector<InputFile> &inputs,
-                  std::string &error) {
+bool checkOutputs(const std::vector<OutputFile> &files, InputSource &inputs, std::string &error) {
     std::vector<Target> targets;
     return plan(files, inputs, targets, error);
+}
+
+bool checkOutputs(const std::vector<OutputFile> &files, const std::vector<InputFile> &inputs,
+                  std::string &error) {
+    InputVector source(inputs);
+    return checkOutputs(files, source, error);
 }
 
 namespace {
@@ -259,7 +251,6 @@ bool writeStandardOutput(const std::string &text, std::string &error) {
 
 struct OutputSet::State {
     std::vector<OutputFile> files;
-    std::vector<InputFile> inputs;
     std::vector<Target> targets;
     // The temporary of each output, by the output's index; -1 for the standard output.
     std::vector<int> temporaryOf;
@@ -290,17 +281,16 @@ void abandonInto(std::vector<platform::Temporary> &temps, bool &opened, std::str
 
 } // namespace
 
-bool OutputSet::open(const std::vector<OutputFile> &files, const std::vector<InputFile> &inputs,
+bool OutputSet::open(const std::vector<OutputFile> &files, InputSource &inputs,
                      std::string &error) {
     abandon();
     State &s = *state_;
     s.files = files;
     for (OutputFile &f : s.files)
         f.content.clear();
-    s.inputs = inputs;
     s.temps.files.clear();
     s.temporaryOf.assign(s.files.size(), -1);
-    if (!plan(s.files, s.inputs, s.targets, error)) return false;
+    if (!plan(s.files, inputs, s.targets, error)) return false;
     s.temps.files.resize(s.targets.size());
     for (size_t i = 0; i < s.targets.size(); ++i) {
         const Target &t = s.targets[i];
@@ -388,6 +378,11 @@ bool OutputSet::commit(std::string &error) {
 
 bool writeOutputs(const std::vector<OutputFile> &files, const std::vector<InputFile> &inputs,
                   std::string &error) {
+    InputVector source(inputs);
+    return writeOutputs(files, source, error);
+}
+
+bool writeOutputs(const std::vector<OutputFile> &files, InputSource &inputs, std::string &error) {
     OutputSet set;
     if (!set.open(files, inputs, error)) return false;
     // The files first: when one cannot be written, nothing has gone to the standard output.

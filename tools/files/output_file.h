@@ -25,6 +25,35 @@ struct InputFile {
     std::string label;
 };
 
+// The inputs of a run, given one at a time, so that the checks hold no input's record (a
+// batch's list may name 10^5 files): rewind, then next until it returns false.
+class InputSource {
+  public:
+    virtual ~InputSource() = default;
+    virtual bool rewind(std::string &error) = 0;
+    // The next input; false at the end (`error` empty) or on an error.
+    virtual bool next(InputFile &input, std::string &error) = 0;
+};
+
+// The inputs of a vector, in its order.
+class InputVector : public InputSource {
+  public:
+    explicit InputVector(const std::vector<InputFile> &inputs) : inputs_(inputs) {}
+    bool rewind(std::string &) override {
+        at_ = 0;
+        return true;
+    }
+    bool next(InputFile &input, std::string &) override {
+        if (at_ >= inputs_.size()) return false;
+        input = inputs_[at_++];
+        return true;
+    }
+
+  private:
+    const std::vector<InputFile> &inputs_;
+    size_t at_ = 0;
+};
+
 // Refuses, before anything is written: an output that is a directory, a device, a FIFO or a
 // socket; one that is one of `inputs` (the standard input among them); two outputs that are one
 // file, or that both go to the standard output; a standard output that takes an output and is one
@@ -32,6 +61,7 @@ struct InputFile {
 // writable, a sticky directory's file of another user) or a directory it may not create a file in.
 // Files are compared by identity, after following links, not by spelling. On refusal returns false
 // with `error` naming the path.
+bool checkOutputs(const std::vector<OutputFile> &files, InputSource &inputs, std::string &error);
 bool checkOutputs(const std::vector<OutputFile> &files, const std::vector<InputFile> &inputs,
                   std::string &error);
 
@@ -41,6 +71,7 @@ bool checkOutputs(const std::vector<OutputFile> &files, const std::vector<InputF
 // the path, and no temporary file is left (one that cannot be removed is named). Should a
 // rename fail after earlier ones succeeded, those targets are put back from the second
 // names kept for them; the message says so, and names any that could not be.
+bool writeOutputs(const std::vector<OutputFile> &files, InputSource &inputs, std::string &error);
 bool writeOutputs(const std::vector<OutputFile> &files, const std::vector<InputFile> &inputs,
                   std::string &error);
 
@@ -58,8 +89,12 @@ class OutputSet {
     OutputSet &operator=(const OutputSet &) = delete;
 
     // `files` give path and label; their content is ignored. False with `error`.
+    bool open(const std::vector<OutputFile> &files, InputSource &inputs, std::string &error);
     bool open(const std::vector<OutputFile> &files, const std::vector<InputFile> &inputs,
-              std::string &error);
+              std::string &error) {
+        InputVector source(inputs);
+        return open(files, source, error);
+    }
     // Appends to output `index` (in the order given to open).
     bool append(size_t index, const char *data, size_t size, std::string &error);
     bool append(size_t index, const std::string &text, std::string &error) {

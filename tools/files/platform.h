@@ -150,9 +150,20 @@ struct Worker {
 bool startWorker(const std::vector<std::string> &arguments, Worker &worker, std::string &error);
 // Writes all of `data` to the worker's input; false with `error` when the worker is gone.
 bool sendToWorker(Worker &worker, const char *data, size_t size, std::string &error);
-// Reads exactly `size` bytes of the worker's output; false with `error` at its end or on an
+// Reads what the worker's output holds, at least one byte and at most `size` (waiting for the
+// first), into `data`, and their count into `got`; false with `error` at its end or on an
 // error.
-bool receiveFromWorker(Worker &worker, char *data, size_t size, std::string &error);
+bool receiveFromWorker(Worker &worker, char *data, size_t size, size_t &got, std::string &error);
+// Which of `workers` have output to read (a result, or their end), waiting until one has:
+// ready[i] for each. Only the workers whose `busy[i]` is set are looked at. On Windows, whose
+// anonymous pipes cannot be waited on together, the busy workers that have output now, else
+// worker `first` alone, whose read then waits.
+bool awaitWorkers(const std::vector<Worker> &workers, const std::vector<char> &busy, size_t first,
+                  std::vector<char> &ready, std::string &error);
+// In a worker: reads what its standard input holds, at least one byte and at most `size`
+// (waiting for the first), into `data`, and their count into `got`, 0 at the input's end;
+// false with `error` on an error.
+bool receiveAsWorker(char *data, size_t size, size_t &got, std::string &error);
 // Closes the worker's input (its end of work), waits for it and returns its exit status
 // (-1 when it did not exit of its own accord).
 int finishWorker(Worker &worker);

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -642,19 +643,56 @@ bool sendToWorker(Worker &worker, const char *data, size_t size, std::string &er
     return true;
 }
 
-bool receiveFromWorker(Worker &worker, char *data, size_t size, std::string &error) {
-    while (size > 0) {
-        const ssize_t got = read(static_cast<int>(worker.output), data, size);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) {
-            error = got < 0 ? "cannot read from a worker process: " + reason(errno)
-                            : "a worker process ended before its work was done";
+bool receiveFromWorker(Worker &worker, char *data, size_t size, size_t &got, std::string &error) {
+    for (;;) {
+        const ssize_t n = read(static_cast<int>(worker.output), data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? "cannot read from a worker process: " + reason(errno)
+                          : "a worker process ended before its work was done";
             return false;
         }
-        data += got;
-        size -= static_cast<size_t>(got);
+        got = static_cast<size_t>(n);
+        return true;
     }
+}
+
+bool awaitWorkers(const std::vector<Worker> &workers, const std::vector<char> &busy, size_t,
+                  std::vector<char> &ready, std::string &error) {
+    std::vector<pollfd> polled;
+    std::vector<size_t> which;
+    for (size_t i = 0; i < workers.size(); ++i)
+        if (busy[i]) {
+            polled.push_back({static_cast<int>(workers[i].output), POLLIN, 0});
+            which.push_back(i);
+        }
+    ready.assign(workers.size(), 0);
+    for (;;) {
+        const int n = poll(polled.data(), polled.size(), -1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot wait for the worker processes: " + reason(errno);
+            return false;
+        }
+        break;
+    }
+    // A closed pipe (POLLHUP) is output too: its read tells the worker's end.
+    for (size_t k = 0; k < polled.size(); ++k)
+        if (polled[k].revents != 0) ready[which[k]] = 1;
     return true;
+}
+
+bool receiveAsWorker(char *data, size_t size, size_t &got, std::string &error) {
+    for (;;) {
+        const ssize_t n = read(STDIN_FILENO, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = "cannot read the standard input: " + reason(errno);
+            return false;
+        }
+        got = static_cast<size_t>(n);
+        return true;
+    }
 }
 
 int finishWorker(Worker &worker) {

@@ -715,21 +715,51 @@ bool sendToWorker(Worker &worker, const char *data, size_t size, std::string &er
     return true;
 }
 
-bool receiveFromWorker(Worker &worker, char *data, size_t size, std::string &error) {
-    while (size > 0) {
-        const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
-        DWORD got = 0;
-        if (!ReadFile(reinterpret_cast<HANDLE>(worker.output), data, chunk, &got, nullptr) ||
-            got == 0) {
-            const DWORD code = GetLastError();
-            error = code == ERROR_BROKEN_PIPE || got == 0
-                        ? "a worker process ended before its work was done"
-                        : "cannot read from a worker process: " + reason(code);
+bool receiveFromWorker(Worker &worker, char *data, size_t size, size_t &got, std::string &error) {
+    const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    DWORD n = 0;
+    if (!ReadFile(reinterpret_cast<HANDLE>(worker.output), data, chunk, &n, nullptr) || n == 0) {
+        const DWORD code = GetLastError();
+        error = code == ERROR_BROKEN_PIPE || n == 0
+                    ? "a worker process ended before its work was done"
+                    : "cannot read from a worker process: " + reason(code);
+        return false;
+    }
+    got = n;
+    return true;
+}
+
+bool awaitWorkers(const std::vector<Worker> &workers, const std::vector<char> &busy, size_t first,
+                  std::vector<char> &ready, std::string &) {
+    ready.assign(workers.size(), 0);
+    bool any = false;
+    for (size_t i = 0; i < workers.size(); ++i) {
+        if (!busy[i]) continue;
+        DWORD waiting = 0;
+        // A pipe that cannot be looked into has ended: its read says so.
+        if (!PeekNamedPipe(reinterpret_cast<HANDLE>(workers[i].output), nullptr, 0, nullptr,
+                           &waiting, nullptr) ||
+            waiting > 0) {
+            ready[i] = 1;
+            any = true;
+        }
+    }
+    if (!any) ready[first] = 1;
+    return true;
+}
+
+bool receiveAsWorker(char *data, size_t size, size_t &got, std::string &error) {
+    const DWORD chunk = size > (1u << 30) ? (1u << 30) : static_cast<DWORD>(size);
+    DWORD n = 0;
+    if (!ReadFile(GetStdHandle(STD_INPUT_HANDLE), data, chunk, &n, nullptr)) {
+        const DWORD code = GetLastError();
+        if (code != ERROR_BROKEN_PIPE) {
+            error = "cannot read the standard input: " + reason(code);
             return false;
         }
-        data += got;
-        size -= got;
+        n = 0;
     }
+    got = n;
     return true;
 }
 

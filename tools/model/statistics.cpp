@@ -24,22 +24,43 @@ void RunningStatistic::add(double value, const std::string &fibre) {
     const double before = value - mean;
     mean += before / static_cast<double>(count);
     squares += before * (value - mean);
-    values.push_back(value);
+    if (log != nullptr)
+        log->keep(number, value);
+    else
+        values.push_back(value);
 }
 
 double RunningStatistic::deviation() const {
     return std::sqrt(squares / static_cast<double>(count - 1));
 }
 
-double RunningStatistic::quantile(double p) const {
-    std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
+namespace {
+
+double quantileOfSorted(const std::vector<double> &sorted, double p) {
     if (sorted.empty()) return NAN;
     // h in 0 .. n - 1, its whole part an index; the last value needs no neighbour.
     const double h = static_cast<double>(sorted.size() - 1) * p;
     const size_t below = static_cast<size_t>(dar::truncToInt64(std::floor(h)));
     if (below + 1 >= sorted.size()) return sorted.back();
     return sorted[below] + (h - std::floor(h)) * (sorted[below + 1] - sorted[below]);
+}
+
+} // namespace
+
+double RunningStatistic::quantile(double p) const {
+    std::vector<double> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    return quantileOfSorted(sorted, p);
+}
+
+Percentiles percentilesOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return {quantileOfSorted(values, 0.05), quantileOfSorted(values, 0.5),
+            quantileOfSorted(values, 0.95)};
+}
+
+Percentiles RunningStatistic::percentiles() const {
+    return log != nullptr ? logged : percentilesOf(values);
 }
 
 bool performanceIndex(const RunningStatistic &r, const SpecificationLimits &l, double &ppk) {
@@ -83,6 +104,9 @@ void BatchStatistics::add(const StatisticsSample &s) {
     if (at == cables_.end() ||
         groupKey(at->hasCable, at->cable, at->hasCategory, at->category) != key) {
         CableStatistics c;
+        c.lambda0 = fresh();
+        c.s0 = fresh();
+        c.rms = fresh();
         c.hasCable = s.hasCable;
         c.cable = s.cable;
         c.hasCategory = hasCategory;
@@ -117,14 +141,50 @@ void BatchStatistics::add(const StatisticsSample &s) {
             c.levels.begin(), c.levels.end(), l.wavelengthNm,
             [](const LevelStatistics &x, double nm) { return x.wavelengthNm < nm; });
         if (level == c.levels.end() || level->wavelengthNm != l.wavelengthNm) {
-            LevelStatistics fresh;
-            fresh.wavelengthNm = l.wavelengthNm;
-            level = c.levels.insert(level, fresh);
+            LevelStatistics added;
+            added.wavelengthNm = l.wavelengthNm;
+            added.dispersion = fresh();
+            added.total = fresh();
+            level = c.levels.insert(level, added);
         }
         level->dispersion.add(l.dispersion, s.fibre);
         level->total.add(l.total, s.fibre);
         keepLimits(level->dispersionLimits, l.dispersionLimits);
     }
+}
+
+RunningStatistic BatchStatistics::fresh() {
+    RunningStatistic r;
+    r.log = log_;
+    r.number = statistics_++;
+    return r;
+}
+
+bool BatchStatistics::settle(size_t budget, std::string &error) {
+    if (log_ == nullptr) return true;
+    // Every statistic by its number.
+    std::vector<RunningStatistic *> numbered(statistics_, nullptr);
+    for (CableStatistics &c : cables_) {
+        for (RunningStatistic *r : {&c.lambda0, &c.s0, &c.rms})
+            numbered[r->number] = r;
+        for (LevelStatistics &l : c.levels)
+            for (RunningStatistic *r : {&l.dispersion, &l.total})
+                numbered[r->number] = r;
+    }
+    std::vector<std::vector<double>> values;
+    for (size_t first = 0; first < statistics_;) {
+        size_t last = first + 1, held = numbered[first]->count;
+        while (last < statistics_ && held + numbered[last]->count <= budget)
+            held += numbered[last++]->count;
+        values.assign(last - first, {});
+        for (size_t n = first; n < last; ++n)
+            values[n - first].reserve(numbered[n]->count);
+        if (!log_->values(first, last, values, error)) return false;
+        for (size_t n = first; n < last; ++n)
+            numbered[n]->logged = percentilesOf(std::move(values[n - first]));
+        first = last;
+    }
+    return true;
 }
 
 } // namespace tool

@@ -11,7 +11,8 @@
 // by its deviation over the count, and the sum by the product of its deviations from the old
 // and the new mean), which does not lose the digits that the sum of squares minus the squared
 // sum loses when the spread is small against the values (lambda0 1312.2 nm +- 0.4). The
-// percentiles need the values themselves, which each statistic keeps.
+// percentiles need the values themselves, which each statistic keeps, or a long batch's log
+// (ValueLog) keeps for it until they are settled.
 #ifndef DAR_TOOLS_MODEL_STATISTICS_H
 #define DAR_TOOLS_MODEL_STATISTICS_H
 
@@ -60,6 +61,25 @@ struct StatisticsSample {
     std::vector<StatisticsLevel> levels;
 };
 
+// The percentiles every output gives.
+struct Percentiles {
+    double p5 = 0.0, p50 = 0.0, p95 = 0.0;
+};
+
+// Where a batch's statistics keep their values when memory should not grow with the files
+// (a long batch: a scratch file of run/'s): each value as it comes, under its statistic's
+// number, given back for a range of numbers at a time.
+class ValueLog {
+  public:
+    virtual ~ValueLog() = default;
+    virtual void keep(size_t statistic, double value) = 0;
+    // Appends the values of the statistics numbered `first` up to `last` (excluded) to
+    // values[n - first], each in the order they came. False with `error` (a failed keep()
+    // among them).
+    virtual bool values(size_t first, size_t last, std::vector<std::vector<double>> &values,
+                        std::string &error) = 0;
+};
+
 // One quantity's statistics.
 struct RunningStatistic {
     size_t count = 0;
@@ -67,7 +87,10 @@ struct RunningStatistic {
     double squares = 0.0; // the sum of squared deviations from the mean
     double minimum = 0.0, maximum = 0.0;
     std::string minimumFibre, maximumFibre; // the first fibre to reach each extreme
-    std::vector<double> values;             // in the order they came
+    std::vector<double> values;             // in the order they came, unless `log` keeps them
+    ValueLog *log = nullptr;                // the log of the values, under `number`
+    size_t number = 0;
+    Percentiles logged; // the percentiles of the values `log` kept (BatchStatistics::settle)
     void add(double value, const std::string &fibre);
     // The sample standard deviation (divided by count - 1): defined from two values on.
     bool hasDeviation() const { return count >= 2; }
@@ -77,7 +100,12 @@ struct RunningStatistic {
     // (x[floor h + 1] - x[floor h]) (NumPy's percentile method "linear", the seventh of
     // Hyndman and Fan's list). Defined from one value on.
     double quantile(double p) const;
+    // The 5th, 50th and 95th percentiles, by quantile()'s rule.
+    Percentiles percentiles() const;
 };
+
+// The 5th, 50th and 95th percentiles of `values`, by RunningStatistic::quantile's rule.
+Percentiles percentilesOf(std::vector<double> values);
 
 // The process performance index of a quantity against its limits: min(USL - mean,
 // mean - LSL) / (3 s), s the sample standard deviation, over the limits there are (one-sided
@@ -123,8 +151,14 @@ struct CableStatistics {
 
 class BatchStatistics {
   public:
-    explicit BatchStatistics(bool checked = false) : checked_(checked) {}
+    // With a `log`, the values wait there instead of in memory, and settle() must be called
+    // once every sample is in, before the statistics are written.
+    explicit BatchStatistics(bool checked = false, ValueLog *log = nullptr)
+        : checked_(checked), log_(log) {}
     void add(const StatisticsSample &sample);
+    // The percentiles of every statistic from the log, reading at most `budget` values at a
+    // time (one statistic of more alone). False with `error` when the log fails.
+    bool settle(size_t budget, std::string &error);
     bool checked() const { return checked_; }
     // By cable name (byte order), the files without a cable last; within a cable by category
     // (byte order), the files without a category last.
@@ -132,7 +166,11 @@ class BatchStatistics {
     size_t files() const;
 
   private:
+    // A new statistic: its values to the log, if there is one, under the next number.
+    RunningStatistic fresh();
     bool checked_;
+    ValueLog *log_;
+    size_t statistics_ = 0; // statistics made so far
     std::vector<CableStatistics> cables_;
 };
 

@@ -4,8 +4,10 @@
 #include "files/output_file.h"
 #include "files/pdf_print.h"
 #include "files/platform.h"
+#include "run/archive_run.h"
 #include "run/report_run.h"
 #include "run/scratch.h"
+#include "run/value_log.h"
 #include "text/printable.h"
 #include "writers/statistics/statistics_charts.h"
 #include "writers/statistics/statistics_writers.h"
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -300,12 +303,26 @@ bool put(const Sink &sink, const std::string &text) {
 
 // --- Workers.
 
-// Requests a worker may hold at once: enough to keep it busy while the caller takes the
-// results of the others, few enough that the requests (paths of at most kLongestPath bytes)
-// never fill its pipe.
-constexpr size_t kWindow = 4;
+// Requests a worker may hold at once, and how far below that its held requests must fall
+// before it is sent more, together in one write: enough to keep it busy while the caller
+// takes the results of the others, few enough that the requests (paths of at most
+// kLongestPath bytes) never fill its pipe.
+constexpr size_t kWindow = 8;
+constexpr size_t kRefill = 4;
 constexpr size_t kLongestPath = 4096;
 
+// A file of the run between being read from the list and being taken: its path, whether this
+// process makes its parts itself, and, once a worker has sent them, its parts.
+struct Pending {
+    std::string path;
+    bool local = false;
+    bool done = false;
+    FileParts parts;
+};
+
+// The workers of a batch. Each holds up to kWindow requests; its results are read as they
+// come, from whichever worker has one, so that no worker waits on its full pipe while the
+// caller waits for another, and the files go to the workers that finish theirs.
 class Pool {
   public:
     ~Pool() {
@@ -320,33 +337,65 @@ class Pool {
         putNumber(record, setup.size());
         record += setup;
         workers_.resize(count);
+        held_.resize(count);
+        inbox_.resize(count);
         for (platform::Worker &w : workers_)
             if (!platform::startWorker(args, w, error) ||
                 !platform::sendToWorker(w, record.data(), record.size(), error))
                 return false;
         return true;
     }
+    // Whether worker `w` has room for a batch of requests.
+    bool hasRoom(size_t w) const { return held_[w].size() + kRefill <= kWindow; }
+    bool full(size_t w) const { return held_[w].size() >= kWindow; }
     size_t size() const { return workers_.size(); }
-    bool send(size_t worker, size_t index, size_t count, const std::string &path,
-              std::string &error) {
-        std::string request;
-        putNumber(request, index);
-        putNumber(request, count);
-        putText(request, path);
-        return platform::sendToWorker(workers_[worker], request.data(), request.size(), error);
+    // Adds file `index`'s request to `batch`, held by worker `w`.
+    void request(size_t w, size_t index, size_t count, const std::string &path,
+                 std::string &batch) {
+        putNumber(batch, index);
+        putNumber(batch, count);
+        putText(batch, path);
+        held_[w].push_back(index);
     }
-    bool receive(size_t worker, FileParts &parts, std::string &error) {
-        char size[8];
-        if (!platform::receiveFromWorker(workers_[worker], size, sizeof size, error)) return false;
-        uint64_t length = 0;
-        for (int i = 0; i < 8; ++i)
-            length |= static_cast<uint64_t>(static_cast<unsigned char>(size[i])) << (8 * i);
-        std::string data(length, '\0');
-        if (length > 0 && !platform::receiveFromWorker(workers_[worker], &data[0], length, error))
-            return false;
-        if (decode(data, parts)) return true;
-        error = "a worker process sent a malformed result";
-        return false;
+    bool send(size_t w, const std::string &batch, std::string &error) {
+        return batch.empty() ||
+               platform::sendToWorker(workers_[w], batch.data(), batch.size(), error);
+    }
+    // Waits for results and reads every one that has come, each into the file `pending` holds
+    // for it (pending[0] being file `first`); `oldest` is the worker that holds file `first`.
+    bool receive(std::deque<Pending> &pending, size_t first, size_t oldest, std::string &error) {
+        std::vector<char> busy(workers_.size()), ready;
+        for (size_t w = 0; w < workers_.size(); ++w)
+            busy[w] = held_[w].empty() ? 0 : 1;
+        if (!platform::awaitWorkers(workers_, busy, oldest, ready, error)) return false;
+        char buffer[1 << 16];
+        for (size_t w = 0; w < workers_.size(); ++w) {
+            if (!ready[w]) continue;
+            size_t got = 0;
+            if (!platform::receiveFromWorker(workers_[w], buffer, sizeof buffer, got, error))
+                return false;
+            std::string &in = inbox_[w];
+            in.append(buffer, got);
+            // Every whole result: its length, then its record.
+            size_t at = 0;
+            while (in.size() - at >= 8) {
+                uint64_t length = 0;
+                for (int i = 0; i < 8; ++i)
+                    length |= static_cast<uint64_t>(static_cast<unsigned char>(in[at + i]))
+                              << (8 * i);
+                if (in.size() - at - 8 < length) break;
+                if (held_[w].empty() ||
+                    !decode(in.substr(at + 8, length), pending[held_[w].front() - first].parts)) {
+                    error = "a worker process sent a malformed result";
+                    return false;
+                }
+                pending[held_[w].front() - first].done = true;
+                held_[w].pop_front();
+                at += 8 + length;
+            }
+            in.erase(0, at);
+        }
+        return true;
     }
     bool finish(std::string &error) {
         bool ok = true;
@@ -360,36 +409,74 @@ class Pool {
         workers_.clear();
         return ok;
     }
+    // The worker that holds file `index`.
+    size_t holder(size_t index) const {
+        for (size_t w = 0; w < held_.size(); ++w)
+            if (!held_[w].empty() && held_[w].front() == index) return w;
+        return 0;
+    }
 
   private:
     std::vector<platform::Worker> workers_;
+    std::vector<std::deque<size_t>> held_; // each worker's requests, oldest first
+    std::vector<std::string> inbox_;       // each worker's bytes not yet a whole result
 };
 
-// Each file's parts, in input order, to `take`; made in this process (one job, or a file
-// that is the standard input or a name no worker request carries) or by the workers.
-// False with `error` when a worker fails or `take` does (its error).
+// Each file's parts, in input order, to `take` with its index and path; made in this
+// process (one job, or a file that is the standard input or a name no worker request
+// carries) or by the workers. False with `error` when a worker fails or `take` does (its
+// error).
 template <typename Make, typename Take>
-bool forEachFile(const RunOptions &o, Make make, Take take, std::string &error) {
-    const size_t count = o.files.size();
+bool forEachFile(const RunOptions &o, FileList &files, Make make, Take take, std::string &error) {
+    const size_t count = files.size();
     const size_t jobs = std::min<size_t>(o.jobs, count);
-    Pool pool;
-    if (jobs > 1 && !pool.start(jobs, encodeCategory(o.limitsFile), error)) return false;
-    const auto local = [&](size_t i) {
-        return jobs <= 1 || o.files[i] == kStandardStream || o.files[i].size() > kLongestPath;
-    };
-    size_t sent = 0;
-    for (size_t i = 0; i < count; ++i) {
-        for (; sent < count && sent < i + jobs * kWindow; ++sent)
-            if (!local(sent) && !pool.send(sent % jobs, sent, count, o.files[sent], error))
-                return false;
-        FileParts parts;
-        if (local(i))
-            parts = make(i);
-        else if (!pool.receive(i % jobs, parts, error))
-            return false;
-        if (!take(i, parts)) return false;
+    if (!files.rewind(error)) return false;
+    std::string path;
+    if (jobs <= 1) {
+        for (size_t i = 0; i < count; ++i)
+            if (!files.next(path, error) || !take(i, path, make(i, path))) return false;
+        return true;
     }
-    return jobs <= 1 || pool.finish(error);
+    Pool pool;
+    if (!pool.start(jobs, encodeCategory(o.limitsFile), error)) return false;
+    // The files read from the list and not yet taken, in order, from file `taken` on.
+    std::deque<Pending> pending;
+    size_t taken = 0, read = 0;
+    // Every worker with room is sent requests for the next files, in one write each.
+    const auto refill = [&]() {
+        for (size_t w = 0; w < pool.size(); ++w) {
+            if (!pool.hasRoom(w)) continue;
+            std::string batch;
+            // Files made here take no room of a worker's: the read-ahead is bounded apart.
+            while (read < count && !pool.full(w) && pending.size() < (pool.size() + 1) * kWindow) {
+                Pending p;
+                if (!files.next(p.path, error)) return false;
+                p.local = p.path == kStandardStream || p.path.size() > kLongestPath;
+                if (!p.local) pool.request(w, read, count, p.path, batch);
+                pending.push_back(std::move(p));
+                ++read;
+            }
+            if (!pool.send(w, batch, error)) return false;
+        }
+        return true;
+    };
+    while (taken < count) {
+        if (!refill()) {
+            if (error.empty()) error = "the list of files ended early";
+            return false;
+        }
+        Pending &next = pending.front();
+        if (next.local) {
+            next.parts = make(taken, next.path);
+        } else if (!next.done) {
+            if (!pool.receive(pending, taken, pool.holder(taken), error)) return false;
+            continue;
+        }
+        if (!take(taken, next.path, next.parts)) return false;
+        pending.pop_front();
+        ++taken;
+    }
+    return pool.finish(error);
 }
 
 // The progress line on stderr, "[3/10] name", drawn over itself: only where stderr is a
@@ -398,14 +485,14 @@ bool forEachFile(const RunOptions &o, Make make, Take take, std::string &error) 
 struct ProgressLine {
     bool on;
     explicit ProgressLine(const RunOptions &o) : on(!o.quiet && platform::stderrIsTerminal()) {}
-    void show(size_t i, const std::vector<std::string> &files) const {
+    void show(size_t i, size_t count, const std::string &path) const {
         if (!on) return;
-        const std::string count =
-            "[" + std::to_string(i + 1) + "/" + std::to_string(files.size()) + "] ";
+        const std::string counted =
+            "[" + std::to_string(i + 1) + "/" + std::to_string(count) + "] ";
         const size_t columns = platform::terminalColumns() - 1;
         const std::string name =
-            columns > count.size() ? printableTail(files[i], columns - count.size()) : "";
-        std::fprintf(stderr, "\r%s\x1b[K", (count + name).substr(0, columns).c_str());
+            columns > counted.size() ? printableTail(path, columns - counted.size()) : "";
+        std::fprintf(stderr, "\r%s\x1b[K", (counted + name).substr(0, columns).c_str());
     }
     void clear() const {
         if (on) std::fprintf(stderr, "\r\x1b[K");
@@ -418,17 +505,55 @@ void printMessages(const FileParts &parts, const ProgressLine &progress) {
     std::fputs(parts.messages.c_str(), stderr);
 }
 
+// A worker's standard input, read as it comes: the setup record, then the requests, each
+// batch of them in one read, so that the worker knows when it holds no further request.
+class WorkerInput {
+  public:
+    // Whether a request's fixed part (its index, the count and the path's length) is held.
+    bool holdsRequest() const { return data_.size() - at_ >= 24; }
+    // At the input's end, with nothing left over (failed() tells an error from the end).
+    bool ended() { return data_.size() == at_ && !more(); }
+    bool failed() const { return failed_; }
+    // The next `size` bytes, reading more as they are needed; false when the input ends first.
+    bool take(size_t size, std::string &out) {
+        while (data_.size() - at_ < size)
+            if (!more()) return false;
+        out.assign(data_, at_, size);
+        at_ += size;
+        return true;
+    }
+    bool number(uint64_t &v) {
+        std::string bytes;
+        if (!take(8, bytes)) return false;
+        Reader in(bytes);
+        v = in.number();
+        return true;
+    }
+
+  private:
+    bool more() {
+        data_.erase(0, at_);
+        at_ = 0;
+        char chunk[1 << 16];
+        size_t got = 0;
+        std::string error;
+        if (!platform::receiveAsWorker(chunk, sizeof chunk, got, error)) failed_ = true;
+        if (got == 0) return false;
+        data_.append(chunk, got);
+        return true;
+    }
+    std::string data_;
+    size_t at_ = 0;
+    bool failed_ = false;
+};
+
 // The setup record a worker's input begins with: the limits file's category.
-bool readSetup(RunOptions &o) {
-    char size[8];
-    if (std::fread(size, 1, sizeof size, stdin) != sizeof size) return false;
+bool readSetup(WorkerInput &input, RunOptions &o) {
     uint64_t length = 0;
-    for (int i = 0; i < 8; ++i)
-        length |= static_cast<uint64_t>(static_cast<unsigned char>(size[i])) << (8 * i);
+    std::string data;
     // A category of at most kMaxLimitEvaluations bands' curves, far below this.
-    if (length > (uint64_t{1} << 30)) return false;
-    std::string data(length, '\0');
-    if (length > 0 && std::fread(&data[0], 1, length, stdin) != length) return false;
+    if (!input.number(length) || length > (uint64_t{1} << 30) || !input.take(length, data))
+        return false;
     Category c;
     if (!decodeCategory(data, c)) return false;
     o.limitsFile = c;
@@ -442,42 +567,42 @@ void setWorkerCommandLine(const std::vector<std::string> &arguments) {
 }
 
 int runBatchWorker(BatchKind kind, RunOptions o) {
-    if (!readSetup(o)) return kExitBadInput;
+    WorkerInput input;
+    if (!readSetup(input, o)) return kExitBadInput;
     const ReportHeader header = kind == BatchKind::Report ? reportHeader(o, 0) : ReportHeader{};
+    // The results made and not yet sent: they go together, kRefill at a time (so that the
+    // caller sends the next requests while this worker is still busy) or when no further
+    // request is held.
+    std::string replies;
+    size_t unsent = 0;
+    const auto send = [&]() {
+        const bool sent =
+            std::fwrite(replies.data(), 1, replies.size(), stdout) == replies.size() &&
+            std::fflush(stdout) == 0;
+        replies.clear();
+        unsent = 0;
+        return sent;
+    };
     for (;;) {
-        char size[8];
-        std::string request;
+        if (unsent > 0 && !input.holdsRequest() && !send()) return kExitBadInput;
         // A request: the file's index, the run's count of files, the path.
-        const size_t got = std::fread(size, 1, sizeof size, stdin);
-        if (got == 0 && std::feof(stdin)) return kExitOk;
-        if (got != sizeof size) return kExitBadInput;
-        uint64_t index = 0;
-        for (int i = 0; i < 8; ++i)
-            index |= static_cast<uint64_t>(static_cast<unsigned char>(size[i])) << (8 * i);
-        char rest[16];
-        if (std::fread(rest, 1, sizeof rest, stdin) != sizeof rest) return kExitBadInput;
-        uint64_t count = 0, length = 0;
-        for (int i = 0; i < 8; ++i) {
-            count |= static_cast<uint64_t>(static_cast<unsigned char>(rest[i])) << (8 * i);
-            length |= static_cast<uint64_t>(static_cast<unsigned char>(rest[8 + i])) << (8 * i);
-        }
-        if (length > kLongestPath) return kExitBadInput;
-        std::string path(length, '\0');
-        if (length > 0 && std::fread(&path[0], 1, length, stdin) != length) return kExitBadInput;
+        uint64_t index = 0, count = 0, length = 0;
+        std::string path;
+        if (input.ended()) return input.failed() ? kExitBadInput : kExitOk;
+        if (!input.number(index) || !input.number(count) || !input.number(length) ||
+            length > kLongestPath || !input.take(length, path))
+            return kExitBadInput;
         const FileParts parts = kind == BatchKind::Analysis
                                     ? analysisParts(o, index, path)
                                     : reportParts(o, header, index, count, path);
-        std::string reply;
         const std::string data = encode(parts);
-        putNumber(reply, data.size());
-        reply += data;
-        if (std::fwrite(reply.data(), 1, reply.size(), stdout) != reply.size() ||
-            std::fflush(stdout) != 0)
-            return kExitBadInput;
+        putNumber(replies, data.size());
+        replies += data;
+        if (++unsent >= kRefill && !send()) return kExitBadInput;
     }
 }
 
-int runAnalysisBatch(const RunOptions &o) {
+int runAnalysisBatch(const RunOptions &o, FileList &files) {
     std::vector<OutputFile> outputs{
         {o.output.empty() ? kStandardStream : o.output, "", "the report"}};
     if (!o.summaryCsv.empty()) outputs.push_back({o.summaryCsv, "", "the summary CSV"});
@@ -486,25 +611,30 @@ int runAnalysisBatch(const RunOptions &o) {
     const bool statistics = o.command == Command::Dispersion;
     const size_t statsCsv = outputs.size();
     if (!o.statsCsv.empty()) outputs.push_back({o.statsCsv, "", "the statistics CSV"});
-    BatchStatistics cables(checking(o));
+    // The statistics' values wait in a scratch file until their percentiles are settled.
+    ScratchValueLog values;
+    BatchStatistics cables(checking(o), &values);
     OutputSet set;
     Scratch summaryRows, csvRows;
     std::string error;
-    bool ok = set.open(outputs, runInputs(o), error) &&
+    const std::vector<InputFile> side = runSideInputs(o);
+    RunInputSource inputs(files, side);
+    bool ok = set.open(outputs, inputs, error) && values.open(outputs[0].path, error) &&
               (o.json || summaryRows.open(outputs[0].path, error)) &&
               (!csv || csvRows.open(o.summaryCsv, error)) &&
               (!o.json || set.append(0, jsonReportStart(o.command, o.job), error));
-    if (!ok) {
-        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+    if (!ok) std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+    if (!ok || !openRunArchive(o)) {
+        set.abandon();
         return kExitBadInput;
     }
     const ProgressLine progress(o);
     int status = kExitOk;
     SummaryLayout layout;
     std::vector<double> levels; // the union of every file's level wavelengths, ascending
-    const auto make = [&](size_t i) { return analysisParts(o, i, o.files[i]); };
-    const auto take = [&](size_t i, const FileParts &p) {
-        progress.show(i, o.files);
+    const auto make = [&](size_t i, const std::string &path) { return analysisParts(o, i, path); };
+    const auto take = [&](size_t i, const std::string &path, const FileParts &p) {
+        progress.show(i, files.size(), path);
         printMessages(p, progress);
         status = worseExit(status, p.exit);
         if (statistics) cables.add(p.statistics);
@@ -527,7 +657,7 @@ int runAnalysisBatch(const RunOptions &o) {
         }
         return true;
     };
-    ok = forEachFile(o, make, take, error);
+    ok = forEachFile(o, files, make, take, error) && cables.settle(kSettleValues, error);
     progress.clear();
     if (ok && o.json)
         ok = set.append(0, statistics ? jsonReportEndWithStatistics(cables) : jsonReportEnd(),
@@ -562,7 +692,8 @@ int runAnalysisBatch(const RunOptions &o) {
     return status;
 }
 
-int runReportBatch(const RunOptions &o, const ReportHeader &header, const PdfBrowser &browser) {
+int runReportBatch(const RunOptions &o, FileList &files, const ReportHeader &header,
+                   const PdfBrowser &browser) {
     const std::vector<OutputFile> outputs = reportOutputs(o);
     // The page's output, if it has one, comes first; the PDF's, if asked for, last.
     const bool page = reportWritesPage(o);
@@ -570,7 +701,9 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header, const PdfBro
     OutputSet set;
     Scratch rows, sections;
     std::string error;
-    if (!set.open(outputs, runInputs(o), error) || !rows.open(outputs[0].path, error) ||
+    const std::vector<InputFile> side = runSideInputs(o);
+    RunInputSource inputs(files, side);
+    if (!set.open(outputs, inputs, error) || !rows.open(outputs[0].path, error) ||
         !sections.open(outputs[0].path, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
@@ -578,12 +711,12 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header, const PdfBro
     int status = kExitOk;
     ReportCounts counts;
     BatchStatistics cables(header.checked);
-    const auto make = [&](size_t i) {
-        return reportParts(o, header, i, o.files.size(), o.files[i]);
+    const auto make = [&](size_t i, const std::string &path) {
+        return reportParts(o, header, i, files.size(), path);
     };
     const ProgressLine progress(o);
-    const auto take = [&](size_t i, const FileParts &p) {
-        progress.show(i, o.files);
+    const auto take = [&](size_t i, const std::string &path, const FileParts &p) {
+        progress.show(i, files.size(), path);
         printMessages(p, progress);
         status = worseExit(status, p.exit);
         counts.add(p.status, p.checked, p.verdict);
@@ -602,7 +735,7 @@ int runReportBatch(const RunOptions &o, const ReportHeader &header, const PdfBro
     };
     // The report holds every file, the failed ones with the reason, so it is written
     // whatever their status; the exit status is the worst of them.
-    bool ok = forEachFile(o, make, take, error);
+    bool ok = forEachFile(o, files, make, take, error);
     progress.clear();
     // The PDF first, from the printed copy: when the browser fails, nothing has gone to the
     // standard output and no target is replaced.

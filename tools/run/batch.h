@@ -11,6 +11,7 @@
 
 #include "analysis/statistics.h"
 #include "files/pdf_print.h"
+#include "run/file_list.h"
 #include "run/run.h"
 #include "writers/report.h"
 #include "writers/report_html.h"
@@ -62,11 +63,11 @@ void setWorkerCommandLine(const std::vector<std::string> &arguments);
 // no limits file itself.
 int runBatchWorker(BatchKind kind, RunOptions options);
 
-// cd or sa over several files (the checks of runAnalysis done): the summary or the JSON
-// document, and the summary CSV when asked for.
-int runAnalysisBatch(const RunOptions &options);
-// The report over its files (its outputs checked), printed to PDF by `browser` with --pdf.
-int runReportBatch(const RunOptions &options, const ReportHeader &header,
+// cd or sa over several `files` (the standard input named at most once; the outputs are
+// checked here): the summary or the JSON document, and the summary CSV when asked for.
+int runAnalysisBatch(const RunOptions &options, FileList &files);
+// The report over its `files` (its outputs checked), printed to PDF by `browser` with --pdf.
+int runReportBatch(const RunOptions &options, FileList &files, const ReportHeader &header,
                    const PdfBrowser &browser);
 
 } // namespace tool

@@ -36,7 +36,8 @@ void analyzeDispersion(const DispersionInput &in, const RunOptions &o, ReportEnt
     runCheckedDispersion(o, in, settings, file);
     entry.hasDispersion = true;
     // The run's own selection is one of each set; the others are fitted again, for their
-    // graphs and fits alone (the marker-resolution spread is the run's own selection's).
+    // graphs, or for the approximations' table their fits alone (the marker-resolution
+    // spread is the run's own selection's).
     for (int g = 0; g < 3; ++g) {
         DispersionSettings s = settings;
         s.graph = kGraphs[g];
@@ -46,7 +47,7 @@ void analyzeDispersion(const DispersionInput &in, const RunOptions &o, ReportEnt
         DispersionSettings s = settings;
         s.aprox = kAproxes[a];
         entry.approximations[a] =
-            s.aprox == settings.aprox ? file.dispersion : runDispersionSteps(in, s);
+            s.aprox == settings.aprox ? file.dispersion : runDispersionFit(in, s);
     }
 }
 
@@ -245,14 +246,20 @@ int runReport(const RunOptions &o) {
     }
     // The outputs and the browser, before any file is read: a path that must not be written,
     // or a PDF that cannot be printed, is refused before any work is done.
-    if (!checkBeforeReading(runInputs(o), reportOutputs(o)) || !openRunArchive(o))
+    FileList files;
+    if (!files.open(o.files, o.filesFrom, error)) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
+    }
+    const std::vector<InputFile> side = runSideInputs(o);
+    RunInputSource inputs(files, side);
+    if (!checkBeforeReading(inputs, reportOutputs(o)) || !openRunArchive(o)) return kExitBadInput;
     PdfBrowser browser;
     if (!o.pdf.empty() && !findPdfBrowser(browser, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return kExitBadInput;
     }
-    return runReportBatch(o, reportHeader(o, when), browser);
+    return runReportBatch(o, files, reportHeader(o, when), browser);
 }
 
 } // namespace tool

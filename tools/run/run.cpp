@@ -16,6 +16,7 @@
 #include "reading/measurement.h"
 #include "run/archive_run.h"
 #include "run/batch.h"
+#include "run/file_list.h"
 #include "text/printable.h"
 #include "text/text_format.h"
 #include "writers/plot.h"
@@ -153,10 +154,8 @@ std::string fileError(const std::string &path, const std::string &error) {
                          : error);
 }
 
-std::vector<InputFile> runInputs(const RunOptions &o) {
+std::vector<InputFile> runSideInputs(const RunOptions &o) {
     std::vector<InputFile> inputs;
-    for (const std::string &f : o.files)
-        inputs.push_back({f, "the measurement file"});
     if (!o.filesFrom.empty()) inputs.push_back({o.filesFrom, "the file list"});
     if (!o.limits.empty()) inputs.push_back({o.limits, "the limits file"});
     if (!o.jobPath.empty()) inputs.push_back({o.jobPath, "the job file"});
@@ -169,12 +168,27 @@ std::vector<InputFile> runInputs(const RunOptions &o) {
     return inputs;
 }
 
-bool checkBeforeReading(const std::vector<InputFile> &inputs,
-                        const std::vector<OutputFile> &outputs) {
+std::vector<InputFile> runInputs(const RunOptions &o) {
+    std::vector<InputFile> inputs;
+    for (const std::string &f : o.files)
+        inputs.push_back({f, "the measurement file"});
+    for (const InputFile &in : runSideInputs(o))
+        inputs.push_back(in);
+    return inputs;
+}
+
+bool standardInputOnce(InputSource &inputs) {
     // A list on stdin counts: a "-" among its lines would read stdin a second time.
     size_t fromStdin = 0;
-    for (const InputFile &in : inputs)
-        fromStdin += in.path == kStandardStream ? 1 : 0;
+    std::string error;
+    InputFile in;
+    if (inputs.rewind(error))
+        while (inputs.next(in, error))
+            fromStdin += in.path == kStandardStream ? 1 : 0;
+    if (!error.empty()) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return false;
+    }
     if (fromStdin > 1) {
         std::fprintf(stderr,
                      "dar4410: the standard input (\"-\") is given %zu times; it can "
@@ -182,12 +196,23 @@ bool checkBeforeReading(const std::vector<InputFile> &inputs,
                      fromStdin);
         return false;
     }
+    return true;
+}
+
+bool checkBeforeReading(InputSource &inputs, const std::vector<OutputFile> &outputs) {
+    if (!standardInputOnce(inputs)) return false;
     std::string error;
     if (!checkOutputs(outputs, inputs, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return false;
     }
     return true;
+}
+
+bool checkBeforeReading(const std::vector<InputFile> &inputs,
+                        const std::vector<OutputFile> &outputs) {
+    InputVector source(inputs);
+    return checkBeforeReading(source, outputs);
 }
 
 void reportCheckFailure(const FileReport &r) {
@@ -353,12 +378,18 @@ FileReport analyzeText(const std::string &name, const std::string &text, const R
 }
 
 int runAnalysis(const RunOptions &o) {
-    const bool batch = o.files.size() > 1;
+    FileList files;
+    std::string error, path;
+    if (!files.open(o.files, o.filesFrom, error)) {
+        std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return kExitBadInput;
+    }
+    const bool batch = files.size() > 1;
     if (batch && (!o.csv.empty() || !o.plot.empty())) {
         std::fprintf(stderr,
                      "dar4410: --csv and --plot draw the graph of one measurement "
                      "file; %zu were given\n",
-                     o.files.size());
+                     files.size());
         return kExitBadInput;
     }
     // Every output, before anything is read: a path that must not be written is refused
@@ -369,13 +400,20 @@ int runAnalysis(const RunOptions &o) {
     if (!o.plot.empty()) outputs.push_back({o.plot, "", "the plot"});
     if (!o.summaryCsv.empty()) outputs.push_back({o.summaryCsv, "", "the summary CSV"});
     if (!o.statsCsv.empty()) outputs.push_back({o.statsCsv, "", "the statistics CSV"});
-    if (!checkBeforeReading(runInputs(o), outputs) || !openRunArchive(o)) return kExitBadInput;
-    // A batch writes each file's part as it goes.
-    if (batch) return runAnalysisBatch(o);
+    const std::vector<InputFile> side = runSideInputs(o);
+    RunInputSource inputs(files, side);
+    // A batch checks its outputs as it opens them, before the first file is read, and then
+    // opens the archive.
+    if (batch) return standardInputOnce(inputs) ? runAnalysisBatch(o, files) : kExitBadInput;
+    if (!checkBeforeReading(inputs, outputs) || !files.rewind(error) || !files.next(path, error) ||
+        !openRunArchive(o)) {
+        if (!error.empty()) std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
+        return kExitBadInput;
+    }
 
     // One file: analysed, then its outputs written together.
     std::string text;
-    const FileReport r = analyzeFile(o.files[0], o, text);
+    const FileReport r = analyzeFile(path, o, text);
     if (r.status != Status::Ok)
         std::fprintf(stderr, "dar4410: %s: %s\n", printable(r.path).c_str(), r.error.c_str());
     const int analysis = fileExit(r);
@@ -409,8 +447,7 @@ int runAnalysis(const RunOptions &o) {
         cables.add(statisticsSample(r, r.status == Status::Ok));
         written.push_back({o.statsCsv, statisticsCsv(cables, o.job), "the statistics CSV"});
     }
-    std::string error;
-    if (!writeOutputs(written, runInputs(o), error)) {
+    if (!writeOutputs(written, inputs, error)) {
         std::fprintf(stderr, "dar4410: %s\n", printable(error).c_str());
         return worseExit(status, kExitBadInput);
     }

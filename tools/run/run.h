@@ -41,11 +41,17 @@ int fileExit(const FileReport &report);
 int runAnalysis(const RunOptions &options);
 
 // Every input of a run that no output may replace, each with what it is for messages: the
-// measurement files, the list that named them (--files-from) and the limits file (--limits).
+// measurement files, the list that named them (--files-from), the limits file (--limits) and
+// the job file (--job).
 std::vector<InputFile> runInputs(const RunOptions &options);
+// Those inputs but the measurement files.
+std::vector<InputFile> runSideInputs(const RunOptions &options);
+// The standard input named at most once among `inputs`. False after a message on stderr.
+bool standardInputOnce(InputSource &inputs);
 // What every run checks before it reads a file: the standard input named at most once
 // among `inputs`, and every output one that may be written (checkOutputs). False after a
 // message on stderr; the run then ends with kExitBadInput.
+bool checkBeforeReading(InputSource &inputs, const std::vector<OutputFile> &outputs);
 bool checkBeforeReading(const std::vector<InputFile> &inputs,
                         const std::vector<OutputFile> &outputs);
 // Why a file's graph scale (the command line's or the file's) is refused: a graph larger

@@ -1,6 +1,7 @@
 #include "text/json_format.h"
 
 #include "common/truncate.h"
+#include "text/json_writer.h"
 
 #include <cmath>
 
@@ -9,28 +10,6 @@ namespace tool {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-// Text that is not UTF-8 (a file name) is written with U+FFFD in place of its bad bytes, so
-// that the writer never throws and the document stays valid JSON. The serializer writes into
-// the document itself: a value costs no string of its own.
-void dump(const Json &v, std::string &out) {
-    nlohmann::detail::serializer<Json> s(nlohmann::detail::output_adapter<char>(out), ' ',
-                                         Json::error_handler_t::replace);
-    s.dump(v, false, false, 0);
-}
-
-// A member's name: the names the writers choose are plain ASCII, written as they stand;
-// any other goes through the serializer's escaping.
-void dumpKey(const std::string &key, std::string &out) {
-    for (const char c : key)
-        if (c < 0x20 || c == '"' || c == '\\' || static_cast<unsigned char>(c) >= 0x7f) {
-            dump(Json(key), out);
-            return;
-        }
-    out += '"';
-    out += key;
-    out += '"';
-}
 
 bool isPlain(const Json &v) {
     return !v.is_array() && !v.is_object();
@@ -42,38 +21,47 @@ bool allPlain(const Json &array) {
     return true;
 }
 
-void layout(const Json &v, int indent, std::string &out) {
-    const size_t pad = static_cast<size_t>(indent) + 2;
-    if (v.is_object() && !v.empty()) {
-        out += "{\n";
-        size_t i = 0;
-        for (auto it = v.begin(); it != v.end(); ++it, ++i) {
-            out.append(pad, ' ');
-            dumpKey(it.key(), out);
-            out += ": ";
-            layout(it.value(), indent + 2, out);
-            out += i + 1 < v.size() ? ",\n" : "\n";
+// A tree to the writer, which lays it out.
+void emit(const Json &v, JsonWriter &w) {
+    switch (v.type()) {
+    case Json::value_t::object:
+        w.beginObject();
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            w.key(it.key());
+            emit(it.value(), w);
         }
-        out.append(static_cast<size_t>(indent), ' ');
-        out += '}';
-    } else if (v.is_array() && !v.empty() && !allPlain(v)) {
-        out += "[\n";
-        for (size_t i = 0; i < v.size(); ++i) {
-            out.append(pad, ' ');
-            layout(v[i], indent + 2, out);
-            out += i + 1 < v.size() ? ",\n" : "\n";
-        }
-        out.append(static_cast<size_t>(indent), ' ');
-        out += ']';
-    } else if (v.is_array()) {
-        out += '[';
-        for (size_t i = 0; i < v.size(); ++i) {
-            if (i > 0) out += ", ";
-            dump(v[i], out);
-        }
-        out += ']';
-    } else {
-        dump(v, out);
+        w.endObject();
+        return;
+    case Json::value_t::array:
+        if (allPlain(v))
+            w.beginLine();
+        else
+            w.beginArray();
+        for (const Json &element : v)
+            emit(element, w);
+        w.endArray();
+        return;
+    case Json::value_t::string:
+        w.value(v.get_ref<const std::string &>());
+        return;
+    case Json::value_t::number_float:
+        w.value(v.get<double>());
+        return;
+    case Json::value_t::number_integer:
+        w.value(static_cast<long long>(v.get<int64_t>()));
+        return;
+    case Json::value_t::number_unsigned:
+        w.value(static_cast<unsigned long long>(v.get<uint64_t>()));
+        return;
+    case Json::value_t::boolean:
+        w.value(v.get<bool>());
+        return;
+    case Json::value_t::null:
+        w.null();
+        return;
+    default:
+        w.raw(v.dump(-1, ' ', false, Json::error_handler_t::replace));
+        return;
     }
 }
 
@@ -81,14 +69,13 @@ void layout(const Json &v, int indent, std::string &out) {
 
 std::string layoutJsonAt(const Json &value, int indent) {
     std::string out;
-    layout(value, indent, out);
+    JsonWriter w(out, indent);
+    emit(value, w);
     return out;
 }
 
 std::string layoutJson(const Json &value) {
-    std::string out;
-    layout(value, 0, out);
-    return out + "\n";
+    return layoutJsonAt(value, 0) + "\n";
 }
 
 Json jsonNumber(double value) {

@@ -5,306 +5,401 @@
 #include "model/fibre.h"
 #include "model/names.h"
 #include "model/version.h"
-#include "text/json_format.h"
-
-#include <nlohmann/json.hpp>
+#include "text/json_writer.h"
 
 namespace tool {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+// Each part is written as it is made (text/json_writer.h), members in the order a reader
+// finds them documented; the bytes are those of laying out the same tree.
 
-Json range(double nominal, double low, double high, double plusMinus) {
-    return {{"nominal", nominal}, {"low", low}, {"high", high}, {"plusMinus", plusMinus}};
+void range(JsonWriter &w, const char *name, double nominal, double low, double high,
+           double plusMinus) {
+    w.key(name).beginObject();
+    w.key("nominal").value(nominal);
+    w.key("low").value(low);
+    w.key("high").value(high);
+    w.key("plusMinus").value(plusMinus);
+    w.endObject();
 }
 
-Json spreadJson(const DispersionResult &r) {
+void spreadJson(JsonWriter &w, const DispersionResult &r) {
     const ResolutionSpread &s = r.spread;
-    if (!s.available) return {{"available", false}, {"reason", s.reason}};
-    Json totals = Json::array();
-    for (size_t i = 0; i < r.levels.size(); ++i) {
-        Json total = {{"wavelengthNm", r.levels[i].wavelengthNm}};
-        total.update(range(r.levels[i].total, s.totalLow[i], s.totalHigh[i], s.totalPlusMinus[i]));
-        totals.push_back(total);
+    w.key("markerResolution").beginObject();
+    w.key("available").value(s.available);
+    if (!s.available) {
+        w.key("reason").value(s.reason);
+        w.endObject();
+        return;
     }
-    return {{"available", true},
-            {"refits", s.fits},
-            {"combinations", 16},
-            {"zeroDispersionWavelengthNm",
-             range(r.zeroNm, s.zeroLowNm, s.zeroHighNm, s.zeroPlusMinusNm)},
-            {"slopePsPerNm2Km", range(r.zeroSlope, s.slopeLow, s.slopeHigh, s.slopePlusMinus)},
-            {"totalDispersionPsPerNm", totals}};
+    w.key("refits").value(s.fits);
+    w.key("combinations").value(16);
+    range(w, "zeroDispersionWavelengthNm", r.zeroNm, s.zeroLowNm, s.zeroHighNm, s.zeroPlusMinusNm);
+    range(w, "slopePsPerNm2Km", r.zeroSlope, s.slopeLow, s.slopeHigh, s.slopePlusMinus);
+    w.key("totalDispersionPsPerNm").beginArray();
+    for (size_t i = 0; i < r.levels.size(); ++i) {
+        w.beginObject();
+        w.key("wavelengthNm").value(r.levels[i].wavelengthNm);
+        w.key("nominal").value(r.levels[i].total);
+        w.key("low").value(s.totalLow[i]);
+        w.key("high").value(s.totalHigh[i]);
+        w.key("plusMinus").value(s.totalPlusMinus[i]);
+        w.endObject();
+    }
+    w.endArray();
+    w.endObject();
 }
 
-Json qualifiersJson(const Qualifiers &q) {
-    return Json(qualifierKeys(q));
+void qualifiersJson(JsonWriter &w, const Qualifiers &q) {
+    w.key("qualifiers").line(qualifierKeys(q));
+}
+
+void curveJson(JsonWriter &w, const char *name, const std::vector<Breakpoint> &curve) {
+    w.key(name).beginArray();
+    for (const Breakpoint &b : curve)
+        w.line({b.nm, b.value});
+    w.endArray();
 }
 
 // A limit's bounds as its file gives them, for a reader who plots them.
-Json boundsJson(const LimitResult &l) {
-    Json out = Json::object();
+void boundsJson(JsonWriter &w, const LimitResult &l) {
+    w.key("bounds").beginObject();
     switch (l.kind) {
     case LimitKind::Band:
-        if (!l.lower.empty()) {
-            Json curve = Json::array();
-            for (const Breakpoint &b : l.lower)
-                curve.push_back({b.nm, b.value});
-            out["lower"] = curve;
-        }
-        if (!l.upper.empty()) {
-            Json curve = Json::array();
-            for (const Breakpoint &b : l.upper)
-                curve.push_back({b.nm, b.value});
-            out["upper"] = curve;
-        }
+        if (!l.lower.empty()) curveJson(w, "lower", l.lower);
+        if (!l.upper.empty()) curveJson(w, "upper", l.upper);
         break;
     case LimitKind::MinAbsDispersion:
-        out["minAbs"] = l.minAbs;
+        w.key("minAbs").value(l.minAbs);
         break;
     case LimitKind::MaxAbsDispersion:
-        out["maxAbs"] = l.maxAbs;
+        w.key("maxAbs").value(l.maxAbs);
         break;
     case LimitKind::DispersionSpread:
-        out["maxSpread"] = l.maxSpread;
+        w.key("maxSpread").value(l.maxSpread);
         break;
     default:
-        if (l.hasMin) out["min"] = l.min;
-        if (l.hasMax) out["max"] = l.max;
+        if (l.hasMin) w.key("min").value(l.min);
+        if (l.hasMax) w.key("max").value(l.max);
         break;
     }
-    return out;
+    w.endObject();
+}
+
+// A number, or null where there is none.
+void maybe(JsonWriter &w, const char *name, bool known, double value) {
+    w.key(name);
+    if (known)
+        w.value(value);
+    else
+        w.null();
+}
+
+void limitJson(JsonWriter &w, const LimitResult &l) {
+    const bool shown = l.available && l.verdict != Verdict::NotEvaluated;
+    w.beginObject();
+    w.key("quantity").value(l.quantity);
+    w.key("kind").value(limitKindKey(l.kind));
+    w.key("limit").value(l.limit);
+    boundsJson(w, l);
+    if (!bandKind(l.kind) && l.kind != LimitKind::Lambda0 && l.kind != LimitKind::S0)
+        w.key("wavelengthNm").value(l.wavelengthNm);
+    if (l.banded) {
+        w.key("fromNm").value(l.fromNm);
+        w.key("toNm").value(l.toNm);
+    }
+    maybe(w, "value", l.available, l.value);
+    maybe(w, "plusMinus", shown && l.plusMinusKnown, l.plusMinus);
+    maybe(w, "margin", shown, l.margin);
+    if (l.banded) maybe(w, "worstWavelengthNm", shown, l.worstNm);
+    w.key("pass").value(l.verdict == Verdict::Pass);
+    w.key("verdict").value(verdictKey(l.verdict));
+    qualifiersJson(w, l.qualifiers);
+    w.key("extrapolatedNm").beginArray();
+    for (const auto &p : l.extrapolatedParts)
+        w.line({p.first, p.second});
+    w.endArray();
+    if (!l.models.empty()) {
+        w.key("models").beginArray();
+        for (const ModelVerdict &m : l.models) {
+            w.beginObject();
+            w.key("approximation").value(m.aprox);
+            w.key("value").value(m.value);
+            w.key("margin").value(m.margin);
+            w.key("verdict").value(verdictKey(m.verdict));
+            w.endObject();
+        }
+        w.endArray();
+    }
+    if (!l.notEvaluated.empty()) w.key("note").value(l.notEvaluated);
+    w.endObject();
 }
 
 // One check: the category, its source, the decision rule, its verdict and each limit's
 // value, +-, margin, verdict and qualifiers.
-Json checkJson(const CheckResult &c) {
-    Json limits = Json::array();
-    for (const LimitResult &l : c.limits) {
-        const bool shown = l.available && l.verdict != Verdict::NotEvaluated;
-        Json limit = {{"quantity", l.quantity}, {"kind", limitKindKey(l.kind)}, {"limit", l.limit}};
-        limit["bounds"] = boundsJson(l);
-        if (!bandKind(l.kind) && l.kind != LimitKind::Lambda0 && l.kind != LimitKind::S0)
-            limit["wavelengthNm"] = l.wavelengthNm;
-        if (l.banded) {
-            limit["fromNm"] = l.fromNm;
-            limit["toNm"] = l.toNm;
-        }
-        limit["value"] = l.available ? Json(l.value) : Json(nullptr);
-        limit["plusMinus"] = shown && l.plusMinusKnown ? Json(l.plusMinus) : Json(nullptr);
-        limit["margin"] = shown ? Json(l.margin) : Json(nullptr);
-        if (l.banded) limit["worstWavelengthNm"] = shown ? Json(l.worstNm) : Json(nullptr);
-        limit["pass"] = l.verdict == Verdict::Pass;
-        limit["verdict"] = verdictKey(l.verdict);
-        limit["qualifiers"] = qualifiersJson(l.qualifiers);
-        Json parts = Json::array();
-        for (const auto &p : l.extrapolatedParts)
-            parts.push_back({p.first, p.second});
-        limit["extrapolatedNm"] = parts;
-        if (!l.models.empty()) {
-            Json models = Json::array();
-            for (const ModelVerdict &m : l.models)
-                models.push_back({{"approximation", m.aprox},
-                                  {"value", m.value},
-                                  {"margin", m.margin},
-                                  {"verdict", verdictKey(m.verdict)}});
-            limit["models"] = models;
-        }
-        if (!l.notEvaluated.empty()) limit["note"] = l.notEvaluated;
-        limits.push_back(limit);
-    }
-    Json out = {{"standard", c.standard},
-                {"title", c.title},
-                {"pass", passes(c)},
-                {"verdict", verdictKey(c.verdict)},
-                {"qualifiers", qualifiersJson(c.qualifiers)},
-                {"decisionRule", decisionRuleKey(c.rules.rule)},
-                {"delayUncertaintyPs", c.rules.delayUncertaintyPs}};
-    if (c.verdict == Verdict::NotEvaluated) out["notEvaluated"] = c.notEvaluated;
-    if (c.verdict == Verdict::NotChecked) out["notChecked"] = c.notChecked;
-    if (!c.limitsFile.empty()) out["limitsFile"] = c.limitsFile;
+void checkJson(JsonWriter &w, const CheckResult &c) {
+    w.beginObject();
+    w.key("standard").value(c.standard);
+    w.key("title").value(c.title);
+    w.key("pass").value(passes(c));
+    w.key("verdict").value(verdictKey(c.verdict));
+    qualifiersJson(w, c.qualifiers);
+    w.key("decisionRule").value(decisionRuleKey(c.rules.rule));
+    w.key("delayUncertaintyPs").value(c.rules.delayUncertaintyPs);
+    if (c.verdict == Verdict::NotEvaluated) w.key("notEvaluated").value(c.notEvaluated);
+    if (c.verdict == Verdict::NotChecked) w.key("notChecked").value(c.notChecked);
+    if (!c.limitsFile.empty()) w.key("limitsFile").value(c.limitsFile);
     const LimitsSource &src = c.source;
     if (!src.recommendation.empty()) {
-        Json source = {{"recommendation", src.recommendation}};
+        w.key("source").beginObject();
+        w.key("recommendation").value(src.recommendation);
         for (const auto &field :
              {std::make_pair("edition", &src.edition), std::make_pair("table", &src.table),
               std::make_pair("url", &src.url), std::make_pair("reference", &src.reference)})
-            if (!field.second->empty()) source[field.first] = *field.second;
-        out["source"] = source;
+            if (!field.second->empty()) w.key(field.first).value(*field.second);
+        w.endObject();
     }
-    out["limits"] = limits;
-    return out;
+    w.key("limits").beginArray();
+    for (const LimitResult &l : c.limits)
+        limitJson(w, l);
+    w.endArray();
+    w.endObject();
 }
 
 // The job's fields as its file names them, those it gives.
-Json jobJson(const Job &job) {
-    Json out = {{"file", job.file}};
-    const auto put = [&out](Json &into, const char *key, const std::string &value) {
-        if (!value.empty()) into[key] = value;
-        (void)out;
+void jobJson(JsonWriter &w, const Job &job) {
+    const auto put = [&w](const char *key, const std::string &value) {
+        if (!value.empty()) w.key(key).value(value);
     };
-    put(out, "customer", job.customer);
-    put(out, "project", job.project);
-    put(out, "order", job.order);
-    put(out, "cable", job.cable);
-    put(out, "drum", job.drum);
-    Json specification = Json::object(), instrument = Json::object();
-    put(specification, "name", job.specification);
-    put(specification, "revision", job.specificationRevision);
-    put(instrument, "model", job.instrumentModel);
-    put(instrument, "serialNumber", job.instrumentSerial);
-    put(instrument, "calibrationDate", job.calibrationDate);
-    if (!specification.empty()) out["specification"] = specification;
-    if (!instrument.empty()) out["instrument"] = instrument;
-    put(out, "operator", job.operatorName);
-    put(out, "testSite", job.testSite);
-    put(out, "remarks", job.remarks);
-    return out;
+    w.key("job").beginObject();
+    w.key("file").value(job.file);
+    put("customer", job.customer);
+    put("project", job.project);
+    put("order", job.order);
+    put("cable", job.cable);
+    put("drum", job.drum);
+    if (!job.specification.empty() || !job.specificationRevision.empty()) {
+        w.key("specification").beginObject();
+        put("name", job.specification);
+        put("revision", job.specificationRevision);
+        w.endObject();
+    }
+    if (!job.instrumentModel.empty() || !job.instrumentSerial.empty() ||
+        !job.calibrationDate.empty()) {
+        w.key("instrument").beginObject();
+        put("model", job.instrumentModel);
+        put("serialNumber", job.instrumentSerial);
+        put("calibrationDate", job.calibrationDate);
+        w.endObject();
+    }
+    put("operator", job.operatorName);
+    put("testSite", job.testSite);
+    put("remarks", job.remarks);
+    w.endObject();
 }
 
-Json fibreJson(const FibreInfo &fibre) {
-    Json out = Json::object();
+void fibreJson(JsonWriter &w, const FibreInfo &fibre) {
+    w.key("fibre").beginObject();
     for (const FibreTextField &f : fibreTextFields())
-        if (!(fibre.*f.member).empty()) out[f.key] = fibre.*f.member;
-    if (fibre.hasTemperature) out["temperatureC"] = fibre.temperatureC;
-    if (!fibre.notes.empty()) out["notes"] = fibre.notes;
-    if (!fibre.category.empty()) out["category"] = fibre.category;
-    return out;
+        if (!(fibre.*f.member).empty()) w.key(f.key).value(fibre.*f.member);
+    if (fibre.hasTemperature) w.key("temperatureC").value(fibre.temperatureC);
+    if (!fibre.notes.empty()) w.key("notes").value(fibre.notes);
+    if (!fibre.category.empty()) w.key("category").value(fibre.category);
+    w.endObject();
 }
 
-Json dispersionJson(const FileReport &f) {
+void dispersionJson(JsonWriter &w, const FileReport &f) {
     const DispersionResult &r = f.dispersion;
     const AproxInfo &aprox = aproxInfo(r.settings.aprox);
-    Json out;
-    out["approximation"] = {{"key", aprox.key}, {"name", aprox.title}, {"formula", aprox.formula}};
-    out["fittingRangeNm"] = {r.rangeLowNm, r.rangeHighNm};
-    out["wavelengthsTakingPart"] = r.takingPart;
-    out["fit"] = {{"coefficients", aprox.coefficients},
-                  {"wavelengths", r.takingPart},
-                  {"determined", fitDetermined(r)},
-                  {"throughThePoints", fitThroughPoints(r)}};
-    out["reference"] = {{"index", r.reference},
-                        {"wavelengthNm", r.measured[r.reference].wavelengthNm},
-                        {"fibreLengthKm", r.lengthKm},
-                        {"lengthFactor", r.lengthFactor}};
+    w.key("dispersion").beginObject();
+    w.key("approximation").beginObject();
+    w.key("key").value(aprox.key);
+    w.key("name").value(aprox.title);
+    w.key("formula").value(aprox.formula);
+    w.endObject();
+    w.key("fittingRangeNm").line({r.rangeLowNm, r.rangeHighNm});
+    w.key("wavelengthsTakingPart").value(r.takingPart);
+    w.key("fit").beginObject();
+    w.key("coefficients").value(aprox.coefficients);
+    w.key("wavelengths").value(r.takingPart);
+    w.key("determined").value(fitDetermined(r));
+    w.key("throughThePoints").value(fitThroughPoints(r));
+    w.endObject();
+    w.key("reference").beginObject();
+    w.key("index").value(r.reference);
+    w.key("wavelengthNm").value(r.measured[r.reference].wavelengthNm);
+    w.key("fibreLengthKm").value(r.lengthKm);
+    w.key("lengthFactor").value(r.lengthFactor);
+    w.endObject();
     if (r.fitted) {
-        Json coef = Json::array();
-        for (int i = 0; i < aprox.coefficients; ++i)
-            coef.push_back(
-                {{"name", aprox.names[i]}, {"value", r.coef[i]}, {"unit", aprox.units[i]}});
-        out["coefficients"] = {{"kind", r.coefKind},
-                               {"array", Json(std::vector<double>(r.coef, r.coef + 5))},
-                               {"terms", coef}};
-        Json rows = Json::array();
-        for (const MeasuredRow &m : r.measured) {
-            Json row = {{"wavelengthNm", m.wavelengthNm}, {"takesPart", m.takesPart}};
-            row["relativeDelayPsPerKm"] = m.relativeDelay;
-            if (r.levelled && (m.takesPart || m.wavelengthNm > 0.0))
-                row["fittedDelayPsPerKm"] = m.fittedDelay;
-            if (r.levelled && m.takesPart) row["residualPsPerKm"] = m.relativeDelay - m.fittedDelay;
-            rows.push_back(row);
+        w.key("coefficients").beginObject();
+        w.key("kind").value(r.coefKind);
+        w.key("array").line(std::vector<double>(r.coef, r.coef + 5));
+        w.key("terms").beginArray();
+        for (int i = 0; i < aprox.coefficients; ++i) {
+            w.beginObject();
+            w.key("name").value(aprox.names[i]);
+            w.key("value").value(r.coef[i]);
+            w.key("unit").value(aprox.units[i]);
+            w.endObject();
         }
-        out["measured"] = rows;
+        w.endArray();
+        w.endObject();
+        w.key("measured").beginArray();
+        for (const MeasuredRow &m : r.measured) {
+            w.beginObject();
+            w.key("wavelengthNm").value(m.wavelengthNm);
+            w.key("takesPart").value(m.takesPart);
+            w.key("relativeDelayPsPerKm").value(m.relativeDelay);
+            if (r.levelled && (m.takesPart || m.wavelengthNm > 0.0))
+                w.key("fittedDelayPsPerKm").value(m.fittedDelay);
+            if (r.levelled && m.takesPart)
+                w.key("residualPsPerKm").value(m.relativeDelay - m.fittedDelay);
+            w.endObject();
+        }
+        w.endArray();
     }
     if (r.graphed) {
         const GraphInfo &graph = graphInfo(r.settings.graph);
         const AxisInfo &axis = axisInfo(r.settings.axisKind);
-        out["graph"] = {{"quantity", graph.key},  {"unit", graph.unit},
-                        {"axis", axis.key},       {"scalePerDivision", r.settings.scale},
-                        {"scaleUnit", axis.unit}, {"points", r.graph.value.size()},
-                        {"maximum", r.graphMax},  {"minimum", r.graphMin}};
+        w.key("graph").beginObject();
+        w.key("quantity").value(graph.key);
+        w.key("unit").value(graph.unit);
+        w.key("axis").value(axis.key);
+        w.key("scalePerDivision").value(r.settings.scale);
+        w.key("scaleUnit").value(axis.unit);
+        w.key("points").value(r.graph.value.size());
+        w.key("maximum").value(r.graphMax);
+        w.key("minimum").value(r.graphMin);
+        w.endObject();
     }
-    if (r.scaled) out["verticalScale"] = {{"division", r.division}, {"offset", r.offset}};
-    if (r.zeroFound)
-        out["zeroDispersion"] = {{"wavelengthNm", r.zeroNm}, {"slopePsPerNm2Km", r.zeroSlope}};
+    if (r.scaled) {
+        w.key("verticalScale").beginObject();
+        w.key("division").value(r.division);
+        w.key("offset").value(r.offset);
+        w.endObject();
+    }
+    if (r.zeroFound) {
+        w.key("zeroDispersion").beginObject();
+        w.key("wavelengthNm").value(r.zeroNm);
+        w.key("slopePsPerNm2Km").value(r.zeroSlope);
+        w.endObject();
+    }
     if (r.levelled) {
-        Json levels = Json::array();
-        for (const LevelRow &l : r.levels)
-            levels.push_back({{"wavelengthNm", l.wavelengthNm},
-                              {"delayPsPerKm", l.delay},
-                              {"dispersionPsPerNmKm", l.dispersion},
-                              {"slopePsPerNm2Km", l.slope},
-                              {"totalDispersionPsPerNm", l.total},
-                              {"extrapolated", extrapolated(r, l.wavelengthNm)}});
-        out["levels"] = levels;
+        w.key("levels").beginArray();
+        for (const LevelRow &l : r.levels) {
+            w.beginObject();
+            w.key("wavelengthNm").value(l.wavelengthNm);
+            w.key("delayPsPerKm").value(l.delay);
+            w.key("dispersionPsPerNmKm").value(l.dispersion);
+            w.key("slopePsPerNm2Km").value(l.slope);
+            w.key("totalDispersionPsPerNm").value(l.total);
+            w.key("extrapolated").value(extrapolated(r, l.wavelengthNm));
+            w.endObject();
+        }
+        w.endArray();
     }
-    if (r.quality.available)
-        out["fitQuality"] = {{"rmsResidualPsPerKm", r.quality.rmsResidual},
-                             {"maxAbsResidualPsPerKm", r.quality.maxAbsResidual},
-                             {"wavelengths", r.takingPart}};
-    if (r.fitted) out["markerResolution"] = spreadJson(r);
-    out["warnings"] = r.warnings;
-    if (f.checked && !f.checkList) out["check"] = checkJson(f.check());
+    if (r.quality.available) {
+        w.key("fitQuality").beginObject();
+        w.key("rmsResidualPsPerKm").value(r.quality.rmsResidual);
+        w.key("maxAbsResidualPsPerKm").value(r.quality.maxAbsResidual);
+        w.key("wavelengths").value(r.takingPart);
+        w.endObject();
+    }
+    if (r.fitted) spreadJson(w, r);
+    w.key("warnings").line(r.warnings);
+    if (f.checked && !f.checkList) {
+        w.key("check");
+        checkJson(w, f.check());
+    }
     // A list of checks: each, in the order --check names them, and the overall verdict.
     if (f.checked && f.checkList) {
-        Json checks = Json::array();
+        w.key("checks").beginArray();
         for (const CheckResult &c : f.checks)
-            checks.push_back(checkJson(c));
-        out["checks"] = checks;
-        out["verdict"] = verdictKey(f.verdict);
-        out["qualifiers"] = qualifiersJson(f.qualifiers);
+            checkJson(w, c);
+        w.endArray();
+        w.key("verdict").value(verdictKey(f.verdict));
+        qualifiersJson(w, f.qualifiers);
     }
-    return out;
+    w.endObject();
 }
 
-Json attenuationJson(const FileReport &f) {
+void attenuationJson(JsonWriter &w, const FileReport &f) {
     const AttenuationResult &r = f.attenuation;
-    Json out;
-    out["graph"] = {{"startNm", r.graphStartNm}, {"nmPerPosition", r.graphNmPerPosition}};
+    w.key("attenuation").beginObject();
+    w.key("graph").beginObject();
+    w.key("startNm").value(r.graphStartNm);
+    w.key("nmPerPosition").value(r.graphNmPerPosition);
     if (r.graphed) {
-        out["graph"]["maximum"] = r.graphMax;
-        out["graph"]["minimum"] = r.graphMin;
+        w.key("maximum").value(r.graphMax);
+        w.key("minimum").value(r.graphMin);
     }
+    w.endObject();
     if (r.levelled) {
-        Json outputs = Json::array();
-        for (const OutputRow &o : r.outputs)
-            outputs.push_back(
-                {{"wavelengthNm", o.wavelengthNm}, {"attenuationDbPerKm", o.attenuation}});
-        out["outputs"] = outputs;
-        Json levels = Json::array();
-        for (const SaLevelRow &l : r.levels)
-            levels.push_back({{"wavelengthNm", l.wavelengthNm}, {"attenuationDbPerKm", l.level}});
-        out["levels"] = levels;
+        w.key("outputs").beginArray();
+        for (const OutputRow &o : r.outputs) {
+            w.beginObject();
+            w.key("wavelengthNm").value(o.wavelengthNm);
+            w.key("attenuationDbPerKm").value(o.attenuation);
+            w.endObject();
+        }
+        w.endArray();
+        w.key("levels").beginArray();
+        for (const SaLevelRow &l : r.levels) {
+            w.beginObject();
+            w.key("wavelengthNm").value(l.wavelengthNm);
+            w.key("attenuationDbPerKm").value(l.level);
+            w.endObject();
+        }
+        w.endArray();
     }
-    return out;
+    w.endObject();
 }
 
-Json fileJson(Command command, const FileReport &f) {
-    Json file = {{"file", f.path}, {"description", f.description}};
-    if (f.fibre.present) file["fibre"] = fibreJson(f.fibre);
-    file["status"] = statusKey(f.status);
-    if (f.status != Status::Ok) file["error"] = f.error;
+void fileJson(JsonWriter &w, Command command, const FileReport &f) {
+    w.beginObject();
+    w.key("file").value(f.path);
+    w.key("description").value(f.description);
+    if (f.fibre.present) fibreJson(w, f.fibre);
+    w.key("status").value(statusKey(f.status));
+    if (f.status != Status::Ok) w.key("error").value(f.error);
     if (f.status != Status::Invalid) {
         if (command == Command::Dispersion)
-            file["dispersion"] = dispersionJson(f);
+            dispersionJson(w, f);
         else
-            file["attenuation"] = attenuationJson(f);
+            attenuationJson(w, f);
     }
-    return file;
+    w.endObject();
 }
 
-Json documentHead(Command command, const Job &job) {
-    Json doc;
-    doc["analyzer"] = {{"name", "dar4410"}, {"version", analyzerVersion()}};
-    doc["command"] = command == Command::Dispersion ? "cd" : "sa";
-    if (job.present) doc["job"] = jobJson(job);
-    return doc;
+// The document's members before its results, each followed by its comma.
+void documentHead(JsonWriter &w, Command command, const Job &job) {
+    w.key("analyzer").beginObject();
+    w.key("name").value("dar4410");
+    w.key("version").value(analyzerVersion());
+    w.endObject();
+    w.key("command").value(command == Command::Dispersion ? "cd" : "sa");
+    if (job.present) jobJson(w, job);
 }
 
 } // namespace
 
-// The document's members laid out as layoutJson lays out the whole: the results array, of
-// objects, one element a line at two levels of indent.
+// The document's start, as far as its results array, of objects, one element a line at two
+// levels of indent: the document's end closes them.
 std::string jsonReportStart(Command command, const Job &job) {
-    const Json doc = documentHead(command, job);
-    std::string out = "{\n";
-    for (auto it = doc.begin(); it != doc.end(); ++it)
-        out += "  " + layoutJsonAt(Json(it.key()), 0) + ": " + layoutJsonAt(it.value(), 2) + ",\n";
-    return out + "  \"results\": [\n";
+    std::string out;
+    JsonWriter w(out);
+    w.beginObject();
+    documentHead(w, command, job);
+    return out + ",\n  \"results\": [\n";
 }
 
 std::string jsonReportFile(Command command, const FileReport &file, bool first) {
-    return (first ? "    " : ",\n    ") + layoutJsonAt(fileJson(command, file), 4);
+    std::string out = first ? "    " : ",\n    ";
+    JsonWriter w(out, 4);
+    fileJson(w, command, file);
+    return out;
 }
 
 std::string jsonReportEnd() {
@@ -313,9 +408,14 @@ std::string jsonReportEnd() {
 
 std::string jsonReport(Command command, const std::vector<FileReport> &files, const Job &job) {
     if (files.empty()) {
-        Json doc = documentHead(command, job);
-        doc["results"] = Json::array();
-        return layoutJson(doc);
+        std::string out;
+        JsonWriter w(out);
+        w.beginObject();
+        documentHead(w, command, job);
+        w.key("results").beginArray();
+        w.endArray();
+        w.endObject();
+        return out + "\n";
     }
     std::string out = jsonReportStart(command, job);
     for (size_t i = 0; i < files.size(); ++i)

@@ -2,12 +2,14 @@
 // results: a small fixture of two cables, a fibre out of its limits, a failing analysis and a
 // file that cannot be read, in every output (JSON, text, statistics CSV, report).
 #include "model/statistics.h"
+#include "run/value_log.h"
 #include "tool_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -387,6 +389,60 @@ TEST(Statistics, PercentilesAndPpkOfASmallTable) {
     EXPECT_EQ(7.0, one.quantile(0.95));
     EXPECT_FALSE(performanceIndex(one, {true, true, 0.0, 10.0}, ppk));
     EXPECT_FALSE(performanceIndex(equal, {true, true, 0.0, 10.0}, ppk));
+}
+
+// A long batch keeps its statistics' values in a scratch file and settles their percentiles
+// at the end, a few statistics at a time: the same bits as statistics that hold their values,
+// over groups of every size, a budget smaller than one group, values out of order, repeated
+// and of both signs of zero.
+TEST(Statistics, SettledFromTheirLogAreThoseKeptInMemory) {
+    BatchStatistics inMemory;
+    ScratchValueLog log;
+    std::string error;
+    ASSERT_TRUE(log.open("-", error)) << error;
+    BatchStatistics logged(false, &log);
+    for (int i = 0; i < 200; ++i) {
+        StatisticsSample s;
+        s.hasCable = i % 7 != 0;
+        s.cable = "C" + std::to_string(i % 5);
+        s.fibre = "F" + std::to_string(i);
+        s.analysed = i % 11 != 0;
+        s.lambda0 = 1310.0 + static_cast<double>((i * 37) % 23) * 0.125;
+        s.s0 = i % 3 == 0 ? 0.0 : i % 3 == 1 ? -0.0 : 0.09 - 0.001 * i;
+        s.rms = static_cast<double>((i * 13) % 17);
+        s.levels.push_back({1550.0, 17.0 + ((i * 7) % 9), 400.0 - i, {}});
+        if (i % 2 == 0) s.levels.push_back({1310.0 + (i % 4), 0.5 * i, -1.0 * i, {}});
+        inMemory.add(s);
+        logged.add(s);
+    }
+    ASSERT_TRUE(logged.settle(5, error)) << error;
+    const auto bits = [](double v) {
+        uint64_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    ASSERT_EQ(inMemory.cables().size(), logged.cables().size());
+    size_t compared = 0;
+    for (size_t g = 0; g < inMemory.cables().size(); ++g) {
+        const CableStatistics &a = inMemory.cables()[g], &b = logged.cables()[g];
+        std::vector<std::pair<const RunningStatistic *, const RunningStatistic *>> pairs = {
+            {&a.lambda0, &b.lambda0}, {&a.s0, &b.s0}, {&a.rms, &b.rms}};
+        ASSERT_EQ(a.levels.size(), b.levels.size());
+        for (size_t l = 0; l < a.levels.size(); ++l) {
+            pairs.push_back({&a.levels[l].dispersion, &b.levels[l].dispersion});
+            pairs.push_back({&a.levels[l].total, &b.levels[l].total});
+        }
+        for (const auto &p : pairs) {
+            EXPECT_TRUE(p.second->values.empty());
+            const Percentiles kept = p.first->percentiles(), settled = p.second->percentiles();
+            EXPECT_EQ(bits(kept.p5), bits(settled.p5));
+            EXPECT_EQ(bits(kept.p50), bits(settled.p50));
+            EXPECT_EQ(bits(kept.p95), bits(settled.p95));
+            EXPECT_EQ(bits(p.first->quantile(0.5)), bits(kept.p50));
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 30u);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ using nlohmann::json;
 // Every outcome in one batch: fibres with and without an identifier (the summary's fibre
 // column), a failing export, a refused file, a missing one, an attenuation-only file (refused
 // by cd), each file's own level wavelengths (the summary CSV's column union), and enough
-// files that every worker takes several.
+// files that every worker is sent requests several times, for files of unequal cost.
 struct Mix {
     TempDir dir;
     std::vector<std::string> files;
@@ -39,7 +39,7 @@ struct Mix {
             dir.file("failing.json"),     examplePath("nzdsf-50km.json"),
             dir.file("bad.json"),         examplePath("attenuation-smf.json"),
             dir.file("missing.json"),     examplePath("smf-40km-1490-off.json")};
-        for (int round = 0; round < 3; ++round)
+        for (int round = 0; round < 6; ++round)
             files.insert(files.end(), kinds.begin(), kinds.end());
     }
 };
@@ -98,23 +98,35 @@ TEST(Jobs, EveryOutputIsTheSameBytesAsInOneProcess) {
         EXPECT_EQ(result[0].out, result[1].out);
         EXPECT_EQ(result[0].err, result[1].err) << "the messages, in the files' order";
         EXPECT_EQ(csv[0], csv[1]);
-        EXPECT_EQ(3u, occurrences(result[0].err, "missing.json: cannot open the file"));
+        EXPECT_EQ(6u, occurrences(result[0].err, "missing.json: cannot open the file"));
     }
 }
 
+// The standard input and a name longer than a worker's request carries (which Linux refuses
+// to open) are made by the run itself, in their place among the workers' files.
 TEST(Jobs, TheStandardInputIsReadByTheRunItself) {
     Mix mix;
+    std::string longName = mix.dir.path();
+    while (longName.size() <= 4096)
+        longName += "/.";
+    longName += "/named.json";
+    std::string outputs[2];
     for (const char *jobs : {"1", "4"}) {
         SCOPED_TRACE(jobs);
-        std::vector<std::string> args = {"cd", "--json", "--jobs", jobs, "-"};
-        args.insert(args.end(), mix.files.begin(), mix.files.begin() + 5);
+        std::vector<std::string> args = {"cd", "--json", "--jobs", jobs};
+        args.insert(args.end(), mix.files.begin(), mix.files.begin() + 20);
+        args.insert(args.end(), {"-", longName});
+        args.insert(args.end(), mix.files.begin() + 20, mix.files.end());
         const ToolRun run = runAnalyzer(args, Streams{examplePath("nzdsf-50km.json"), "", false});
         EXPECT_EQ(2, run.status) << run.err;
         const json doc = json::parse(run.out);
-        ASSERT_EQ(6u, doc["results"].size());
-        EXPECT_EQ("-", doc["results"][0]["file"]);
-        EXPECT_EQ("ok", doc["results"][0]["status"]);
+        ASSERT_EQ(mix.files.size() + 2, doc["results"].size());
+        EXPECT_EQ("-", doc["results"][20]["file"]);
+        EXPECT_EQ("ok", doc["results"][20]["status"]);
+        EXPECT_EQ(longName, doc["results"][21]["file"]);
+        outputs[jobs[0] == '1' ? 0 : 1] = run.out + run.err;
     }
+    EXPECT_EQ(outputs[0], outputs[1]);
 }
 
 // A limits file that can be read once (a FIFO, the standard input) is read by the run, never

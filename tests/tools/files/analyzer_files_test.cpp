@@ -969,6 +969,55 @@ TEST(FileLists, TakeAByteOrderMarkAndWindowsLineEnds) {
     EXPECT_EQ(2u, occurrences(inner.err, "cannot open the file")) << inner.err;
 }
 
+// A list longer than the pieces it is read in, its lines of many lengths (so that lines
+// run across the pieces' ends): every file in order. Each of its files is held against the
+// outputs, the last one too, though the run keeps none of their names in memory: an output,
+// or the standard output, that is the list's last file is refused before anything is written.
+TEST(FileLists, ManyPiecesLongAreReadInOrderAndEveryFileChecked) {
+    TempDir dir;
+    writeText(dir.file("in.json"), readText(smf()));
+    writeText(dir.file("last.json"), readText(smf()));
+    std::string list;
+    std::vector<std::string> files;
+    for (int i = 0; i < 1500; ++i) {
+        std::string path = dir.path();
+        for (int k = 0; k < i % 61; ++k)
+            path += "/.";
+        files.push_back(path + "/in.json");
+        list += files.back() + (i % 3 == 0 ? "\r\n" : "\n");
+    }
+    files.push_back(dir.file("last.json"));
+    list += files.back() + "\n";
+    ASSERT_GT(list.size(), 2u * 65536u);
+    writeText(dir.file("list.txt"), list);
+    const ToolRun run = runAnalyzer({"cd", "--files-from", dir.file("list.txt"), "--json"});
+    ASSERT_EQ(0, run.status) << run.err;
+    const json results = json::parse(run.out)["results"];
+    ASSERT_EQ(files.size(), results.size());
+    for (size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(files[i], results[i]["file"]) << i;
+
+    // The list's last file as an output: refused, nothing written and the file left as it was.
+    writeText(dir.file("list.txt"), list);
+    const ToolRun named = runAnalyzer(
+        {"cd", "--files-from", dir.file("list.txt"), "--summary-csv", dir.file("last.json")});
+    EXPECT_EQ(2, named.status);
+    EXPECT_NE(std::string::npos,
+              named.err.find("last.json: is the measurement file " + dir.file("last.json") +
+                             "; the summary CSV would overwrite it"))
+        << named.err;
+    EXPECT_EQ("", named.out);
+    const ToolRun toStdout = runAnalyzer({"cd", "--files-from", dir.file("list.txt"), "--json"},
+                                         Streams{"", dir.file("last.json"), false});
+    EXPECT_EQ(2, toStdout.status);
+    EXPECT_NE(std::string::npos,
+              toStdout.err.find("the standard output is the measurement file " +
+                                dir.file("last.json") + "; the report would be written"))
+        << toStdout.err;
+    EXPECT_EQ(readText(smf()), readText(dir.file("last.json")));
+    EXPECT_EQ((std::vector<std::string>{"in.json", "last.json", "list.txt"}), dir.entries());
+}
+
 // The temporary's name part is shortened where the suffix would not fit: every legal
 // name can be written, and nothing is left beside it.
 TEST(OutputFiles, WithTheLongestNamesAreWritten) {

@@ -31,9 +31,10 @@ std::string cableTitle(const CableStatistics &c) {
 StatisticFigures statisticFigures(const StatisticsRow &row) {
     StatisticFigures f;
     const RunningStatistic &r = *row.statistic;
-    f.p5 = r.quantile(0.05);
-    f.p50 = r.quantile(0.5);
-    f.p95 = r.quantile(0.95);
+    const Percentiles p = r.percentiles();
+    f.p5 = p.p5;
+    f.p50 = p.p50;
+    f.p95 = p.p95;
     f.hasPpk = row.limits != nullptr && performanceIndex(r, *row.limits, f.ppk);
     return f;
 }

@@ -45,12 +45,7 @@ Json changesJson(bool has, const std::string &problem, const Comparison &c) {
     if (!has) return Json();
     Json out = {{"compared", problem.empty()}};
     out["reason"] = problem.empty() ? Json() : Json(problem);
-    Json quantities = Json::array();
-    for (const ComparedQuantity &q : c.quantities)
-        quantities.push_back(comparedQuantityJson(q));
-    out["quantities"] = quantities;
-    out["earlierOnlyLevelsNm"] = c.earlierOnlyNm;
-    out["laterOnlyLevelsNm"] = c.laterOnlyNm;
+    addComparedQuantities(c, out);
     return out;
 }
 

@@ -41,6 +41,15 @@ nlohmann::ordered_json comparedQuantityJson(const ComparedQuantity &q) {
     return item;
 }
 
+void addComparedQuantities(const Comparison &c, nlohmann::ordered_json &out) {
+    Json quantities = Json::array();
+    for (const ComparedQuantity &q : c.quantities)
+        quantities.push_back(comparedQuantityJson(q));
+    out["quantities"] = quantities;
+    out["earlierOnlyLevelsNm"] = c.earlierOnlyNm;
+    out["laterOnlyLevelsNm"] = c.laterOnlyNm;
+}
+
 namespace {
 
 Json pairJson(const CompareReport &r) {
@@ -50,12 +59,7 @@ Json pairJson(const CompareReport &r) {
     doc["later"] = measurementJson(r.later);
     doc["approximation"] = aproxInfo(r.earlier.dispersion.settings.aprox).key;
     doc["combinedPlusMinus"] = "sum";
-    Json quantities = Json::array();
-    for (const ComparedQuantity &q : c.quantities)
-        quantities.push_back(comparedQuantityJson(q));
-    doc["quantities"] = quantities;
-    doc["earlierOnlyLevelsNm"] = c.earlierOnlyNm;
-    doc["laterOnlyLevelsNm"] = c.laterOnlyNm;
+    addComparedQuantities(c, doc);
     doc["verdict"] = c.toleranced ? Json(verdictKey(c.verdict)) : Json();
     doc["marginal"] = c.toleranced && c.marginal;
     doc["decisionRule"] = decisionRuleKey(c.rules.rule);

@@ -56,6 +56,8 @@ const char *comparedFormat(const ComparedQuantity &q);
 const char *comparedWord(const ComparedQuantity &q);
 // One quantity as the JSON document's `quantities` write it (a history's changes too).
 nlohmann::ordered_json comparedQuantityJson(const ComparedQuantity &q);
+// A comparison's quantities and the levels only one side has, as members of `out`.
+void addComparedQuantities(const Comparison &c, nlohmann::ordered_json &out);
 
 } // namespace tool
 

@@ -551,14 +551,16 @@ static int runCommandLine(int argc, char **argv, ParsedCommand *parseOnly = null
     };
     if (parseOnly != nullptr) {
         parseOnly->commands = commands;
+        // The named command's options, or the program's own (--help, --version) without one.
+        const CLI::App *scope = &app;
         for (const CLI::App *sub : app.get_subcommands([](const CLI::App *) { return true; }))
-            if (line.args.size() > 1 && sub->get_name() == line.args[1])
-                for (const CLI::Option *option : sub->get_options()) {
-                    for (const std::string &name : option->get_lnames())
-                        parseOnly->optionNames.push_back("--" + name);
-                    for (const std::string &name : option->get_snames())
-                        parseOnly->optionNames.push_back("-" + name);
-                }
+            if (line.args.size() > 1 && sub->get_name() == line.args[1]) scope = sub;
+        for (const CLI::Option *option : scope->get_options()) {
+            for (const std::string &name : option->get_lnames())
+                parseOnly->optionNames.push_back("--" + name);
+            for (const std::string &name : option->get_snames())
+                parseOnly->optionNames.push_back("-" + name);
+        }
     }
     if (!line.error.empty()) return refuse(line.error);
     // An empty argument names no file: an unset "$LIMITS" must not leave --limits out, nor

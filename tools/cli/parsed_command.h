@@ -17,7 +17,8 @@ namespace tool {
 
 struct ParsedCommand {
     // Every command's name, and the long and short names of each option the parser knows
-    // for the command the line names (none when it names none), "--" or "-" first.
+    // for the command the line names (the program's own, --help and --version, when it
+    // names none), "--" or "-" first.
     std::vector<std::string> commands, optionNames;
     // The exit status had the program stopped after parsing: 0 for a line that parsed or
     // asked for --help or --version, 2 for one refused.

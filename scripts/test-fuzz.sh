@@ -141,7 +141,8 @@ for name in library $analyzer_targets; do
       "$target" -runs=0 -rss_limit_mb=4096 -timeout=60 "$out/$name-corpus" > /dev/null 2>&1
     if [[ $name != library ]]; then break; fi
   done
-  objects+=(-object "$target")
+  # llvm-cov takes the first binary as its argument, each further one after -object.
+  if (( ${#objects[@]} == 0 )); then objects=("$target"); else objects+=(-object "$target"); fi
 done
 llvm-profdata merge -sparse "$coverage"/profiles/*.profraw -o "$coverage/replay.profdata"
 llvm-cov export -summary-only -instr-profile="$coverage/replay.profdata" "${objects[@]}" \

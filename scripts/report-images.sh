@@ -18,7 +18,7 @@ files, _ = t.simulated_cable(analyzer, os.path.join(work, "cable"), env)
 job = os.path.join(work, "job.json")
 json.dump({"format": "dar4410-job", "version": 1, "customer": "Example Telecom",
            "order": "PO-4471", "cable": "C-17", "drum": "D-0093",
-           "specification": {"name": "Example cable specification", "revision": "C"},
+           "requirements": {"name": "Example cable requirements", "revision": "C"},
            "instrument": {"model": "CD test set", "serialNumber": "SN 1204",
                           "calibrationDate": "2026-01-20"},
            "operator": "A. Operator", "testSite": "Plant 2"}, open(job, "w"))

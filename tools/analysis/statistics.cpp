@@ -32,7 +32,7 @@ const CheckResult *groupCheck(const FileReport &f, std::string &category) {
 }
 
 // Both limits on one quantity narrow it: the greater lower, the smaller upper.
-void narrow(SpecificationLimits &l, bool hasLow, double low, bool hasHigh, double high) {
+void narrow(LimitBounds &l, bool hasLow, double low, bool hasHigh, double high) {
     if (hasLow && (!l.hasLow || low > l.low)) l.low = low;
     if (hasHigh && (!l.hasHigh || high < l.high)) l.high = high;
     l.hasLow = l.hasLow || hasLow;
@@ -41,8 +41,8 @@ void narrow(SpecificationLimits &l, bool hasLow, double low, bool hasHigh, doubl
 
 // The limits on D at a level wavelength: a limit at that wavelength, and every band's
 // curves there.
-SpecificationLimits dispersionLimits(const CheckResult &c, double nm) {
-    SpecificationLimits out;
+LimitBounds dispersionLimits(const CheckResult &c, double nm) {
+    LimitBounds out;
     for (const LimitResult &l : c.limits) {
         if (l.kind == LimitKind::Dispersion && l.wavelengthNm == nm)
             narrow(out, l.hasMin, l.min, l.hasMax, l.max);
@@ -53,8 +53,8 @@ SpecificationLimits dispersionLimits(const CheckResult &c, double nm) {
     return out;
 }
 
-SpecificationLimits quantityLimits(const CheckResult &c, LimitKind kind) {
-    SpecificationLimits out;
+LimitBounds quantityLimits(const CheckResult &c, LimitKind kind) {
+    LimitBounds out;
     for (const LimitResult &l : c.limits)
         if (l.kind == kind) narrow(out, l.hasMin, l.min, l.hasMax, l.max);
     return out;

@@ -56,7 +56,7 @@ Verdict verdictOf(const std::string &key) {
     return Verdict::NotEvaluated;
 }
 
-void setLimits(SpecificationLimits &l, const SqlValue &low, const SqlValue &high) {
+void setLimits(LimitBounds &l, const SqlValue &low, const SqlValue &high) {
     l.hasLow = !low.isNull();
     l.low = l.hasLow ? real(low) : 0.0;
     l.hasHigh = !high.isNull();

@@ -108,7 +108,7 @@ void addInputs(CLI::App &cmd, RunOptions &o) {
     addArchiveOption(cmd, o);
     cmd.add_option("--job", o.jobPath,
                    "the job the files belong to, a job file (schemas/job.schema.json): customer, "
-                   "order, cable, drum, specification, instrument, operator, site; shown on the "
+                   "order, cable, drum, requirements, instrument, operator, site; shown on the "
                    "report's first page, in the JSON and in the CSV files")
         ->type_name("PATH");
     cmd.add_flag("-q,--quiet", o.quiet,

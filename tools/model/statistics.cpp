@@ -63,7 +63,7 @@ Percentiles RunningStatistic::percentiles() const {
     return log != nullptr ? logged : percentilesOf(values);
 }
 
-bool performanceIndex(const RunningStatistic &r, const SpecificationLimits &l, double &ppk) {
+bool performanceIndex(const RunningStatistic &r, const LimitBounds &l, double &ppk) {
     if (!l.any() || !r.hasDeviation()) return false;
     const double s = r.deviation();
     if (!(s > 0.0)) return false;
@@ -88,7 +88,7 @@ auto groupKey(bool hasCable, const std::string &cable, bool hasCategory,
     return std::make_tuple(!hasCable, cable, !hasCategory, category);
 }
 
-void keepLimits(SpecificationLimits &kept, const SpecificationLimits &given) {
+void keepLimits(LimitBounds &kept, const LimitBounds &given) {
     if (!kept.any()) kept = given;
 }
 

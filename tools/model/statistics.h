@@ -25,8 +25,8 @@
 namespace tool {
 
 // The limits a quantity is held to, for its process performance index: a lower and an upper
-// specification limit, either or both.
-struct SpecificationLimits {
+// bound, either or both.
+struct LimitBounds {
     bool hasLow = false, hasHigh = false;
     double low = 0.0, high = 0.0;
     bool any() const { return hasLow || hasHigh; }
@@ -36,7 +36,7 @@ struct StatisticsLevel {
     double wavelengthNm = 0.0;
     double dispersion = 0.0; // ps/(nm km)
     double total = 0.0;      // ps/nm
-    SpecificationLimits dispersionLimits;
+    LimitBounds dispersionLimits;
 };
 
 // What one file gives the statistics.
@@ -57,7 +57,7 @@ struct StatisticsSample {
     // verdict); empty for a clean pass or a file not checked.
     std::string reason;
     double lambda0 = 0.0, s0 = 0.0, rms = 0.0;
-    SpecificationLimits lambda0Limits, s0Limits;
+    LimitBounds lambda0Limits, s0Limits;
     std::vector<StatisticsLevel> levels;
 };
 
@@ -110,13 +110,12 @@ Percentiles percentilesOf(std::vector<double> values);
 // The process performance index of a quantity against its limits: min(USL - mean,
 // mean - LSL) / (3 s), s the sample standard deviation, over the limits there are (one-sided
 // where only one is). False where it is undefined: no limit, fewer than two values, or s 0.
-bool performanceIndex(const RunningStatistic &statistic, const SpecificationLimits &limits,
-                      double &ppk);
+bool performanceIndex(const RunningStatistic &statistic, const LimitBounds &limits, double &ppk);
 
 struct LevelStatistics {
     double wavelengthNm = 0.0;
     RunningStatistic dispersion, total;
-    SpecificationLimits dispersionLimits;
+    LimitBounds dispersionLimits;
 };
 
 // A fibre that fails, is marginal or has no verdict, as a certificate names it.
@@ -144,9 +143,9 @@ struct CableStatistics {
     size_t pass = 0, fail = 0, undecided = 0, modelDependent = 0, notEvaluated = 0;
     size_t marginal = 0;
     RunningStatistic lambda0, s0, rms;
-    SpecificationLimits lambda0Limits, s0Limits; // the first file's that has any
-    std::vector<LevelStatistics> levels;         // ascending by wavelength, the union of the files'
-    std::vector<NotedFibre> noted;               // in the order the files came
+    LimitBounds lambda0Limits, s0Limits; // the first file's that has any
+    std::vector<LevelStatistics> levels; // ascending by wavelength, the union of the files'
+    std::vector<NotedFibre> noted;       // in the order the files came
 };
 
 class BatchStatistics {

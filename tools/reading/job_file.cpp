@@ -13,23 +13,23 @@ constexpr const char *kFormat = "dar4410-job";
 constexpr int kVersion = 1;
 
 const std::vector<const char *> kRootKeys{
-    "$schema", "format",        "version",    "customer", "project",  "order",  "cable",
-    "drum",    "specification", "instrument", "operator", "testSite", "remarks"};
-const std::vector<const char *> kSpecificationKeys{"name", "revision"};
+    "$schema", "format",       "version",    "customer", "project",  "order",  "cable",
+    "drum",    "requirements", "instrument", "operator", "testSite", "remarks"};
+const std::vector<const char *> kRequirementsKeys{"name", "revision"};
 const std::vector<const char *> kInstrumentKeys{"model", "serialNumber", "calibrationDate"};
 
 struct Shapes {
-    JsonShape value, specification{JsonShape::Object, {}, nullptr},
+    JsonShape value, requirements{JsonShape::Object, {}, nullptr},
         instrument{JsonShape::Object, {}, nullptr}, root{JsonShape::Object, {}, nullptr};
     Shapes() {
         for (const char *key : kRootKeys) {
             const std::string k = key;
-            root.members.emplace_back(key, k == "specification" ? &specification
-                                           : k == "instrument"  ? &instrument
-                                                                : &value);
+            root.members.emplace_back(key, k == "requirements" ? &requirements
+                                           : k == "instrument" ? &instrument
+                                                               : &value);
         }
-        for (const char *key : kSpecificationKeys)
-            specification.members.emplace_back(key, &value);
+        for (const char *key : kRequirementsKeys)
+            requirements.members.emplace_back(key, &value);
         for (const char *key : kInstrumentKeys)
             instrument.members.emplace_back(key, &value);
     }
@@ -57,11 +57,11 @@ void readJob(const Json &root, Job &out) {
     readText(root, "", "order", out.order);
     readText(root, "", "cable", out.cable);
     readText(root, "", "drum", out.drum);
-    if (const Json *spec = findMember(root, "specification")) {
-        requireObject(*spec, "specification");
-        allowOnly(*spec, "specification", kSpecificationKeys);
-        readText(*spec, "specification", "name", out.specification);
-        readText(*spec, "specification", "revision", out.specificationRevision);
+    if (const Json *document = findMember(root, "requirements")) {
+        requireObject(*document, "requirements");
+        allowOnly(*document, "requirements", kRequirementsKeys);
+        readText(*document, "requirements", "name", out.requirements);
+        readText(*document, "requirements", "revision", out.requirementsRevision);
     }
     if (const Json *instrument = findMember(root, "instrument")) {
         requireObject(*instrument, "instrument");

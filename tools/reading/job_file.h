@@ -1,6 +1,6 @@
 // Reading a job file (schemas/job.schema.json, "format": "dar4410-job"): the customer,
-// order, cable and drum, the specification, the instrument and its calibration, the operator,
-// the test site and remarks that a cable's documents name.
+// order, cable and drum, the requirements document, the instrument and its calibration, the
+// operator, the test site and remarks that a cable's documents name.
 #ifndef DAR_TOOLS_JOB_FILE_H
 #define DAR_TOOLS_JOB_FILE_H
 

@@ -121,7 +121,7 @@ int writeOutputs(const ArchiveReadOptions &o, const std::string &main, const std
 
 void addTrendPoint(std::map<std::pair<int, double>, Trend> &trends, int order, const char *key,
                    bool atWavelength, double nm, const std::string &label, const char *unit,
-                   const SpecificationLimits &limits, const TrendPoint &point) {
+                   const LimitBounds &limits, const TrendPoint &point) {
     Trend &t = trends[{order, nm}];
     if (t.quantity.empty()) {
         t.quantity = key;

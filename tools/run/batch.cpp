@@ -133,14 +133,14 @@ CsvRow getCsv(Reader &in) {
     return r;
 }
 
-void putLimits(std::string &out, const SpecificationLimits &l) {
+void putLimits(std::string &out, const LimitBounds &l) {
     putNumber(out, (l.hasLow ? 1 : 0) | (l.hasHigh ? 2 : 0));
     putDouble(out, l.low);
     putDouble(out, l.high);
 }
 
-SpecificationLimits getLimits(Reader &in) {
-    SpecificationLimits l;
+LimitBounds getLimits(Reader &in) {
+    LimitBounds l;
     const uint64_t flags = in.number();
     l.hasLow = (flags & 1) != 0;
     l.hasHigh = (flags & 2) != 0;

@@ -145,7 +145,7 @@ std::string countsTable(const Cable &cable) {
 }
 
 // The limits as their file writes them (1300 to 1324, at most 0.092).
-std::string limitsCell(const SpecificationLimits *l) {
+std::string limitsCell(const LimitBounds *l) {
     if (l == nullptr || !l->any()) return "<td class=\"na\">-</td>";
     if (l->hasLow && l->hasHigh)
         return "<td class=\"num\">" + format("%g to %g", l->low, l->high) + "</td>";

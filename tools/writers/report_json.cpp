@@ -179,10 +179,10 @@ void jobJson(JsonWriter &w, const Job &job) {
     put("order", job.order);
     put("cable", job.cable);
     put("drum", job.drum);
-    if (!job.specification.empty() || !job.specificationRevision.empty()) {
-        w.key("specification").beginObject();
-        put("name", job.specification);
-        put("revision", job.specificationRevision);
+    if (!job.requirements.empty() || !job.requirementsRevision.empty()) {
+        w.key("requirements").beginObject();
+        put("name", job.requirements);
+        put("revision", job.requirementsRevision);
         w.endObject();
     }
     if (!job.instrumentModel.empty() || !job.instrumentSerial.empty() ||

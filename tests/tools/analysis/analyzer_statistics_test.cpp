@@ -363,7 +363,7 @@ TEST(Statistics, PercentilesAndPpkOfASmallTable) {
     EXPECT_DOUBLE_EQ(2.8, r.mean);
     EXPECT_DOUBLE_EQ(s, r.deviation());
     const struct {
-        SpecificationLimits limits;
+        LimitBounds limits;
         bool defined;
         double ppk;
     } cases[] = {

@@ -12,7 +12,7 @@ using nlohmann::json;
 
 const char *kJob = R"({"format": "dar4410-job", "version": 1, "customer": "=cmd|' /C calc'!A0",
     "project": "P-7", "order": "PO-4471", "cable": "C-17", "drum": "D-0093",
-    "specification": {"name": "FT-SPEC-CD", "revision": "C"},
+    "requirements": {"name": "FT-SPEC-CD", "revision": "C"},
     "instrument": {"model": "CD-4", "serialNumber": "SN 1204", "calibrationDate": "2026-01-20"},
     "operator": "<script>x()</script>", "testSite": "Plant 2", "remarks": "line\nbreak, \"quoted\""})";
 
@@ -23,7 +23,7 @@ TEST(JobFile, ReadsEveryField) {
     EXPECT_TRUE(job.present);
     EXPECT_EQ("job.json", job.file);
     EXPECT_EQ("PO-4471", job.order);
-    EXPECT_EQ("C", job.specificationRevision);
+    EXPECT_EQ("C", job.requirementsRevision);
     EXPECT_EQ("2026-01-20", job.calibrationDate);
     EXPECT_EQ("line\nbreak, \"quoted\"", job.remarks);
     // The schema says the same.
@@ -48,8 +48,8 @@ TEST(JobFile, RefusesAMalformedFileNamingTheField) {
         {R"({"format": "dar4410-job", "version": 1, "order": 4471})", "order: expected a string"},
         {R"({"format": "dar4410-job", "version": 1, "instrument": {"calibrationDate": "20.1.2026"}})",
          "instrument.calibrationDate: expected an ISO 8601 date"},
-        {R"({"format": "dar4410-job", "version": 1, "specification": {"rev": "C"}})",
-         "specification.rev:"},
+        {R"({"format": "dar4410-job", "version": 1, "requirements": {"rev": "C"}})",
+         "requirements.rev:"},
         {R"({"format": "dar4410-job", "version": 1, "remarks": ")" + std::string(2001, 'x') + "\"}",
          "remarks: longer than 2000 bytes (2001)"},
     };

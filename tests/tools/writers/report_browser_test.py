@@ -511,7 +511,7 @@ def certificate(analyzer, work, browser, env):
     job = os.path.join(work, "job.json")
     json.dump({"format": "dar4410-job", "version": 1, "customer": HOSTILE, "order": "PO-4471",
                "cable": "C-17", "drum": "D-0093",
-               "specification": {"name": "FT-SPEC-CD", "revision": "C"},
+               "requirements": {"name": "FT-SPEC-CD", "revision": "C"},
                "instrument": {"model": "CD-4", "serialNumber": "SN 1204",
                               "calibrationDate": "2026-01-20"},
                "operator": "A. Operator", "testSite": "Plant 2"}, open(job, "w"))

@@ -27,7 +27,7 @@ struct Trend {
     bool atWavelength = false;
     double wavelengthNm = 0.0;
     std::string label, unit;
-    SpecificationLimits limits;     // the narrowest its points' files were held to
+    LimitBounds limits;             // the narrowest its points' files were held to
     std::vector<TrendPoint> points; // in day order, then archive order
 };
 

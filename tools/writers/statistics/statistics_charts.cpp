@@ -28,7 +28,7 @@ struct Quantity {
     std::string title, axis;   // "zero-dispersion wavelength", "lambda0 (nm)"
     double wavelengthNm = 0.0; // Dispersion
     const RunningStatistic *of(const CableStatistics &g) const;
-    const SpecificationLimits *limitsOf(const CableStatistics &g) const;
+    const LimitBounds *limitsOf(const CableStatistics &g) const;
     bool valueOf(const NotedFibre &f, double &v) const;
 };
 
@@ -39,7 +39,7 @@ const RunningStatistic *Quantity::of(const CableStatistics &g) const {
     return nullptr;
 }
 
-const SpecificationLimits *Quantity::limitsOf(const CableStatistics &g) const {
+const LimitBounds *Quantity::limitsOf(const CableStatistics &g) const {
     if (kind != Dispersion) return kind == Lambda0 ? &g.lambda0Limits : &g.s0Limits;
     for (const LevelStatistics &l : g.levels)
         if (l.wavelengthNm == wavelengthNm) return &l.dispersionLimits;
@@ -111,7 +111,7 @@ bool axisOf(const BatchStatistics &s, const Quantity &q, Axis &axis) {
         if (r == nullptr || r->count == 0) continue;
         lo = std::min(lo, r->minimum);
         hi = std::max(hi, r->maximum);
-        const SpecificationLimits *l = q.limitsOf(g);
+        const LimitBounds *l = q.limitsOf(g);
         if (l == nullptr) continue;
         if (l->hasLow) lo = std::min(lo, l->low);
         if (l->hasHigh) hi = std::max(hi, l->high);
@@ -150,11 +150,11 @@ void limitLine(std::string &out, const Axis &axis, double v, double top, double 
 
 // The limits every group with limits shares, for the histogram over all of them; false when
 // they differ (the strip plot draws each group's).
-bool sharedLimits(const BatchStatistics &s, const Quantity &q, SpecificationLimits &shared) {
+bool sharedLimits(const BatchStatistics &s, const Quantity &q, LimitBounds &shared) {
     bool any = false;
     for (const CableStatistics &g : s.cables()) {
         const RunningStatistic *r = q.of(g);
-        const SpecificationLimits *l = q.limitsOf(g);
+        const LimitBounds *l = q.limitsOf(g);
         if (r == nullptr || r->count == 0 || l == nullptr || !l->any()) continue;
         if (!any) {
             shared = *l;
@@ -209,7 +209,7 @@ std::string histogram(const BatchStatistics &s, const Quantity &q, const Axis &a
                      "height=\"%.2f\" fill=\"%s\" fill-opacity=\"0.35\" stroke=\"%s\"/>\n",
                      n, x0, bottom - h, x1 - x0, h, palette::kCurve, palette::kCurve);
     }
-    SpecificationLimits l;
+    LimitBounds l;
     if (sharedLimits(s, q, l)) {
         if (l.hasLow) limitLine(out, axis, l.low, top, bottom, "low");
         if (l.hasHigh) limitLine(out, axis, l.high, top, bottom, "high");
@@ -291,7 +291,7 @@ std::string strip(const BatchStatistics &s, const Quantity &q, const Axis &axis,
                      kLeft - 8.0, top + 27.0, palette::kQuiet);
         appendEscapedMarkup(body, shortName(g->hasCategory ? g->category : "no category"));
         body += "</text>\n";
-        const SpecificationLimits *l = q.limitsOf(*g);
+        const LimitBounds *l = q.limitsOf(*g);
         if (l != nullptr && l->hasLow) limitLine(body, axis, l->low, top, top + kRow, "low");
         if (l != nullptr && l->hasHigh) limitLine(body, axis, l->high, top, top + kRow, "high");
         appendFormat(body,
@@ -316,7 +316,7 @@ std::string statisticsChartsHtml(const BatchStatistics &s) {
     for (const Quantity &q : quantities(s)) {
         Axis axis;
         if (!axisOf(s, q, axis)) continue;
-        SpecificationLimits shared;
+        LimitBounds shared;
         const bool same = sharedLimits(s, q, shared);
         size_t marked = 0;
         const std::string strips = strip(s, q, axis, marked);

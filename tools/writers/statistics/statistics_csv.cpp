@@ -32,8 +32,8 @@ std::string statisticsCsv(const BatchStatistics &s, const Job &job) {
             out += head + "," + row.key + "," +
                    (row.atWavelength ? csvWavelengthField(row.wavelengthNm) : "") + "," +
                    csvTextField(row.unit) + format(",%zu", r.count);
-            const SpecificationLimits none;
-            const SpecificationLimits &l = row.limits != nullptr ? *row.limits : none;
+            const LimitBounds none;
+            const LimitBounds &l = row.limits != nullptr ? *row.limits : none;
             const std::string limits = "," + (l.hasLow ? csvPlainField(l.low) : "") + "," +
                                        (l.hasHigh ? csvPlainField(l.high) : "");
             if (r.count == 0) {

@@ -11,7 +11,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json limitsJson(const SpecificationLimits *l) {
+Json limitsJson(const LimitBounds *l) {
     if (l == nullptr || !l->any()) return nullptr;
     return {{"low", l->hasLow ? Json(l->low) : Json()},
             {"high", l->hasHigh ? Json(l->high) : Json()}};

@@ -18,7 +18,7 @@ struct StatisticsRow {
     bool atWavelength = false;
     double wavelengthNm = 0.0;
     const RunningStatistic *statistic = nullptr;
-    const SpecificationLimits *limits = nullptr; // the group's, for Ppk; none for total, RMS
+    const LimitBounds *limits = nullptr; // the group's, for Ppk; none for total, RMS
 };
 
 std::vector<StatisticsRow> statisticsRows(const CableStatistics &cable);

@@ -60,6 +60,19 @@ struct JudgedMark {
     double low = 0.0, high = 0.0; // the whiskers' ends
 };
 
+// A judged value at a position, its whiskers (where shown) its +- up and down.
+inline JudgedMark judgedValue(double position, double value, bool fails, bool whiskers,
+                              double plusMinus) {
+    JudgedMark m;
+    m.position = position;
+    m.value = value;
+    m.fails = fails;
+    m.whiskers = whiskers;
+    m.low = value - plusMinus;
+    m.high = value + plusMinus;
+    return m;
+}
+
 // A band of wavelengths tinted, with its label (the route's C and L bands).
 struct Band {
     double from = 0.0, to = 0.0;

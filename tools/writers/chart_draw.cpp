@@ -335,9 +335,9 @@ void zeroLayer(std::string &out, const Plot &plot, const Geometry &g) {
     appendFormat(out, "\" stroke=\"%s\"/>\n", kZeroLine);
 }
 
-// A dashed limit line from (x0, y0) to (x1, y1), its attributes closed.
-void limitSegment(std::string &out, const char *kind, double x0, double y0, double x1, double y1) {
-    appendFormat(out, "<line class=\"%s\" x1=\"", kind);
+// A line's ends, "x1=\"..\" y1=\"..\" x2=\"..\" y2=\"..", its last quote left open.
+void lineEnds(std::string &out, double x0, double y0, double x1, double y1) {
+    out += "x1=\"";
     fixed2(out, x0);
     out += "\" y1=\"";
     fixed2(out, y0);
@@ -345,20 +345,20 @@ void limitSegment(std::string &out, const char *kind, double x0, double y0, doub
     fixed2(out, x1);
     out += "\" y2=\"";
     fixed2(out, y1);
+}
+
+// A dashed limit line from (x0, y0) to (x1, y1), its attributes closed.
+void limitSegment(std::string &out, const char *kind, double x0, double y0, double x1, double y1) {
+    appendFormat(out, "<line class=\"%s\" ", kind);
+    lineEnds(out, x0, y0, x1, y1);
     appendFormat(out, "\" stroke=\"%s\" stroke-width=\"2\" stroke-dasharray=\"10 5\"/>\n", kLimit);
 }
 
 // A short solid line from (x0, y0) to (x1, y1) in a colour: a cap, a whisker.
 void solidSegment(std::string &out, const char *colour, double width, double x0, double y0,
                   double x1, double y1) {
-    out += "<line x1=\"";
-    fixed2(out, x0);
-    out += "\" y1=\"";
-    fixed2(out, y0);
-    out += "\" x2=\"";
-    fixed2(out, x1);
-    out += "\" y2=\"";
-    fixed2(out, y1);
+    out += "<line ";
+    lineEnds(out, x0, y0, x1, y1);
     appendFormat(out, "\" stroke=\"%s\" stroke-width=\"%s\"/>\n", colour,
                  general(width, 6).c_str());
 }

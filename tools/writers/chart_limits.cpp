@@ -157,14 +157,8 @@ void addPointLimit(Plot &plot, const LimitResult &l, double position, double las
     if (!(position >= 0.0 && position <= lastPosition)) return;
     plot.limitBars.push_back({position, l.hasMin, l.hasMax, l.min, l.max});
     if (!marked(l)) return;
-    JudgedMark m;
-    m.position = position;
-    m.value = l.value;
-    m.fails = l.verdict == Verdict::Fail;
-    m.whiskers = l.plusMinusKnown;
-    m.low = l.value - l.plusMinus;
-    m.high = l.value + l.plusMinus;
-    plot.judged.push_back(m);
+    plot.judged.push_back(
+        judgedValue(position, l.value, l.verdict == Verdict::Fail, l.plusMinusKnown, l.plusMinus));
 }
 
 // The zero-dispersion wavelength's window: its edges across the graph, and lambda0 on the

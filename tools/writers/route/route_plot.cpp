@@ -73,14 +73,8 @@ void drawBudgets(Plot &plot, const RouteReport &r, const std::vector<double> &to
         if (b.verdict == Verdict::NotEvaluated || !std::isfinite(b.value) ||
             !(at >= 0.0 && at <= last))
             continue;
-        JudgedMark m;
-        m.position = at;
-        m.value = b.value;
-        m.fails = b.verdict == Verdict::Fail;
-        m.whiskers = b.resolved;
-        m.low = b.value - b.plusMinus;
-        m.high = b.value + b.plusMinus;
-        plot.judged.push_back(m);
+        plot.judged.push_back(
+            judgedValue(at, b.value, b.verdict == Verdict::Fail, b.resolved, b.plusMinus));
     }
     plot.limitLegend = "budgets on |total|";
     plot.judgedLegend = "total judged, and its \xC2\xB1";
